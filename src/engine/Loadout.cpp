@@ -98,13 +98,16 @@ std::int64_t Loadout::operator[](std::string_view key) const {
 
 std::int64_t Loadout::operator[](Weapon weapon) const { return (*this)[rawValue(weapon)]; }
 
-namespace {
-// The level a formula may use: a catalog key's level clamped into 0 ... cap.
-std::int64_t usable(const Loadout& loadout, std::string_view key) {
-    std::int64_t level = loadout[key];
+std::int64_t Loadout::usableLevel(std::string_view key) const {
+    const std::int64_t level = (*this)[key];
     if (level <= 0) return 0;
-    const Upgrade* entry = Loadout::find(key);
+    const Upgrade* entry = find(key);
     return entry ? std::min(level, entry->cap) : level;
+}
+
+namespace {
+std::int64_t usable(const Loadout& loadout, std::string_view key) {
+    return loadout.usableLevel(key);
 }
 std::int64_t usable(const Loadout& loadout, Weapon weapon) {
     return usable(loadout, rawValue(weapon));

@@ -40,6 +40,9 @@ struct Loadout {
     // The stored level, or 0 when absent (not clamped).
     std::int64_t operator[](std::string_view key) const;
     std::int64_t operator[](Weapon weapon) const;
+    // The level the rules use: a catalog key's level clamped into 0 ... cap (other keys: the
+    // stored level, never below 0).
+    std::int64_t usableLevel(std::string_view key) const;
 
     std::int64_t drones() const;
     // 2 x drones + the sum over the weapons of (level + 0.5 x trigger level).
