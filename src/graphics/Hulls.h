@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Hull.h"
 #include "platform/scene/Art.h"
 #include "platform/scene/Node.h"
 
@@ -38,6 +39,8 @@ struct HullAsset {
     // FileError (unreadable), DecodeError (JSON that is malformed or lacks a required key or
     // has a wrong type) or InvalidModel.
     static HullAsset load(const scene::Art& art, std::string_view modelName);
+    // The model of a hull kind: its raw value followed by ".glb".
+    static HullAsset load(const scene::Art& art, Hull hull) { return load(art, rawValue(hull)); }
 
     // The same from the bytes of a file; fileName only names it in messages.
     static HullAsset read(std::span<const std::uint8_t> bytes, std::string_view fileName);
