@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KeyBindings bindings;
     try {
         bindings = KeyBindings::decode(bytes);
-    } catch (const StoredFormError&) {
+    } catch (const DecodingError&) {
         return 0;
     }
     std::string written = bindings.encode();

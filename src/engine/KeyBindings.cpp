@@ -44,7 +44,7 @@ std::map<GameAction, KeyCode> decodeMap(const StoredJson& document, std::string_
     const StoredJson& array = storedjson::requiredMember(document, key);
     if (!array.is_array()) storedjson::throwWrongType(key, "an array");
     if (array.size() % 2 != 0) {
-        throw StoredFormError("Key bindings list \"" + std::string(key) + "\" has odd length");
+        throw DecodingError("Key bindings list \"" + std::string(key) + "\" has odd length");
     }
     std::map<GameAction, KeyCode> map;
     for (std::size_t i = 0; i < array.size(); i += 2) {
@@ -52,12 +52,12 @@ std::map<GameAction, KeyCode> decodeMap(const StoredJson& document, std::string_
         if (!name.is_string()) storedjson::throwWrongType(key, "an action name");
         auto action = gameActionFromRawValue(name.get_ref<const std::string&>());
         if (!action) {
-            throw StoredFormError("Unknown action \"" + name.get<std::string>() + "\" in \"" +
+            throw DecodingError("Unknown action \"" + name.get<std::string>() + "\" in \"" +
                                   std::string(key) + "\"");
         }
         auto code = storedjson::integerValue(array[i + 1]);
         if (!code || *code < 0 || *code > 65535) {
-            throw StoredFormError("Key code out of range in \"" + std::string(key) + "\"");
+            throw DecodingError("Key code out of range in \"" + std::string(key) + "\"");
         }
         map[*action] = static_cast<KeyCode>(*code);  // a later pair wins
     }
@@ -145,7 +145,7 @@ std::string KeyBindings::encode() const {
 
 KeyBindings KeyBindings::decode(std::string_view bytes) {
     StoredJson document = storedjson::parse(bytes);
-    if (!document.is_object()) throw StoredFormError("Key bindings are not an object");
+    if (!document.is_object()) throw DecodingError("Key bindings are not an object");
     KeyBindings bindings;
     bindings.primary = decodeMap(document, "primary");
     bindings.secondary = decodeMap(document, "secondary");
@@ -155,7 +155,7 @@ KeyBindings KeyBindings::decode(std::string_view bytes) {
 void KeyBindings::save(SettingsStore& store) const {
     try {
         store.setData(kStoreKey, encode());
-    } catch (const StoredFormError&) {
+    } catch (const EncodingError&) {
         // Nothing is stored; the bindings in memory stay as they are.
     }
 }
@@ -165,8 +165,8 @@ KeyBindings KeyBindings::load(SettingsStore& store) {
     if (!bytes) return standard();
     try {
         return decode(*bytes);
-    } catch (const StoredFormError&) {
-        store.setAside(kStoreKey);
+    } catch (const DecodingError&) {
+        store.keepAside(kStoreKey);
         return standard();
     }
 }

@@ -67,7 +67,7 @@ struct KeyBindings {
 
     // The stored form: {"primary":[action, code, ...],"secondary":[...]}.
     std::string encode() const;
-    // Throws StoredFormError for anything but a complete, valid stored form.
+    // Throws DecodingError for anything but a complete, valid stored form.
     static KeyBindings decode(std::string_view bytes);
 
     // Stores the encoded bindings; a failure is not reported.

@@ -1,14 +1,13 @@
 #pragma once
 
-// The small key-value store the game keeps its settings and progress in: opaque bytes by key.
-// The real store keeps a file per key; tests use MemorySettingsStore.
+// The small key-value store the game keeps its settings and progress in: bytes by key, such as
+// "campaign.v1" or "muted". The engine's stored forms read and write through this interface; the
+// real store (one file per key, atomic writes) and an in-memory store for tests live in
+// src/platform/system/SettingsStore.h.
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace skerryvale {
 
@@ -16,39 +15,21 @@ class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
 
-    // The bytes stored under `key`, or none.
-    virtual std::optional<std::string> data(std::string_view key) = 0;
-    // Replaces the value under `key`; false when it could not be stored (the old value is then
-    // still whole).
+    // The value stored under `key`, or none when there is none.
+    virtual std::optional<std::string> data(std::string_view key) const = 0;
+
+    // Stores `bytes` under `key`, replacing the old value whole. Returns whether it succeeded;
+    // after a failure the old value is still there, unchanged.
     virtual bool setData(std::string_view key, std::string_view bytes) = 0;
-    // Moves a value that could not be read out of the way under a name of its own, so the next
-    // write of `key` does not destroy it. Afterwards `key` holds nothing.
-    virtual void setAside(std::string_view key) = 0;
-};
 
-// A store in memory; what was set aside is kept in `setAsideValues`, oldest first.
-class MemorySettingsStore final : public SettingsStore {
-public:
-    std::optional<std::string> data(std::string_view key) override {
-        auto found = values.find(std::string(key));
-        if (found == values.end()) return std::nullopt;
-        return found->second;
-    }
-    bool setData(std::string_view key, std::string_view bytes) override {
-        if (failWrites) return false;
-        values[std::string(key)] = std::string(bytes);
-        return true;
-    }
-    void setAside(std::string_view key) override {
-        auto found = values.find(std::string(key));
-        if (found == values.end()) return;
-        setAsideValues.emplace_back(found->first, std::move(found->second));
-        values.erase(found);
-    }
+    // Removes the value under `key`. Returns true when no value remains.
+    virtual bool remove(std::string_view key) = 0;
 
-    std::map<std::string, std::string> values;
-    std::vector<std::pair<std::string, std::string>> setAsideValues;
-    bool failWrites = false;
+    // The caller found the value under `key` unreadable and is about to replace it with a
+    // default: the value is moved aside (renamed "<key>.unreadable-<UTC time>"), so a file from
+    // a newer version or a hand edit is never silently lost. Only the newest few are kept.
+    // Returns true when the key no longer holds the value.
+    virtual bool keepAside(std::string_view key) = 0;
 };
 
 }  // namespace skerryvale

@@ -36,7 +36,7 @@ bool nestingWithin(std::string_view bytes, int maxDepth) {
 }
 
 void writeDouble(double x, std::string& out) {
-    if (!std::isfinite(x)) throw StoredFormError("A number that is not finite cannot be stored");
+    if (!std::isfinite(x)) throw EncodingError("A number that is not finite cannot be stored");
     // A negative zero is written with its fraction so it reads back as a double and keeps its
     // sign ("-0" would read as the integer 0).
     if (x == 0 && std::signbit(x)) {
@@ -46,7 +46,7 @@ void writeDouble(double x, std::string& out) {
     char buffer[64];
     // Without a precision, to_chars gives the shortest text that reads back to the same double.
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x);
-    if (ec != std::errc()) throw StoredFormError("A number could not be written");
+    if (ec != std::errc()) throw EncodingError("A number could not be written");
     out.append(buffer, end);
 }
 
@@ -89,12 +89,12 @@ void writeValue(const StoredJson& value, std::string& out) {
 }  // namespace
 
 StoredJson parse(std::string_view bytes, std::size_t maxBytes) {
-    if (bytes.size() > maxBytes) throw StoredFormError("The data is too large");
-    if (!nestingWithin(bytes, kMaxDepth)) throw StoredFormError("The data is nested too deeply");
+    if (bytes.size() > maxBytes) throw DecodingError("The data is too large");
+    if (!nestingWithin(bytes, kMaxDepth)) throw DecodingError("The data is nested too deeply");
     try {
         return StoredJson::parse(bytes.begin(), bytes.end());
     } catch (const StoredJson::exception&) {
-        throw StoredFormError("The data is not valid JSON");
+        throw DecodingError("The data is not valid JSON");
     }
 }
 
@@ -103,22 +103,22 @@ std::string write(const StoredJson& value) {
     try {
         writeValue(value, out);
     } catch (const StoredJson::exception&) {
-        throw StoredFormError("A text that is not valid UTF-8 cannot be stored");
+        throw EncodingError("A text that is not valid UTF-8 cannot be stored");
     }
     return out;
 }
 
 void throwMissing(std::string_view key) {
-    throw StoredFormError("No value associated with key \"" + std::string(key) + "\"");
+    throw DecodingError("No value associated with key \"" + std::string(key) + "\"");
 }
 
 void throwWrongType(std::string_view key, std::string_view expected) {
-    throw StoredFormError("Expected " + std::string(expected) + " for key \"" + std::string(key) +
+    throw DecodingError("Expected " + std::string(expected) + " for key \"" + std::string(key) +
                           "\"");
 }
 
 const StoredJson* optionalMember(const StoredJson& object, std::string_view key) {
-    if (!object.is_object()) throw StoredFormError("Expected an object");
+    if (!object.is_object()) throw DecodingError("Expected an object");
     auto found = object.find(key);
     if (found == object.end() || found->is_null()) return nullptr;
     return &*found;

@@ -5,7 +5,7 @@
 // dates as seconds since 2001-01-01 00:00:00 UTC and identifiers as upper-case UUID text.
 //
 // Stored bytes are untrusted: parse() bounds the size and the nesting depth, and the readers
-// below never convert a value that does not fit. Every failure is a StoredFormError whose text
+// below never convert a value that does not fit. Every failure is a DecodingError whose text
 // says what was wrong; nothing here aborts or allocates without a bound.
 
 #include <cstddef>
@@ -17,32 +17,31 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/DecodingError.h"
+
 namespace skerryvale {
 
 // A JSON value whose object members keep their insertion order.
 using StoredJson = nlohmann::ordered_json;
 
-// A stored document that cannot be read, or a record that cannot be written.
-class StoredFormError : public std::runtime_error {
+// A record that cannot be written (a number that is not finite, text that is not UTF-8).
+class EncodingError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 namespace storedjson {
 
-// Seconds from 1970-01-01 to 2001-01-01 00:00:00 UTC, the reference of every stored date.
-inline constexpr double kUnixTimeOfReferenceDate = 978307200.0;
-
 // Stored values are small; anything past this is not a document the game wrote.
 inline constexpr std::size_t kMaxDocumentBytes = std::size_t{1} << 20;
 inline constexpr int kMaxDepth = 32;
 
-// Parses a whole document. Throws StoredFormError for more than maxBytes, nesting deeper than
+// Parses a whole document. Throws DecodingError for more than maxBytes, nesting deeper than
 // kMaxDepth, or text that is not JSON.
 StoredJson parse(std::string_view bytes, std::size_t maxBytes = kMaxDocumentBytes);
 
 // Writes compact JSON. Doubles take their shortest round-trip form; a NaN or an infinity cannot
-// be written and throws StoredFormError, as does a string that is not valid UTF-8.
+// be written and throws EncodingError, as does a string that is not valid UTF-8.
 std::string write(const StoredJson& value);
 
 // The member `key` of an object, or nullptr when it is absent or null (what an optional member

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/SettingsStore.h"
+#include "platform/system/SettingsStore.h"
 #include "engine/StoredJson.h"
 
 namespace skerryvale {
@@ -115,27 +115,28 @@ TEST(KeyBindings, DecodeRejectsMalformedValues) {
         "",
     };
     for (const char* text : cases) {
-        EXPECT_THROW(KeyBindings::decode(text), StoredFormError) << text;
+        EXPECT_THROW(KeyBindings::decode(text), DecodingError) << text;
     }
 }
 
 TEST(KeyBindings, LoadFallsBackToStandardAndKeepsAnUnreadableValue) {
-    MemorySettingsStore store;
+    platform::MemorySettingsStore store;
     EXPECT_EQ(KeyBindings::load(store), KeyBindings::standard());
 
-    store.values["keyBindings.v1"] = R"({"primary":["moveup",13]})";
+    store.setData("keyBindings.v1", R"({"primary":["moveup",13]})");
     EXPECT_EQ(KeyBindings::load(store), KeyBindings::standard());
     EXPECT_FALSE(store.data("keyBindings.v1"));
-    ASSERT_EQ(store.setAsideValues.size(), 1u);
-    EXPECT_EQ(store.setAsideValues[0].second, R"({"primary":["moveup",13]})");
+    ASSERT_EQ(store.values().size(), 1u);
+    EXPECT_EQ(store.values().begin()->first.rfind("keyBindings.v1.unreadable-", 0), 0u);
+    EXPECT_EQ(store.values().begin()->second, R"({"primary":["moveup",13]})");
 
     KeyBindings b = KeyBindings::standard();
     b.rebind(GameAction::workshop, 49);
     b.save(store);
     EXPECT_EQ(KeyBindings::load(store), b);
-    EXPECT_EQ(store.setAsideValues.size(), 1u);
+    EXPECT_EQ(store.values().size(), 2u);
 
-    store.failWrites = true;
+    store.setFailingWrites(true);
     KeyBindings::standard().save(store);  // not reported, old value whole
     EXPECT_EQ(KeyBindings::load(store), b);
 }

@@ -44,21 +44,21 @@ TEST(StoredJson, WritesShortestRoundTripDoubles) {
 }
 
 TEST(StoredJson, RefusesToWriteWhatCannotBeReadBack) {
-    EXPECT_THROW(storedjson::write(StoredJson(std::nan(""))), StoredFormError);
+    EXPECT_THROW(storedjson::write(StoredJson(std::nan(""))), EncodingError);
     EXPECT_THROW(storedjson::write(StoredJson(std::numeric_limits<double>::infinity())),
-                 StoredFormError);
-    EXPECT_THROW(storedjson::write(StoredJson(std::string("\xff\xfe"))), StoredFormError);
+                 EncodingError);
+    EXPECT_THROW(storedjson::write(StoredJson(std::string("\xff\xfe"))), EncodingError);
 }
 
 TEST(StoredJson, ParseBoundsSizeDepthAndSyntax) {
     EXPECT_NO_THROW(storedjson::parse("[1,2]"));
-    EXPECT_THROW(storedjson::parse("[1,2]", 4), StoredFormError);
+    EXPECT_THROW(storedjson::parse("[1,2]", 4), DecodingError);
     EXPECT_NO_THROW(storedjson::parse(std::string(32, '[') + std::string(32, ']')));
-    EXPECT_THROW(storedjson::parse(std::string(33, '[') + std::string(33, ']')), StoredFormError);
+    EXPECT_THROW(storedjson::parse(std::string(33, '[') + std::string(33, ']')), DecodingError);
     // Brackets inside strings do not count.
     EXPECT_NO_THROW(storedjson::parse("[\"" + std::string(100, '[') + "\\\"\"]"));
     for (const char* bad : {"", "{", "[1,]", "{\"a\":}", "nul", "\"\xff\"", "1 2", "1e999"}) {
-        EXPECT_THROW(storedjson::parse(bad), StoredFormError) << bad;
+        EXPECT_THROW(storedjson::parse(bad), DecodingError) << bad;
     }
 }
 
@@ -90,14 +90,14 @@ TEST(StoredJson, MembersTreatNullAsAbsent) {
     StoredJson doc = storedjson::parse(R"({"a":null,"b":2,"c":"x"})");
     EXPECT_EQ(storedjson::optionalMember(doc, "a"), nullptr);
     EXPECT_EQ(storedjson::optionalInteger(doc, "b"), 2);
-    EXPECT_THROW(storedjson::requiredInteger(doc, "a"), StoredFormError);
-    EXPECT_THROW(storedjson::requiredInteger(doc, "c"), StoredFormError);
-    EXPECT_THROW(storedjson::requiredBool(doc, "b"), StoredFormError);
-    EXPECT_THROW(storedjson::optionalMember(StoredJson::array(), "a"), StoredFormError);
+    EXPECT_THROW(storedjson::requiredInteger(doc, "a"), DecodingError);
+    EXPECT_THROW(storedjson::requiredInteger(doc, "c"), DecodingError);
+    EXPECT_THROW(storedjson::requiredBool(doc, "b"), DecodingError);
+    EXPECT_THROW(storedjson::optionalMember(StoredJson::array(), "a"), DecodingError);
     try {
         storedjson::requiredNumber(doc, "missing");
         ADD_FAILURE();
-    } catch (const StoredFormError& e) {
+    } catch (const DecodingError& e) {
         EXPECT_NE(std::string(e.what()).find("missing"), std::string::npos);
     }
 }
