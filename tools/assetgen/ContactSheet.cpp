@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "assetgen/FitPreview.h"
 #include "assetgen/Raster.h"
 
 namespace skerryvale::assetgen {
@@ -39,21 +40,43 @@ Transform sideView() {
 
 }  // namespace
 
-Picture contactSheet(const std::vector<HullDesign>& hulls) {
+Picture contactSheet(const std::vector<HullDesign>& hulls, const std::vector<FittingModel>& fittings) {
     const int columns = 4;
-    const int rows = static_cast<int>((hulls.size() * 2 + columns - 1) / columns);
+    const int hullRows = static_cast<int>((hulls.size() * 2 + columns - 1) / columns);
+    const int rows = hullRows + 1;
     Canvas canvas(columns * kCell * kSuper, rows * kCell * kSuper);
     canvas.fillBackground(0x0B1424, 0x03050B);
+    auto centre = [](int cell) {
+        return Vec3{(static_cast<double>(cell % columns) + 0.5) * kCell * kSuper,
+                    (static_cast<double>(cell / columns) + 0.5) * kCell * kSuper, 0};
+    };
     for (size_t i = 0; i < hulls.size(); ++i) {
         for (int view = 0; view < 2; ++view) {
-            const size_t cell = i * 2 + static_cast<size_t>(view);
-            const double cx = (static_cast<double>(cell % columns) + 0.5) * kCell * kSuper;
-            const double cy = (static_cast<double>(cell / columns) + 0.5) * kCell * kSuper;
+            const Vec3 c = centre(static_cast<int>(i * 2) + view);
             const double scale = 0.44 * kCell * kSuper;
-            const Transform v = screen(cx, cy, scale) * (view == 0 ? gameView() : sideView());
-            canvas.draw(hulls[i].model, v);
+            canvas.draw(hulls[i].model, screen(c.x, c.y, scale) * (view == 0 ? gameView() : sideView()));
         }
     }
+    // The player's fighter as the game shows it: turned nose-right about the view axis.
+    const Build empty;
+    const Build mid = {{"cannon", 10}, {"cannonTrigger", 2}, {"laser", 6},   {"missiles", 4}, {"lightning", 2},
+                       {"drones", 2},  {"rapid", 6},         {"alignment", 3}};
+    const Build practice = {{"cannon", 20},       {"laser", 20},         {"missiles", 20},       {"lightning", 20},
+                            {"plasma", 20},       {"cannonTrigger", 3},  {"laserTrigger", 3},    {"missileTrigger", 3},
+                            {"lightningTrigger", 3}, {"plasmaTrigger", 3}, {"drones", 4},         {"auto", 1},
+                            {"rapid", 10},        {"shield", 10}};
+    const Model& hull = hulls.front().model;
+    const Build* builds[3] = {&empty, &mid, &practice};
+    for (int b = 0; b < 3; ++b) {
+        const Vec3 c = centre(hullRows * columns + b);
+        const double scale = 0.38 * kCell * kSuper / 24.0;
+        canvas.draw(fittedFighter(hull, fittings, *builds[b], "cannon"),
+                    screen(c.x, c.y, scale) * Transform::rotateZ(-kPi / 2));
+    }
+    const Vec3 c = centre(hullRows * columns + 3);
+    const double scale = 0.3 * kCell * kSuper / 12.0;
+    canvas.draw(fittedDrone(fittings, mid, "laser"), screen(c.x - 0.2 * kCell * kSuper, c.y, scale));
+    canvas.draw(fittedDrone(fittings, practice, "missiles"), screen(c.x + 0.2 * kCell * kSuper, c.y, scale));
     return {canvas.width() / kSuper, canvas.height() / kSuper, canvas.rgba(kSuper)};
 }
 

@@ -1,9 +1,11 @@
-// The contact sheet: every hull from the game's camera angle and from the side, in one picture.
+// The contact sheet: every hull from the game's camera angle and from the side, then the player's
+// fighter with an empty, a middling and the practice build, and two of its drones.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "assetgen/FittingsData.h"
 #include "assetgen/Hulls.h"
 
 namespace skerryvale::assetgen {
@@ -13,6 +15,6 @@ struct Picture {
     std::vector<std::uint8_t> rgba;
 };
 
-Picture contactSheet(const std::vector<HullDesign>& hulls);
+Picture contactSheet(const std::vector<HullDesign>& hulls, const std::vector<FittingModel>& fittings);
 
 }  // namespace skerryvale::assetgen

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "assetgen/FittingsData.h"
 #include "assetgen/GlbWriter.h"
 #include "assetgen/Hulls.h"
 
@@ -13,6 +14,9 @@ namespace skerryvale::assetgen {
 std::vector<GeneratedFile> generateAssets() {
     std::vector<GeneratedFile> files;
     for (auto& hull : buildHulls()) files.push_back({hull.name + ".glb", writeGlb(hull.model)});
+    FittingFiles fittings = writeFittings(buildFittings());
+    files.push_back({"fittings.json", std::move(fittings.json)});
+    files.push_back({"fittings.bin", std::move(fittings.bin)});
     return files;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "assetgen/ContactSheet.h"
+#include "assetgen/FittingsData.h"
 #include "assetgen/Generator.h"
 #include "assetgen/Hulls.h"
 #include "assetgen/PngFile.h"
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
     using namespace skerryvale::assetgen;
     try {
         if (argc == 3 && std::strcmp(argv[1], "--contact-sheet") == 0) {
-            const Picture sheet = contactSheet(buildHulls());
+            const Picture sheet = contactSheet(buildHulls(), buildFittings());
             writePng(argv[2], sheet.width, sheet.height, sheet.rgba);
             return 0;
         }
