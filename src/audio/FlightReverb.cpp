@@ -146,17 +146,17 @@ void FlightReverb::transform() {
             newestIm[b] = cpx[b].i;
         }
 
-        float* accRe = resultRe_.data();
-        float* accIm = resultIm_.data();
+        float* __restrict accRe = resultRe_.data();
+        float* __restrict accIm = resultIm_.data();
         std::fill(accRe, accRe + bins, 0.0f);
         std::fill(accIm, accIm + bins, 0.0f);
         // The newest block meets taps 512 ... 1023, the one before it 1024 ... 1535, and so on.
         for (int j = 0; j + 1 < count_; ++j) {
             int s = wrapIndex(slot_ - j, count_);
-            const float* xr = spectrumRe(historyRe_, c, s);
-            const float* xi = spectrumRe(historyIm_, c, s);
-            const float* hr = spectrumRe(impulseRe_, c, j + 1);
-            const float* hi = spectrumRe(impulseIm_, c, j + 1);
+            const float* __restrict xr = spectrumRe(historyRe_, c, s);
+            const float* __restrict xi = spectrumRe(historyIm_, c, s);
+            const float* __restrict hr = spectrumRe(impulseRe_, c, j + 1);
+            const float* __restrict hi = spectrumRe(impulseIm_, c, j + 1);
             for (int b = 0; b < bins; ++b) {
                 accRe[b] += xr[b] * hr[b] - xi[b] * hi[b];
                 accIm[b] += xr[b] * hi[b] + xi[b] * hr[b];
