@@ -77,7 +77,7 @@ void AudioDSP::drain(double now) {
     apply(received_.controls);
     received_.controls = ControlSlots{};
 
-    const double clock = now - epoch_;
+    const double clock = musicClock(now);
     for (const NoteCommand& c : received_.notes) {
         if (voices_.size() >= maxVoices) break;
         double offset = rate_ * (c.time - clock);
@@ -85,6 +85,12 @@ void AudioDSP::drain(double now) {
         voices_.emplace_back(c.note, rate_, truncateTo<std::int64_t>(offset));
     }
     received_.notes.clear();
+}
+
+double AudioDSP::musicClock(double now) const {
+    // A device that hands over no usable time stamp still gets its notes played.
+    double t = now - epoch_;
+    return std::isfinite(t) ? t : 0.0;
 }
 
 void AudioDSP::apply(const ControlSlots& controls) {
@@ -252,7 +258,7 @@ void AudioDSP::render(float* left, float* right, int count, double now) {
     if (count <= 0 || left == nullptr || right == nullptr) return;
     FlushDenormals flush;
     drain(now);
-    const double clock = std::isfinite(now) ? now - epoch_ : 0.0;
+    const double clock = musicClock(now);
     for (int k0 = 0; k0 < count; k0 += controlInterval) {
         const int n = std::min(controlInterval, count - k0);
         controlUpdate(clock + k0 / rate_);

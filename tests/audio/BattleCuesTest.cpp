@@ -64,9 +64,12 @@ TEST(BattleCues, SharedLayersAreTheSameLayers) {
     for (const auto& [name, cue] : BattleCues::all()) {
         for (const CueLayer& l : cue.layers) {
             ASSERT_TRUE(l.source == "tone" || l.source == "noise") << name;
-            if (l.source == "noise") EXPECT_EQ(l.wave, Waveform::sine) << name;
-            if (l.source == "noise") EXPECT_NE(l.filter, ToneFilter::none) << name;
-            if (l.source == "tone") EXPECT_EQ(l.filter, ToneFilter::none) << name;
+            if (l.source == "noise") {
+                EXPECT_EQ(l.wave, Waveform::sine) << name;
+                EXPECT_NE(l.filter, ToneFilter::none) << name;
+            } else {
+                EXPECT_EQ(l.filter, ToneFilter::none) << name;
+            }
         }
     }
 }
