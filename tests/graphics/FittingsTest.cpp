@@ -4,7 +4,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "GlbFixture.h"
+#include "support/GlbFixture.h"
 #include "graphics/Fittings.h"
 #include "graphics/JsonFields.h"
 #include "platform/scene/Material.h"
