@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include "check/AssetCheck.h"
 #include "support/GlbFixture.h"
@@ -76,6 +77,8 @@ TEST_F(CheckTool, ReportsWhatWasReadOrTheGamesErrorOnOneJsonLine) {
     };
     write("pair/fittings.bin", fittingsBin());
     write("lonely/fittings.json", bytes(fittingsText()));
+    fs::create_directories(dir_ / "folder.glb");
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.glb").c_str(), 0600), 0);  // no writer: opening must not wait
     const Case cases[] = {
         {write("manta.glb", triangleModel()), true,
          {{"kind", "model"}, {"nodes", 1}, {"primitives", 1}, {"triangles", 1}, {"materials", 1}}},
@@ -93,6 +96,8 @@ TEST_F(CheckTool, ReportsWhatWasReadOrTheGamesErrorOnOneJsonLine) {
          {{"kind", "image"}, {"format", "rgba32f"}}},
         {write("notes.png", bytes("not a picture")), false, {{"error", "Cannot decode notes.png"}}},
         {write("readme.txt", bytes("hello")), false, {{"error", "Not an asset file the game reads: readme.txt"}}},
+        {dir_ / "folder.glb", false, {{"error", "Cannot read folder.glb: not a regular file"}}},
+        {dir_ / "pipe.glb", false, {{"error", "Cannot read pipe.glb: not a regular file"}}},
         {dir_ / "absent.glb", false, {{"error", "Cannot read absent.glb: No such file or directory"}}},
     };
     for (const Case& c : cases) {
