@@ -5,21 +5,15 @@
 #include <cmath>
 #include <vector>
 
+#include "support/ScriptedPlatform.h"
 #include "platform/system/WindowGeometry.h"
 
 namespace skerryvale::platform {
 namespace {
 
-// A clock that only moves when told to, or when slept on.
-class ScriptedClock final : public MonotonicClock {
-public:
-    double now() override { return time; }
-    void sleepUntil(double seconds) override {
-        sleeps.push_back(seconds);
-        if (seconds > time) time = seconds;
-    }
-    double time = 100.0;
-    std::vector<double> sleeps;
+// Starts at 100 s, so a target of 0 can never pass by accident.
+struct ScriptedClock : skerryvale::testing::ScriptedClock {
+    ScriptedClock() { time = 100.0; }
 };
 
 constexpr double kFrame = 1.0 / 60.0;
