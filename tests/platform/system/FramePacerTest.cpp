@@ -11,15 +11,19 @@
 namespace skerryvale::platform {
 namespace {
 
-// Starts at 100 s, so a target of 0 can never pass by accident.
-struct ScriptedClock : skerryvale::testing::ScriptedClock {
-    ScriptedClock() { time = 100.0; }
-};
+using skerryvale::testing::ScriptedClock;
+
+// A clock at 100 s, so a target of 0 can never pass by accident.
+ScriptedClock startedClock() {
+    ScriptedClock clock = startedClock();
+    clock.time = 100.0;
+    return clock;
+}
 
 constexpr double kFrame = 1.0 / 60.0;
 
 TEST(FramePacer, FirstTargetIsOneFrameAheadAndSwapsThatWaitKeepTheCadence) {
-    ScriptedClock clock;
+    ScriptedClock clock = startedClock();
     FramePacer pacer(clock);
     // A swap that waits for the display returns right at each target.
     std::vector<double> targets;
@@ -34,7 +38,7 @@ TEST(FramePacer, FirstTargetIsOneFrameAheadAndSwapsThatWaitKeepTheCadence) {
 }
 
 TEST(FramePacer, SwapsThatDoNotWaitSleepUntilTheTargetInsteadOfSpinning) {
-    ScriptedClock clock;
+    ScriptedClock clock = startedClock();
     FramePacer pacer(clock);
     for (int i = 0; i < 5; ++i) {
         const double target = pacer.beginFrame();
@@ -61,7 +65,7 @@ TEST(FramePacer, ALateFrameSkipsToTheNextSlotAhead) {
         {10.0, 11},           // a long stall: no catch-up burst
     };
     for (const Row& row : rows) {
-        ScriptedClock clock;
+        ScriptedClock clock = startedClock();
         FramePacer pacer(clock);
         const double first = pacer.beginFrame();
         clock.time = first + row.lateFrames * kFrame;
@@ -72,7 +76,7 @@ TEST(FramePacer, ALateFrameSkipsToTheNextSlotAhead) {
 }
 
 TEST(FramePacer, IntervalsOutsideAnyDisplayFallBackTo60Hz) {
-    ScriptedClock clock;
+    ScriptedClock clock = startedClock();
     FramePacer pacer(clock);
     struct Row {
         double interval;
