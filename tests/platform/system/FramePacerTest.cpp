@@ -15,7 +15,7 @@ using skerryvale::testing::ScriptedClock;
 
 // A clock at 100 s, so a target of 0 can never pass by accident.
 ScriptedClock startedClock() {
-    ScriptedClock clock = startedClock();
+    ScriptedClock clock;
     clock.time = 100.0;
     return clock;
 }
