@@ -8,6 +8,7 @@
 #include "assetgen/FittingsData.h"
 #include "assetgen/GlbWriter.h"
 #include "assetgen/Hulls.h"
+#include "assetgen/Pictures.h"
 
 namespace skerryvale::assetgen {
 
@@ -17,6 +18,9 @@ std::vector<GeneratedFile> generateAssets() {
     FittingFiles fittings = writeFittings(buildFittings());
     files.push_back({"fittings.json", std::move(fittings.json)});
     files.push_back({"fittings.bin", std::move(fittings.bin)});
+    files.push_back({"space.webp", encodeWebp(spaceBackdrop(), 90)});
+    files.push_back({"pickup-shield.webp", encodeWebpLossless(shieldSprite())});
+    files.push_back({"flight-room.hdr", encodeRadiance(flightRoom())});
     return files;
 }
 
