@@ -52,7 +52,8 @@ TEST(AssetGenerator, MakesEveryFileTheGameReadsAndTheSameBytesEveryTime) {
     const std::set<std::string> expected = {
         "fighter.glb",   "manta.glb",     "beetle.glb",         "carrier.glb",        "reaper.glb",
         "wraith.glb",    "bulwark.glb",   "crown.glb",          "reaver.glb",         "seraph.glb",
-        "fittings.json", "fittings.bin",  "space.webp",         "pickup-shield.webp", "flight-room.hdr"};
+        "fittings.json", "fittings.bin",  "space.webp",         "pickup-shield.webp", "flight-room.hdr",
+        "smaa-area.png", "smaa-search.png"};
     std::set<std::string> made;
     for (const auto& f : assets()) made.insert(f.name);
     EXPECT_EQ(made, expected);
