@@ -86,6 +86,18 @@ struct Pair {
     }
 };
 
+// A gun turret: a flattened dome on a collar with twin barrels pointing forward.
+void turret(PartBuilder& part, const Palette& c, Vec3 p, double r) {
+    part.add(tube(14, r * 1.1, r * 1.1, -r * 0.25, r * 0.25), c.trim, 40,
+             at(p) * Transform::rotateX(-kPi / 2));
+    part.add(sphere(6, 14, r), c.panel, 50, at(p + Vec3{0, r * 0.2, 0}) * Transform::scale({1, 0.55, 1}));
+    for (double side : {-0.35, 0.35}) {
+        part.add(tube(8, r * 0.16, r * 0.13, -r * 2.4, -r * 0.3), c.trim, 40,
+                 at(p + Vec3{side * r, r * 0.35, 0}));
+    }
+    part.add(sphere(4, 8, r * 0.16), c.glow, 60, at(p + Vec3{0, r * 0.62, -r * 0.35}));
+}
+
 // A flat ray: a broad wing body, forward horn lobes, a whip tail and two glowing eyes.
 Model manta() {
     Model m;
@@ -282,6 +294,14 @@ Model wraith() {
               c.trim, 35);
     vanes.into(m);
 
+    Pair barbs("barb");
+    for (int i = 0; i < 3; ++i) {
+        const double z = -0.6 + 0.22 * i;
+        barbs.add(ribbon({{0.03, 0, z}, {0.1, 0.0, z + 0.06}, {0.16, -0.01, z + 0.16}}, {0.04, 0.025}, {0.012, 0.008},
+                         {0, 1, 0}, 6),
+                  c.trim, 35);
+    }
+    barbs.into(m);
     PartBuilder crest("crest");
     crest.add(wing({0, 0.03, 0.2}, {0, 0.2, 0.55}, 0.35, 0.06, 0.02, 0.008, {1, 0, 0}, 3, 10), c.panel, 30);
     crest.add(box({0.006, 0.05, 0.02}, 0.002), c.glow, 35, at({0, 0.16, 0.47}));
@@ -368,6 +388,14 @@ Model crown() {
                        {0.13, 0.08}, {0.07, 0.05}, {0, 1, 0}, 10),
                 c.plate, 40);
         seg.add(sphere(6, 12, 0.05), gem, 60, at(base + Vec3{0, 0.09, 0}));
+        // armour studs along the segment and, on every other one, a turret
+        for (double k : {0.25, 0.75}) {
+            const double a = a0 + (a1 - a0) * k;
+            const Vec3 d{std::cos(a), 0, -std::sin(a)};
+            seg.add(box({0.035, 0.025, 0.05}, 0.01), c.trim, 40,
+                    at(d * 0.8 + Vec3{0, 0.04, 0}) * Transform::rotateY(a));
+        }
+        if (i % 2 == 1) turret(seg, c, dir * 0.62 + Vec3{0, 0.1, 0}, 0.055);
         m.nodes.push_back(seg.finish());
         (void)mid;
     }
@@ -391,6 +419,19 @@ Model reaver() {
     hull.add(box({0.07, 0.03, 0.08}, 0.01), c.glass, 35, at({0, 0.2, -0.15}));
     m.nodes.push_back(hull.finish());
 
+    for (int i = 0; i < 4; ++i) {
+        PartBuilder t("turret " + std::to_string(i + 1));
+        const double x = (i % 2 == 0 ? 1 : -1) * 0.2;
+        turret(t, c, {x, 0.19, -0.1 + 0.35 * (i / 2)}, 0.06);
+        m.nodes.push_back(t.finish());
+    }
+    Pair armour("side armour");
+    for (int i = 0; i < 3; ++i) {
+        armour.add(box({0.03, 0.08, 0.12}, 0.015), c.panel, 35,
+                   at({0.33, 0.0, -0.2 + 0.3 * i}) * Transform::rotateZ(-0.25));
+        armour.add(box({0.008, 0.012, 0.08}, 0.003), c.glow, 35, at({0.365, 0.04, -0.2 + 0.3 * i}));
+    }
+    armour.into(m);
     PartBuilder lance("lance emitter");
     lance.add(tube(20, 0.09, 0.07, -1.02, -0.35), c.trim, 40);
     lance.add(tube(20, 0.12, 0.12, -0.5, -0.35), c.panel, 40);
@@ -398,6 +439,11 @@ Model reaver() {
         lance.add(torus(24, 6, 0.1 - 0.004 * i, 0.022), coil, 45, at({0, 0, -0.95 + 0.11 * i}));
     }
     lance.add(sphere(8, 16, 0.075), coil, 60, at({0, 0, -1.04}));
+    // struts holding the barrel to the hull
+    for (double side : {-1.0, 1.0}) {
+        lance.add(wing({0, 0, -0.55}, {side * 0.22, 0.02, -0.42}, 0.16, 0.1, 0.03, 0.02, {0, 1, 0}, 1, 10), c.panel, 30);
+    }
+    lance.add(tube(10, 0.012, 0.012, -0.9, -0.4), c.glow, 40, at({0, 0.085, 0}));
     m.nodes.push_back(lance.finish());
 
     Pair outrigger("outrigger");
@@ -450,8 +496,8 @@ Model seraph() {
         Pair w(names[p]);
         const Feather f = pairs[p];
         const Vec3 root{0.1, 0.02 - 0.02 * p, -0.3 + 0.3 * p};
-        for (int k = 0; k < 3; ++k) {
-            const double a = f.angle - 0.16 * k;
+        for (int k = 0; k < 4; ++k) {
+            const double a = f.angle - 0.13 * k;
             const double len = f.length * (1 - 0.13 * k);
             const Vec3 dir{std::cos(a), 0, -std::sin(a)};
             const Vec3 side{std::sin(a), 0, std::cos(a)};
@@ -468,6 +514,23 @@ Model seraph() {
         w.add(sphere(6, 10, 0.05), gold, 60, at(root));
         w.into(m);
     }
+    Pair tail("tail plume");
+    for (int k = 0; k < 3; ++k) {
+        const double spread = 0.08 + 0.1 * k;
+        tail.add(ribbon({{0.03, 0.0, 0.55}, {spread * 0.6, 0.01, 0.75}, {spread, 0.0, 0.95}, {spread * 1.2, -0.01, 1.05}},
+                        {0.07, 0.06, 0.04}, {0.025, 0.02, 0.015}, {0, 1, 0}, 10),
+                 k == 1 ? c.glow : c.plate, 35);
+    }
+    tail.into(m);
+    PartBuilder crest("crest");
+    for (int k = 0; k < 5; ++k) {
+        const double a = -0.5 + 0.25 * k;
+        crest.add(ribbon({{0, 0.14, -0.42}, {0.12 * std::sin(a), 0.3, -0.42 - 0.1 * std::cos(a)},
+                          {0.2 * std::sin(a), 0.4, -0.45 - 0.14 * std::cos(a)}},
+                         {0.035, 0.02}, {0.02, 0.012}, {0, 0, 1}, 8),
+                  gold, 40);
+    }
+    m.nodes.push_back(crest.finish());
     return m;
 }
 
