@@ -219,7 +219,9 @@ TEST(FittingsFiles, NameEveryWeaponAndKeepEveryRangeInsideTheMeshFile) {
                 if (w == "multishot") w = "cannon";
                 weapons.insert(w);
                 // one accent colour per weapon, whichever part the game meets last
-                if (accent.count(w)) EXPECT_EQ(accent[w], p["emission"]);
+                if (accent.count(w)) {
+                    EXPECT_EQ(accent[w], p["emission"]);
+                }
                 accent[w] = p["emission"];
             }
             const size_t count = p["count"], n = p["indexCount"];
@@ -258,7 +260,9 @@ TEST(Pictures, DecodeAtTheirSizesWithAlphaWhereTheSpriteNeedsIt) {
         EXPECT_EQ(features.height, c.height);
         EXPECT_EQ(features.has_alpha != 0, c.alpha);
         // the game crops the sky to a centred band of height width * 9 / 16
-        if (!c.alpha) EXPECT_EQ(static_cast<int>(c.width * 9 * 0.0625), c.height);
+        if (!c.alpha) {
+            EXPECT_EQ(static_cast<int>(c.width * 9 * 0.0625), c.height);
+        }
     }
     // The sprite's corners are clear and its middle opaque.
     const auto& sprite = file("pickup-shield.webp").bytes;
