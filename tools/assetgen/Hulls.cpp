@@ -28,6 +28,10 @@ Model fighter() {
     nose.add(sphere(8, 16, 1), c.glass, 60,
              at({0, 0.1, -0.48}) * Transform::scale({0.075, 0.07, 0.2}));
     nose.add(tube(8, 0.018, 0.018, -1.12, -0.85), c.trim, 40, at({0, -0.05, 0}));
+    // a dark radome over the nose tip
+    nose.add(body({{0, 0.031, 0.031, 0.031, 2, 0.0}, {1, 0.066, 0.056, 0.045, 2.2, 0.005}}, -1.005, -0.86, 3, 20, {},
+                  0, true, false),
+             c.trim, 38);
 
     PartBuilder core("fuselage");
     core.add(body({{0, 0.16, 0.13, 0.09, 2.4, 0.02},
@@ -37,6 +41,14 @@ Model fighter() {
              c.plate, 38);
     core.add(box({0.035, 0.03, 0.42}, 0.01), stripe, 35, at({0, 0.135, 0.05}));
     core.add(box({0.11, 0.04, 0.08}, 0.01), c.trim, 35, at({0, -0.1, -0.1}));
+    // dorsal spine behind the canopy, and the intakes that feed the engines
+    core.add(body({{0, 0.02, 0.02, 0.02, 2, 0}, {0.3, 0.06, 0.05, 0.03, 3, 0}, {1, 0.05, 0.03, 0.03, 3, 0}},
+                  -0.3, 0.5, 6, 12, {}, 0, true, false),
+             c.panel, 40, at({0, 0.12, 0}));
+    for (double side : {-1.0, 1.0}) {
+        core.add(box({0.035, 0.045, 0.16}, 0.015), c.trim, 35, at({side * 0.175, -0.01, -0.12}));
+        core.add(box({0.02, 0.03, 0.005}, 0.004), c.glow, 35, at({side * 0.18, -0.01, -0.285}));
+    }
 
     for (int side = 0; side < 2; ++side) {
         const bool mir = side == 1;
@@ -47,6 +59,15 @@ Model fighter() {
         };
         put(wing({0.14, -0.01, 0.05}, {0.86, -0.05, 0.5}, 0.85, 0.22, 0.07, 0.025), c.plate, 30);
         put(wing({0.45, 0.015, 0.33}, {0.8, 0.0, 0.5}, 0.2, 0.1, 0.02, 0.012), c.panel, 30);
+        // a blue stripe along the swept leading edge and a dark root fairing
+        {
+            const Vec3 a{0.2, 0.022, -0.28}, b{0.78, -0.018, 0.36};
+            const Vec3 d = b - a;
+            const double yaw = std::atan2(d.x, d.z);
+            put(box({0.012, 0.006, length(d) / 2}, 0.003), stripe, 35,
+                at((a + b) * 0.5) * Transform::rotateY(yaw) * Transform::rotateX(-std::atan2(d.y, length(Vec3{d.x, 0, d.z}))));
+        }
+        put(wing({0.14, 0.0, 0.1}, {0.3, -0.01, 0.2}, 0.6, 0.4, 0.085, 0.06), c.trim, 30);
         put(box({0.018, 0.012, 0.12}, 0.004), c.glow, 35, at({0.84, -0.045, 0.44}));
         put(tube(8, 0.014, 0.014, 0.2, 0.62), c.trim, 40, at({0.86, -0.05, 0}));
         w.finish();
@@ -363,7 +384,13 @@ Model crown() {
     PartBuilder core("core");
     core.add(sphere(16, 28, 0.34), c.panel, 50, Transform::scale({1, 0.7, 1}));
     core.add(sphere(12, 20, 0.2), c.glow, 60, at({0, 0.18, 0}));
-    core.add(torus(40, 8, 0.4, 0.04), c.trim, 45);
+    core.add(torus(40, 8, 0.4, 0.04), c.trim, 45, Transform::rotateX(kPi / 2));
+    // spokes out to the ring
+    for (int i = 0; i < 5; ++i) {
+        const double a = 2 * kPi * i / 5 + 0.3;
+        const Vec3 d{std::cos(a), 0, -std::sin(a)};
+        core.add(ribbon({d * 0.3, d * 0.45, d * 0.6}, {0.07, 0.06}, {0.05, 0.04}, {0, 1, 0}, 8, false), c.trim, 40);
+    }
     for (int i = 0; i < 8; ++i) {
         const double a = 2 * kPi * i / 8 + kPi / 8;
         core.add(box({0.02, 0.02, 0.13}, 0.006), c.glow, 35,
@@ -433,7 +460,7 @@ Model reaver() {
     }
     armour.into(m);
     PartBuilder lance("lance emitter");
-    lance.add(tube(20, 0.09, 0.07, -1.02, -0.35), c.trim, 40);
+    lance.add(tube(20, 0.09, 0.07, -1.02, -0.35), c.plate, 40);
     lance.add(tube(20, 0.12, 0.12, -0.5, -0.35), c.panel, 40);
     for (int i = 0; i < 5; ++i) {
         lance.add(torus(24, 6, 0.1 - 0.004 * i, 0.022), coil, 45, at({0, 0, -0.95 + 0.11 * i}));
