@@ -168,20 +168,25 @@ Model beetle() {
     const Palette c = paint(m, "beetle", 0x1F6B4E, 0x2E8C66, 0x3A2A14, 0x7DFF6A, 3.5);
     const int bronze = m.material({"beetle bronze", linear(0xB0813A), 0.9, 0.32, {0, 0, 0}, 1, false});
     Pair cases("wing case");
-    cases.add(body({{0, 0.16, 0.12, 0.02, 2.2, 0.0},
-                    {0.25, 0.29, 0.3, 0.04, 2.4, 0.0},
-                    {0.7, 0.27, 0.28, 0.04, 2.4, 0.0},
-                    {1, 0.1, 0.1, 0.03, 2.2, 0.0}},
-                   -0.32, 0.9, 14, 22, {0.2, 0.45, 0.7}, 0.3, false, true),
-              c.plate, 42);
-    cases.add(box({0.02, 0.012, 0.5}, 0.005), bronze, 40, at({0.3, 0.305, 0.25}));
+    // each case domes up from the seam on the centre line and rolls over to the outer edge
+    Shape shell = body({{0, 0.2, 0.14, 0.02, 2.2, 0.0},
+                        {0.22, 0.36, 0.3, 0.04, 2.3, 0.0},
+                        {0.7, 0.34, 0.28, 0.04, 2.3, 0.0},
+                        {0.9, 0.25, 0.2, 0.035, 2.2, 0.0},
+                        {1, 0.08, 0.07, 0.02, 2.0, 0.0}},
+                       -0.34, 0.92, 16, 24, {0.2, 0.45, 0.7}, 0.1, false, true);
+    for (auto& p : shell.points) {
+        if (p.x < 0.1) p.x = 0.1 + (p.x - 0.1) * 0.25;
+    }
+    cases.add(shell, c.plate, 42);
+    cases.add(box({0.014, 0.012, 0.45}, 0.004), bronze, 40, at({0.26, 0.29, 0.22}));
     cases.into(m);
 
     PartBuilder core("thorax");
     core.add(body({{0, 0.2, 0.14, 0.08, 2.4, 0}, {0.5, 0.46, 0.2, 0.1, 3.0, 0}, {1, 0.4, 0.18, 0.1, 3.0, 0}},
                   -0.62, -0.28, 6, 24, {0.5}, 0, false, false),
              c.panel, 42);
-    core.add(box({0.025, 0.05, 0.55}, 0.01), c.glow, 40, at({0, 0.2, 0.3}));
+    core.add(box({0.012, 0.03, 0.5}, 0.005), c.glow, 40, at({0, 0.2, 0.28}));
     core.add(body({{0, 0.06, 0.06, 0.06, 2, 0}, {0.5, 0.2, 0.12, 0.1, 2.5, 0}, {1, 0.16, 0.1, 0.1, 2.5, 0}},
                   0.0, 0.85, 6, 16, {}, 0, false, true),
              c.trim, 40, at({0, -0.02, 0}));
