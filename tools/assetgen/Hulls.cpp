@@ -135,11 +135,32 @@ Model manta() {
     m.nodes.push_back(core.finish());
 
     Pair wings("wing");
-    // broad triangular wing, the tip swept back and curling down
-    wings.add(wing({0.18, 0.0, -0.12}, {0.62, -0.04, 0.1}, 0.85, 0.5, 0.11, 0.05, {0, 1, 0}, 3, 14),
-              c.plate, 32);
-    wings.add(wing({0.62, -0.04, 0.1}, {0.98, -0.14, 0.42}, 0.5, 0.06, 0.05, 0.012, {0, 1, 0}, 4, 14),
-              c.panel, 32);
+    // one broad wing from root to tip: the chord shrinks, the tip sweeps back and curls down
+    {
+        std::vector<Section> span;
+        for (int i = 0; i <= 12; ++i) {
+            const double t = i / 12.0;
+            Section sec;
+            sec.centre = {0.17 + 0.82 * t, -0.16 * t * t, -0.1 + 0.55 * t * t};
+            sec.u = {0, 0, 1};
+            sec.v = {0, 1, 0};
+            sec.outline = blade(14, 0.06 + 0.86 * (1 - std::pow(t, 1.4)), 0.012 + 0.1 * (1 - t));
+            span.push_back(std::move(sec));
+        }
+        wings.add(loft(span), c.plate, 32);
+        // a lighter inner panel along the root
+        std::vector<Section> inner;
+        for (int i = 0; i <= 4; ++i) {
+            const double t = i / 4.0 * 0.45;
+            Section sec;
+            sec.centre = {0.2 + 0.82 * t, 0.004 - 0.16 * t * t, 0.05 + 0.55 * t * t};
+            sec.u = {0, 0, 1};
+            sec.v = {0, 1, 0};
+            sec.outline = blade(10, 0.3 * (1 - t), 0.02 + 0.1 * (1 - t));
+            inner.push_back(std::move(sec));
+        }
+        wings.add(loft(inner), c.panel, 32, at({0, 0.004, 0}));
+    }
     wings.add(ribbon({{0.22, 0.055, -0.42}, {0.55, 0.02, -0.12}, {0.8, -0.06, 0.12}, {0.95, -0.12, 0.36}},
                      {0.035, 0.03, 0.02}, {0.018, 0.014, 0.01}, {0, 1, 0}, 8),
               c.glow, 40);
