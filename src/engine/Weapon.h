@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace skerryvale {
+
+// The five weapons, in the order the arsenal lists them. Stored and shown by their raw names.
+enum class Weapon { cannon, laser, missiles, lightning, plasma };
+
+inline constexpr std::array<Weapon, 5> kAllWeapons = {
+    Weapon::cannon, Weapon::laser, Weapon::missiles, Weapon::lightning, Weapon::plasma};
+
+// "cannon", "laser", "missiles", "lightning", "plasma".
+std::string_view rawValue(Weapon weapon);
+// Exactly the five raw names, case-sensitive; anything else gives none.
+std::optional<Weapon> weaponFromRawValue(std::string_view text);
+// The key of the weapon's firing upgrade ("missileTrigger" for the missiles).
+std::string_view trigger(Weapon weapon);
+// The weapon's catalog title ("Starfall cannon" ...).
+std::string_view title(Weapon weapon);
+
+}  // namespace skerryvale
