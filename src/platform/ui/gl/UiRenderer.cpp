@@ -24,6 +24,7 @@ layout(location = 6) in vec4 iRadial;
 layout(location = 7) in vec4 iClip;
 layout(location = 8) in vec4 iMisc;
 uniform vec2 uTarget;
+uniform float uFlip;
 out vec2 vLocal;
 out vec2 vPixel;
 flat out vec4 fXt, fRect, fShape, fColour, fGeom, fRadial, fClip, fMisc;
@@ -33,7 +34,7 @@ void main() {
     vec2 local = mix(lo, hi, corner);
     vec2 px = vec2(iXf.x * local.x + iXf.z * local.y + iXt.x, iXf.y * local.x + iXf.w * local.y + iXt.y);
     // Rows are stored top first: pixel row y is NDC -1 + 2 (y / height).
-    gl_Position = vec4(px.x / uTarget.x * 2.0 - 1.0, px.y / uTarget.y * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(px.x / uTarget.x * 2.0 - 1.0, uFlip * (px.y / uTarget.y * 2.0 - 1.0), 0.0, 1.0);
     vLocal = local;
     vPixel = px;
     fXt = iXt; fRect = iRect; fShape = iShape; fColour = iColour; fGeom = iGeom;
@@ -151,6 +152,7 @@ UiRenderer::UiRenderer(FontLibrary& fonts) : fonts_(&fonts), atlas_(fonts) {
     program_ = gl::buildProgram("interface", kVertex, kFragment);
     uTarget_ = glGetUniformLocation(program_.get(), "uTarget");
     uEncode_ = glGetUniformLocation(program_.get(), "uEncode");
+    uFlip_ = glGetUniformLocation(program_.get(), "uFlip");
     vertexArray_ = gl::createVertexArray();
     instanceBuffer_ = gl::createBuffer();
     GLuint vao = vertexArray_.get();
@@ -297,7 +299,7 @@ void UiRenderer::upload() {
     }
 }
 
-void UiRenderer::draw(const Screen& screen, int width, int height) {
+void UiRenderer::draw(const Screen& screen, int width, int height, bool windowRows) {
     drawCalls_ = 0;
     if (width <= 0 || height <= 0) return;
     if (convertedScreen_ != &screen || convertedRevision_ != screen.revision()) {
@@ -329,6 +331,7 @@ void UiRenderer::draw(const Screen& screen, int width, int height) {
     glUseProgram(program_.get());
     glUniform2f(uTarget_, static_cast<float>(width), static_cast<float>(height));
     glUniform1i(uEncode_, srgbTarget ? 0 : 1);
+    glUniform1f(uFlip_, windowRows ? -1.f : 1.f);
     glBindTextureUnit(0, atlasTexture_.get());
     glBindTextureUnit(1, rampTexture_.get());
     glVertexArrayVertexBuffer(vertexArray_.get(), 0, instanceBuffer_.get(), 0, sizeof(Instance));

@@ -24,8 +24,9 @@ public:
     explicit UiRenderer(FontLibrary& fonts);
 
     // Draws the screen's last drawing over the bound draw framebuffer of `width` × `height`
-    // pixels (premultiplied alpha over what is there).
-    void draw(const Screen& screen, int width, int height);
+    // pixels (premultiplied alpha over what is there). Our images are stored top row first;
+    // `windowRows` draws bottom row first instead, straight into a window's framebuffer.
+    void draw(const Screen& screen, int width, int height, bool windowRows = false);
 
     // Instances and draw calls of the last draw (for statistics and tests).
     std::size_t instanceCount() const { return instances_.size(); }
@@ -65,7 +66,7 @@ private:
     const Screen* convertedScreen_ = nullptr;
     std::uint32_t atlasGeneration_ = 0;
     int drawCalls_ = 0;
-    GLint uTarget_ = -1, uEncode_ = -1;
+    GLint uTarget_ = -1, uEncode_ = -1, uFlip_ = -1;
 };
 
 }  // namespace skerryvale::ui
