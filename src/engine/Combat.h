@@ -16,6 +16,7 @@
 #include "engine/IdSet.h"
 #include "engine/Loadout.h"
 #include "engine/Point.h"
+#include "engine/RamWarning.h"
 #include "engine/RunMode.h"
 #include "engine/Weapon.h"
 
@@ -35,8 +36,75 @@ public:
     // gives today's date for the challenge seeds; it must outlive the Combat.
     Combat(Campaign campaign, const Clock& clock);
 
-    // The first boss, in array order, that is still alive; none otherwise.
+    // The first boss, in array order, that is still alive; none otherwise. The pointer is valid
+    // until the enemies change.
     const Enemy* boss() const;
+
+    // ---- Run control ------------------------------------------------------------------------
+    // A campaign flight, or a practice flight from sector 1.
+    void start(const Campaign& given, bool practiceRun);
+    // A run of any mode. Every mode but the campaign starts from a fresh record.
+    void startMode(const Campaign& given, RunMode mode, std::int64_t startSector,
+                   std::optional<std::uint32_t> customSeed, std::optional<Loadout> presetBuild);
+    // Fresh fighter, empty field, phase flight.
+    void resetFlightState();
+    // Mounts, fire clocks and drones from the build.
+    void syncMounts();
+    // Offers upgrade cards when allowed.
+    void openWorkshop();
+    // Installs the card at an index of `choices`.
+    void install(std::int64_t index);
+    // Drops queued follow-up volleys and blocks fire until it is released or pressed anew.
+    void releaseFire();
+    // The sector's encounter name.
+    std::string_view encounter() const;
+
+    // ---- Sectors ----------------------------------------------------------------------------
+    // Builds the sector given by campaign.wave.
+    void beginSector();
+    // Appends one enemy, or nothing when the field is full.
+    void spawn(Hull hull, double lane, double delay, std::int64_t formation,
+               std::optional<Elite> elite, bool swarm, bool gunner);
+    // The threat level sum and the expected damage per second of a build.
+    static double threatLevel(const Loadout& build);
+    static double expectedDamageRate(const Loadout& build);
+
+    // ---- The step ---------------------------------------------------------------------------
+    // Advances the flight by one sub-step of at most 1/120 s. Does nothing for a step that is
+    // not a positive finite number.
+    void step(double dt, const Control& input);
+
+    // ---- Enemies ----------------------------------------------------------------------------
+    void updateEnemies(double dt);
+    void updateLance(double dt, double velocityY);
+    void fly(Enemy& enemy, double dt);
+    void eliteAttack(Enemy& enemy, double dt);
+    void updateBoss(Enemy& enemy, double dt);
+    void aimed(const Enemy& enemy, std::int64_t count, double spread, double speed);
+    void ram(std::size_t index);
+
+    // ---- Weapons and rounds -----------------------------------------------------------------
+    void updateFire(const Control& input, double dt);
+    void discharge(Weapon weapon, Point muzzle, std::int64_t owner);
+    void updateShots(double dt);
+
+    // ---- Hits and awards --------------------------------------------------------------------
+    void hit(std::size_t index, double damage, std::optional<Point> at, bool big);
+    void takeDamage(std::int64_t amount);
+    void destroy();
+    void clearHostiles();
+    void earn(std::int64_t amount, std::int64_t researchAmount);
+    void drop(Point position);
+
+    // ---- Ram warnings -----------------------------------------------------------------------
+    // The enemies that would cost shields on contact, most urgent first, at most 6.
+    std::vector<RamWarning> ramWarnings() const;
+
+    // Drone home slot i for a fighter at `fighter`.
+    static Point droneSlot(std::size_t index, Point fighter);
+    // Fixed builds of the run modes.
+    static const Loadout& practiceBuild();
+    static const Loadout& bossRushBuild();
 
     // ---- State, in the order the rules name it --------------------------------------------
     Campaign campaign;
@@ -91,6 +159,14 @@ public:
     std::optional<RamImpact> ramImpact;
 
 private:
+    void setBanner(const char* text, double seconds);
+    void cue(const char* name, Point position, bool big);
+    bool playerShotRoom() const;
+    bool hostileShotRoom() const;
+    // Brings a campaign that came from outside (a stored file, a caller) into the bounds the
+    // rules rely on, so no stored value can make the step divide by zero, overflow or loop.
+    static void bound(Campaign& campaign);
+
     const Clock* clock_;
 };
 

@@ -67,6 +67,15 @@ struct Loadout {
     // A copy one level higher in `key`; a newly bought weapon also gets its trigger key.
     Loadout upgraded(std::string_view key) const;
 
+    // The workshop's offer: at most three cards, no key twice, chosen from the catalog by role
+    // and by how long ago each key was last offered (`seen` stamps; smaller is longer ago),
+    // ties broken by a random state derived from the seed and the stamps. Stamps outside
+    // 0 ... 100000 are read clamped into that range.
+    using Stamps = std::map<std::string, std::int64_t, std::less<>>;
+    std::vector<Upgrade> draft(std::uint32_t seed, const Stamps& seen) const;
+    // Whether the draft may offer this entry to this build at all.
+    bool draftEligible(const Upgrade& entry) const;
+
     // The 25 upgrades in catalog order.
     static const std::vector<Upgrade>& catalog();
     // The catalog entry for a key, or null.

@@ -124,7 +124,7 @@ FileContents readFileBounded(const std::filesystem::path& path, std::size_t limi
     return result;
 }
 
-bool makeFolders(const std::filesystem::path& folder, mode_t mode) {
+bool makeFolders(const std::filesystem::path& folder, mode_t mode, bool narrowExisting) {
     if (folder.empty()) return false;
     std::filesystem::path current;
     for (const auto& part : folder) {
@@ -133,8 +133,9 @@ bool makeFolders(const std::filesystem::path& folder, mode_t mode) {
     }
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-    if (info.st_uid == ::geteuid() && (info.st_mode & 07777) != mode) {
-        ::chmod(folder.c_str(), mode);
+    const mode_t existing = info.st_mode & 07777;
+    if (narrowExisting && info.st_uid == ::geteuid() && (existing & ~mode) != 0) {
+        ::chmod(folder.c_str(), existing & mode);
     }
     return true;
 }

@@ -29,9 +29,10 @@ struct FileContents {
 // something that is not a regular file, or an I/O error, gives failed.
 FileContents readFileBounded(const std::filesystem::path& path, std::size_t limit);
 
-// Creates `folder` and any missing parents; folders it creates get `mode`. An existing final
-// folder has its mode narrowed to `mode` when it is ours. Returns true when the folder exists.
-bool makeFolders(const std::filesystem::path& folder, mode_t mode = 0700);
+// Creates `folder` and any missing parents; folders it creates get `mode`. With `narrowExisting`
+// an existing final folder of ours loses the permission bits `mode` lacks. Returns true when the
+// folder exists.
+bool makeFolders(const std::filesystem::path& folder, mode_t mode, bool narrowExisting);
 
 // Name prefix and marker of the temporary files writeFileAtomically makes; a crash between
 // creating and renaming one can leave it behind, and the settings store clears such leftovers.

@@ -118,7 +118,7 @@ std::optional<std::string> FileSettingsStore::data(std::string_view key) const {
 }
 
 bool FileSettingsStore::setData(std::string_view key, std::string_view bytes) {
-    if (!isValidSettingsKey(key) || !makeFolders(folder_, 0700)) return false;
+    if (!isValidSettingsKey(key) || !makeFolders(folder_, 0700, true)) return false;
     return writeFileAtomically(std::filesystem::path(folder_) / std::string(key), bytes, 0600);
 }
 

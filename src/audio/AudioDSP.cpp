@@ -1,0 +1,267 @@
+#include "audio/AudioDSP.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "audio/NoiseGenerator.h"
+#include "engine/Numerics.h"
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+namespace skerryvale::audio {
+
+namespace {
+
+// Denormal numbers in decaying filter and reverb tails cost a hundred times a normal operation.
+// The render flushes them to zero and gives the thread its old mode back when it returns.
+class FlushDenormals {
+public:
+#if defined(__SSE__)
+    FlushDenormals() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | 0x8040u); }  // FTZ | DAZ
+    ~FlushDenormals() { _mm_setcsr(saved_); }
+
+private:
+    unsigned saved_;
+#endif
+};
+
+constexpr double qOneDecibel = 1.1220184543;
+constexpr double qSevenTenthsDecibel = 1.0839269140;
+constexpr double compressorFloor = 0.3758374;  // -8.5 dBFS
+
+double clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
+
+}  // namespace
+
+AudioDSP::AudioDSP(double rate)
+    : rate_(rate),
+      reverb_(rate),  // rejects unusable rates first
+      received_(CommandInbox::makeReceiver()),
+      masterSlew_(1 - std::exp(-1 / (0.025 * rate))),
+      compressorAttack_(std::exp(-1 / (0.001 * rate))),
+      compressorRelease_(std::exp(-1 / (0.14 * rate))) {
+    voices_.reserve(maxVoices);
+    pendingPumps_.reserve(ControlSlots::pumpCapacity);
+    delay_.assign(static_cast<std::size_t>(std::max(1, truncateTo<int>(0.34 * rate))), {0, 0});
+
+    const double top = 0.495 * rate;
+    echo_.fill(Biquad::lowpass(std::min(2900.0, top), qOneDecibel, rate));
+    drive_.fill(Biquad::lowpass(std::min(4200.0, top), qOneDecibel, rate));
+    muffle_.fill(Biquad::lowpass(std::min(18000.0, top), qSevenTenthsDecibel, rate));
+
+    noise_.resize(static_cast<std::size_t>(std::max(1, truncateTo<int>(2 * rate))));
+    NoiseGenerator generator(7420721u);
+    for (double& v : noise_) v = generator.next();
+
+    sine_.resize(4097);
+    for (int k = 0; k <= 4096; ++k) sine_[k] = std::sin(2 * std::numbers::pi * k / 4096);
+}
+
+void AudioDSP::drain(double now) {
+    if (!inbox_.collect(received_)) return;
+    apply(received_.controls);
+    received_.controls = ControlSlots{};
+
+    const double clock = now - epoch_;
+    for (const NoteCommand& c : received_.notes) {
+        if (voices_.size() >= maxVoices) break;
+        double offset = rate_ * (c.time - clock);
+        if (!std::isfinite(offset)) continue;
+        voices_.emplace_back(c.note, rate_, truncateTo<std::int64_t>(offset));
+    }
+    received_.notes.clear();
+}
+
+void AudioDSP::apply(const ControlSlots& controls) {
+    // The origin first: notes of the same buffer are timed on the new clock.
+    if (controls.origin) epoch_ = controls.origin->epoch;
+    if (controls.master) masterTarget_ = controls.master->level;
+    if (controls.fade) {
+        fadeFrom_ = weights_;
+        fadeTarget_ = controls.fade->track;
+        fadeStart_ = controls.fade->start;
+        fadeDuration_ = controls.fade->duration;
+    }
+    if (controls.duck) {
+        duckStart_ = controls.duck->time;
+        duckDepth_ = controls.duck->depth;
+        duckDuration_ = controls.duck->duration;
+        duckFrom_ = musicGain_;
+    }
+    for (int i = 0; i < controls.pumpCount; ++i) {
+        if (pendingPumps_.size() >= ControlSlots::pumpCapacity) break;
+        pendingPumps_.push_back({controls.pumps[i].tier, controls.pumps[i].time});
+    }
+    if (controls.muffle) {
+        targetCutoff_ = controls.muffle->hz;
+        double smoothing = controls.muffle->smoothing;
+        muffleRate_ = smoothing > 0 ? 1 - std::exp(-32 / (smoothing * rate_)) : 1.0;
+    }
+    if (controls.tapeStop) tape_ = controls.tapeStop->start;
+}
+
+void AudioDSP::controlUpdate(double t) {
+    // Track weights.
+    double b = fadeDuration_ > 0 ? clamp01((t - fadeStart_) / fadeDuration_) : 1.0;
+    for (int i = 0; i < 5; ++i) {
+        weights_[i] = (1 - b) * fadeFrom_[i] + (i == fadeTarget_ ? b : 0.0);
+    }
+
+    // Duck: an 18 ms fall, held to 55 ms, then an exponential recovery toward 0.3.
+    double d = t - duckStart_;
+    if (d >= 0 && d < 0.018) {
+        musicGain_ = duckFrom_ + d * (duckDepth_ - duckFrom_) / 0.018;
+    } else if (d >= 0.018 && d < 0.055) {
+        musicGain_ = duckDepth_;
+    } else if (d >= 0.055) {
+        musicGain_ = 0.3 - (0.3 - duckDepth_) * std::exp(-3 * (d - 0.055) / duckDuration_);
+    }
+
+    // Pumps: the latest one due is the current one.
+    while (!pendingPumps_.empty() && pendingPumps_.front().time <= t) {
+        PendingPump due = pendingPumps_.front();
+        pendingPumps_.erase(pendingPumps_.begin());
+        pumpStart_ = due.time;
+        pumpDepth_ = due.tier <= 1 ? 1.0 : due.tier == 2 ? 0.62 : 0.42;
+    }
+    double p = std::max(t - pumpStart_, 0.0);
+    pumpGain_ = p < 0.03 ? pumpDepth_ + (1 - pumpDepth_) * std::exp(-p / 0.004)
+                         : 1 - (1 - pumpDepth_) * std::exp(-(p - 0.03) / 0.07);
+
+    // Tape stop: the music falls 1.75 octaves over 1.15 s and stays there.
+    tapeFactor_ = tape_ ? std::exp2(-1.75 * clamp01((t - *tape_) / 1.15)) : 1.0;
+
+    // Muffle.
+    if (std::abs(targetCutoff_ - cutoff_) > 0.01) {
+        cutoff_ += (targetCutoff_ - cutoff_) * muffleRate_;
+        Biquad design = Biquad::lowpass(cutoff_, qSevenTenthsDecibel, rate_);
+        muffle_[0].retune(design);
+        muffle_[1].retune(design);
+    }
+}
+
+void AudioDSP::renderVoices(int n) {
+    for (auto& bus : buses_) {
+        std::fill_n(bus[0].begin(), n, 0.0);
+        std::fill_n(bus[1].begin(), n, 0.0);
+    }
+    const VoiceTables tables{noise_.data(), static_cast<std::int64_t>(noise_.size()),
+                             sine_.data()};
+    double* vl = voiceLeft_.data();
+    double* vr = voiceRight_.data();
+    for (SoundingNote& voice : voices_) {
+        const SynthNote& note = voice.note();
+        if (voice.finished()) continue;
+        voice.renderBlock(tables, note.music ? tapeFactor_ : 1.0, vl, vr, n);
+        if (!note.music) {
+            auto& bus = buses_[effects];
+            for (int k = 0; k < n; ++k) {
+                bus[0][k] += vl[k];
+                bus[1][k] += vr[k];
+            }
+            continue;
+        }
+        const double w = note.track >= 0 ? weights_[note.track] : 1.0;
+        auto& bus = buses_[note.drive ? drive : note.pump ? pump : plain];
+        for (int k = 0; k < n; ++k) {
+            bus[0][k] += w * vl[k];
+            bus[1][k] += w * vr[k];
+        }
+        if (note.send) {
+            auto& sendBus = buses_[send];
+            for (int k = 0; k < n; ++k) {
+                sendBus[0][k] += w * vl[k];
+                sendBus[1][k] += w * vr[k];
+            }
+        }
+    }
+}
+
+void AudioDSP::mixBlock(float* left, float* right, int n) {
+    const double g = pumpGain_;
+    const double m = musicGain_;
+    for (int k = 0; k < n; ++k) {
+        const double sendL = buses_[send][0][k];
+        const double sendR = buses_[send][1][k];
+        StereoFloat wet = reverb_.process(
+            {static_cast<float>(sendL * 0.26), static_cast<float>(sendR * 0.26)});
+
+        std::array<double, 2>& line = delay_[delayIndex_];
+        double echoOut[2];
+        double pumped[2];
+        for (int c = 0; c < 2; ++c) {
+            echoOut[c] = echo_[c].process(line[c]);
+            double x = std::clamp(2.2 * buses_[drive][c][k], -1.0, 1.0);
+            double y = (std::tanh(2.4 * (x + previousDrive_[c]) * 0.5) + std::tanh(2.4 * x)) *
+                       0.5082980378030282;
+            pumped[c] = buses_[pump][c][k] + 0.42 * drive_[c].process(y);
+            previousDrive_[c] = x;
+        }
+        line[0] = sendL * 0.26 + echoOut[0] * 0.28;
+        line[1] = sendR * 0.26 + echoOut[1] * 0.28;
+        if (++delayIndex_ == delay_.size()) delayIndex_ = 0;
+
+        masterLevel_ += (masterTarget_ - masterLevel_) * masterSlew_;
+
+        double musicL = (buses_[plain][0][k] + 0.19 * wet.left + echoOut[0] +
+                         0.7604059656 * echoOut[1] + g * pumped[0]) *
+                        m;
+        double musicR =
+            (buses_[plain][1][k] + 0.19 * wet.right + 0.6494480483 * echoOut[1] + g * pumped[1]) *
+            m;
+        double outL = (buses_[effects][0][k] + muffle_[0].process(musicL)) * masterLevel_;
+        double outR = (buses_[effects][1][k] + muffle_[1].process(musicR)) * masterLevel_;
+
+        if (!std::isfinite(outL) || !std::isfinite(outR)) {
+            recover();
+            left[k] = right[k] = 0.0f;
+            continue;
+        }
+
+        // Peak compressor: -6 dB threshold, 8:1, 5 dB soft knee.
+        double peak = std::max(std::abs(outL), std::abs(outR));
+        double target = 1.0;
+        if (peak > compressorFloor) {
+            double over = 20 * std::log10(peak) + 6;
+            double change = over >= 2.5 ? -0.875 * over : -0.875 * (over + 2.5) * (over + 2.5) / 10;
+            target = std::pow(10.0, change / 20);
+        }
+        reduction_ =
+            target + (reduction_ - target) *
+                         (target < reduction_ ? compressorAttack_ : compressorRelease_);
+        left[k] = static_cast<float>(outL * reduction_);
+        right[k] = static_cast<float>(outR * reduction_);
+    }
+}
+
+void AudioDSP::recover() {
+    // Something upstream produced a non-finite sample: every state it can have passed through
+    // starts again from silence, so the next buffer plays normally.
+    for (auto* sections : {&echo_, &drive_, &muffle_}) {
+        for (Biquad& b : *sections) b.clearState();
+    }
+    std::fill(delay_.begin(), delay_.end(), std::array<double, 2>{0, 0});
+    previousDrive_ = {0, 0};
+    reverb_.clear();
+    reduction_ = 1.0;
+    if (!std::isfinite(masterLevel_)) masterLevel_ = masterTarget_;
+}
+
+void AudioDSP::render(float* left, float* right, int count, double now) {
+    if (count <= 0 || left == nullptr || right == nullptr) return;
+    FlushDenormals flush;
+    drain(now);
+    const double clock = std::isfinite(now) ? now - epoch_ : 0.0;
+    for (int k0 = 0; k0 < count; k0 += controlInterval) {
+        const int n = std::min(controlInterval, count - k0);
+        controlUpdate(clock + k0 / rate_);
+        renderVoices(n);
+        mixBlock(left + k0, right + k0, n);
+    }
+    std::erase_if(voices_, [](const SoundingNote& v) { return v.finished(); });
+}
+
+}  // namespace skerryvale::audio

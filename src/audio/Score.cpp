@@ -1,0 +1,2 @@
+#include "audio/Score.h"
+namespace skerryvale::audio {}

@@ -1,0 +1,219 @@
+#include <algorithm>
+#include <array>
+
+#include "engine/Loadout.h"
+
+namespace skerryvale {
+
+namespace {
+
+constexpr std::int64_t kMaxStamp = 100000;
+
+constexpr std::array<std::string_view, 25> kOfferOrder = {
+    "cannon",        "laser",        "missiles",       "lightning",        "plasma",
+    "drones",        "rapid",        "speed",          "shield",           "reactor",
+    "auto",          "cannonTrigger", "laserTrigger",  "missileTrigger",   "lightningTrigger",
+    "plasmaTrigger", "chain",        "area",           "prism",            "alignment",
+    "guidance",      "blast",        "reach",          "velocity",         "lens"};
+constexpr std::array<std::string_view, 3> kFirstOffer = {"cannonTrigger", "laser", "drones"};
+constexpr std::array<std::string_view, 4> kUtilityGroup = {"speed", "rapid", "reactor", "shield"};
+
+std::int64_t stamp(const Loadout::Stamps& seen, std::string_view key) {
+    auto it = seen.find(key);
+    return it == seen.end() ? 0 : std::clamp<std::int64_t>(it->second, 0, kMaxStamp);
+}
+
+bool contains(const std::vector<Weapon>& mounts, Weapon weapon) {
+    return std::find(mounts.begin(), mounts.end(), weapon) != mounts.end();
+}
+
+bool isTriggerKey(std::string_view key) {
+    for (Weapon w : kAllWeapons) {
+        if (trigger(w) == key) return true;
+    }
+    return false;
+}
+
+bool eligible(const Loadout& build, const std::vector<Weapon>& mounts, const Upgrade& entry) {
+    if (build.usableLevel(entry.key) >= entry.cap) return false;
+    if (entry.key == "shield") {
+        return kArmorBaseByTier[build.tier()] + 10 * build.usableLevel("shield") < 100;
+    }
+    if (entry.key == "auto") {
+        if (build.usableLevel("drones") != 4) return false;
+        for (Weapon w : kAllWeapons) {
+            if (build.usableLevel(trigger(w)) != 3) return false;
+            if (w != Weapon::cannon && build.usableLevel(rawValue(w)) < 1) return false;
+        }
+        return true;
+    }
+    if (entry.required) {
+        return contains(mounts, *entry.required) &&
+               (build.usableLevel(rawValue(*entry.required)) > 0 || entry.key == "cannonTrigger");
+    }
+    if (const auto weapon = weaponFromRawValue(entry.key)) {
+        const std::vector<Weapon> after = build.upgraded(entry.key).mounts();
+        if (!contains(after, *weapon)) return false;
+        // A new weapon never displaces an invested one.
+        for (Weapon w : mounts) {
+            if (!contains(after, w) &&
+                (build.usableLevel(rawValue(w)) > 0 || build.usableLevel(trigger(w)) > 0)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return true;
+}
+
+class Draft {
+public:
+    Draft(std::vector<const Upgrade*> eligibleEntries, const Loadout::Stamps& seen,
+          std::uint32_t state)
+        : eligible_(std::move(eligibleEntries)), seen_(seen), state_(state) {}
+
+    const Upgrade* entry(std::string_view key) const {
+        for (const Upgrade* e : eligible_) {
+            if (e->key == key) return e;
+        }
+        return nullptr;
+    }
+
+    bool offered(std::string_view key) const {
+        for (const Upgrade* e : offer_) {
+            if (e->key == key) return true;
+        }
+        return false;
+    }
+
+    template <class Keys>
+    bool pick(const Keys& group) {
+        std::vector<const Upgrade*> candidates;
+        for (const auto& key : group) {
+            const Upgrade* e = entry(key);
+            if (e && !offered(e->key)) candidates.push_back(e);
+        }
+        if (candidates.empty()) return false;
+        std::int64_t least = kMaxStamp + 1;
+        for (const Upgrade* e : candidates) least = std::min(least, stamp(seen_, e->key));
+        std::erase_if(candidates, [&](const Upgrade* e) { return stamp(seen_, e->key) != least; });
+        state_ = state_ * 1664525u + 1013904223u;
+        const double unit = static_cast<double>(state_) / 4294967296.0;
+        auto index = static_cast<std::size_t>(unit * static_cast<double>(candidates.size()));
+        index = std::min(index, candidates.size() - 1);
+        offer_.push_back(candidates[index]);
+        return true;
+    }
+
+    const std::vector<const Upgrade*>& eligibleEntries() const { return eligible_; }
+    std::size_t size() const { return offer_.size(); }
+
+    std::vector<Upgrade> result() const {
+        std::vector<Upgrade> cards;
+        cards.reserve(offer_.size());
+        for (const Upgrade* e : offer_) cards.push_back(*e);
+        return cards;
+    }
+
+private:
+    std::vector<const Upgrade*> eligible_;
+    const Loadout::Stamps& seen_;
+    std::uint32_t state_;
+    std::vector<const Upgrade*> offer_;
+};
+
+}  // namespace
+
+bool Loadout::draftEligible(const Upgrade& entry) const {
+    return eligible(*this, mounts(), entry);
+}
+
+std::vector<Upgrade> Loadout::draft(std::uint32_t seed, const Stamps& seen) const {
+    const std::vector<Weapon> mounted = mounts();
+
+    // Eligible entries, in the offer order.
+    std::vector<const Upgrade*> eligibleEntries;
+    for (std::string_view key : kOfferOrder) {
+        const Upgrade* e = find(key);
+        if (e && eligible(*this, mounted, *e)) eligibleEntries.push_back(e);
+    }
+
+    std::uint64_t sum = 0;
+    std::int64_t top = 0;
+    for (const auto& [key, value] : seen) {
+        const std::int64_t v = std::clamp<std::int64_t>(value, 0, kMaxStamp);
+        sum += static_cast<std::uint64_t>(v);
+        top = std::max(top, v);
+    }
+
+    if (sum == 0) {
+        std::vector<Upgrade> first;
+        for (std::string_view key : kFirstOffer) {
+            for (const Upgrade* e : eligibleEntries) {
+                if (e->key == key) first.push_back(*e);
+            }
+        }
+        return first;
+    }
+
+    const auto state = static_cast<std::uint32_t>(
+        seed ^ static_cast<std::uint32_t>((sum + 1) * 7919u) ^
+        static_cast<std::uint32_t>(static_cast<std::uint64_t>(top + 1) * 0x9E3779B1u));
+    Draft draft(eligibleEntries, seen, state);
+
+    std::vector<std::string> eligibleKeys;
+    std::vector<std::string> weaponRelated;
+    for (const Upgrade* e : eligibleEntries) {
+        eligibleKeys.push_back(e->key);
+        if (weaponFromRawValue(e->key) || e->required) weaponRelated.push_back(e->key);
+    }
+
+    // 1. Volley step.
+    if (!draft.pick(std::array<std::string_view, 1>{"auto"})) {
+        const std::string_view primaryTrigger = trigger(mounted.front());
+        bool added = false;
+        if (draft.entry(primaryTrigger)) {
+            added = draft.pick(std::array<std::string_view, 1>{primaryTrigger});
+        } else {
+            std::vector<std::string_view> triggers;
+            for (Weapon w : mounted) triggers.push_back(trigger(w));
+            added = draft.pick(triggers);
+        }
+        if (!added) draft.pick(weaponRelated);
+    }
+
+    // 2. Growth step.
+    bool ownedIdle = false;
+    std::vector<std::string_view> freshWeapons{"drones"};
+    for (Weapon w : kAllWeapons) {
+        const bool isMounted = contains(mounted, w);
+        if (usableLevel(rawValue(w)) >= 1 && !isMounted) ownedIdle = true;
+        if (usableLevel(rawValue(w)) == 0 && !isMounted) freshWeapons.push_back(rawValue(w));
+    }
+    if (!(ownedIdle && draft.pick(std::array<std::string_view, 1>{"drones"}))) {
+        if (!draft.pick(freshWeapons)) draft.pick(weaponRelated);
+    }
+
+    // 3. Speciality step.
+    std::vector<std::string_view> speciality;
+    for (const std::string& key : eligibleKeys) {
+        const bool fresh =
+            std::find(freshWeapons.begin(), freshWeapons.end(), key) != freshWeapons.end();
+        const bool utility =
+            std::find(kUtilityGroup.begin(), kUtilityGroup.end(), key) != kUtilityGroup.end();
+        if (!isTriggerKey(key) && !fresh && !utility) speciality.push_back(key);
+    }
+    if (top % 2 == 1) {
+        if (!draft.pick(speciality)) draft.pick(kUtilityGroup);
+    } else {
+        draft.pick(kUtilityGroup);
+    }
+
+    // 4. Fill.
+    const std::size_t target = std::min<std::size_t>(3, eligibleEntries.size());
+    while (draft.size() < target && draft.pick(eligibleKeys)) {
+    }
+    return draft.result();
+}
+
+}  // namespace skerryvale

@@ -1,0 +1,318 @@
+// The fire input, the volleys of every mount, and every round in flight.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Combat.h"
+#include "engine/Numerics.h"
+
+namespace skerryvale {
+
+namespace {
+
+// The first fraction b in [0, 1] of the segment from..to at which it enters the circle, 0 when it
+// starts inside; none when it misses or moves away from the centre.
+std::optional<double> sweep(Point from, Point to, Point centre, double radius) {
+    const Point d = to - from;
+    const Point f = from - centre;
+    const double c = f.x * f.x + f.y * f.y - radius * radius;
+    if (c < 0) return 0.0;
+    const double a = d.x * d.x + d.y * d.y;
+    const double b = 2 * (f.x * d.x + f.y * d.y);
+    if (a <= 0 || b >= 0) return std::nullopt;
+    const double disc = b * b - 4 * a * c;
+    if (disc < 0) return std::nullopt;
+    const double t = (-b - std::sqrt(disc)) / (2 * a);
+    if (t < 0 || t > 1) return std::nullopt;
+    return t;
+}
+
+double distanceToSegment(Point q, Point a, Point b) {
+    const Point d = b - a;
+    const double length2 = d.x * d.x + d.y * d.y;
+    double t = 0;
+    if (length2 > 0) t = std::clamp(((q.x - a.x) * d.x + (q.y - a.y) * d.y) / length2, 0.0, 1.0);
+    return distance(q, a + d * t);
+}
+
+bool targetable(const Enemy& e) { return e.hp > 0 && e.age >= (isBoss(e.hull) ? 2 : 0); }
+
+}  // namespace
+
+void Combat::updateFire(const Control& input, double dt) {
+    bool pulled = false;
+    if (input.pressed) {
+        fireBlocked = false;
+        fireHeld = input.held;
+        pulled = true;
+    } else if (!input.held) {
+        fireHeld = false;
+        fireBlocked = false;
+    } else {
+        if (!fireHeld && !fireBlocked) pulled = true;
+        fireHeld = true;
+    }
+
+    const Loadout& build = campaign.build;
+    const bool fullAuto = build.usableLevel("auto") >= 1;
+    const double scale = build.scale();
+    const auto droneLevel = static_cast<double>(build.drones());
+    for (std::size_t i = 0; i < mounts.size() && i < clocks.size(); ++i) {
+        const Weapon w = mounts[i];
+        FireClock& clock = clocks[i];
+        const double cycle = build.cycle(w);
+        const double spacing = std::clamp(0.25 * cycle, 0.06, 0.14);
+        Point muzzle = player + Point{25 * scale, 0};
+        if (i >= 1) {
+            if (i - 1 >= drones.size()) continue;
+            muzzle = drones[i - 1] + Point{14 * (1 + 0.02 * droneLevel), 0};
+        }
+        clock.cooldown = std::max(clock.cooldown - dt, 0.0);
+        if (clock.remaining > 0) {
+            clock.delay -= dt;
+            if (clock.delay <= 0) {
+                discharge(w, muzzle, static_cast<std::int64_t>(i));
+                clock.remaining -= 1;
+                clock.delay += spacing;
+            }
+        }
+        if (!fireBlocked && respawn <= 0 && clock.remaining == 0 && clock.cooldown <= 0 &&
+            (pulled || (input.held && fullAuto))) {
+            discharge(w, muzzle, static_cast<std::int64_t>(i));
+            clock.remaining = fullAuto ? 0 : build.usableLevel(trigger(w));
+            clock.delay = spacing;
+            clock.cooldown = fullAuto
+                                 ? std::max(0.25 * cycle, 0.065)
+                                 : std::max(cycle, spacing * static_cast<double>(clock.remaining + 1));
+        }
+    }
+}
+
+void Combat::discharge(Weapon weapon, Point muzzle, std::int64_t owner) {
+    const Loadout& build = campaign.build;
+    const double v = build.damage(weapon) * (1 + 0.03 * static_cast<double>(reactor));
+    const std::int64_t n = build.rounds(weapon);
+
+    if (weapon == Weapon::lightning) {
+        const std::int64_t level = build.usableLevel("lightning");
+        const std::int64_t reach = build.usableLevel("reach");
+        const std::int64_t chain = build.usableLevel("chain");
+        ArcEffect arc;
+        arc.points.push(muzzle);
+        arc.mount = owner;
+        arc.level = level;
+        // A volley never strikes one enemy twice; struck ids live in the arc's own small list.
+        std::int64_t struck[ArcPath::kCapacity];
+        std::size_t struckCount = 0;
+        for (std::int64_t k = 0; k < n && arc.points.size() < ArcPath::kCapacity; ++k) {
+            const std::int64_t range =
+                k == 0 ? 600 + 20 * level + 30 * reach : 170 + 10 * level + 16 * chain + 12 * reach;
+            const double limit = static_cast<double>(range) * static_cast<double>(range);
+            const Point from = arc.points.back();
+            std::size_t best = enemies.size();
+            double bestDistance = 0;
+            for (std::size_t j = 0; j < enemies.size(); ++j) {
+                const Enemy& e = enemies[j];
+                if (!targetable(e) || e.p.x < 0 || e.p.x >= 1560 || e.p.x <= muzzle.x) continue;
+                if (std::find(struck, struck + struckCount, e.id) != struck + struckCount) continue;
+                const double d = squaredDistance(e.p, from);
+                if (d < limit && (best == enemies.size() || d < bestDistance)) {
+                    best = j;
+                    bestDistance = d;
+                }
+            }
+            if (best == enemies.size()) break;
+            struck[struckCount++] = enemies[best].id;
+            arc.points.push(enemies[best].p);
+            hit(best, v, std::nullopt, false);
+        }
+        if (arc.points.size() >= 2) {
+            events.push_back(arc);
+            cue("lightning", muzzle, false);
+        }
+        return;
+    }
+
+    const auto rapid = static_cast<double>(build.usableLevel("rapid"));
+    for (std::int64_t j = 0; j < n; ++j) {
+        if (!playerShotRoom()) continue;
+        const double c = static_cast<double>(j) - static_cast<double>(n - 1) / 2;
+        Shot s;
+        s.damage = v;
+        s.startX = muzzle.x;
+        s.owner = owner;
+        s.p = muzzle;
+        switch (weapon) {
+        case Weapon::cannon: {
+            const double speed = 740 * (1 + 0.04 * rapid);
+            const double a =
+                0.085 * c / (1 + 0.12 * static_cast<double>(build.usableLevel("alignment")));
+            s.kind = Round::cannon;
+            s.velocity = {speed * std::cos(a), speed * std::sin(a)};
+            s.driftY = speed * std::sin(a);
+            s.life = 3.2;
+            break;
+        }
+        case Weapon::laser:
+            s.kind = Round::laser;
+            s.velocity = {1150 * (1 + 0.04 * rapid), 35 * c};
+            s.driftY = 35 * c;
+            s.life = 3.2;
+            break;
+        case Weapon::missiles:
+            s.kind = Round::missile;
+            s.velocity = {310, 100 * c};
+            s.driftY = 100 * c;
+            s.life = 3.2;
+            break;
+        case Weapon::plasma:
+            s.kind = Round::plasma;
+            s.velocity = {170 + 6 * static_cast<double>(build.usableLevel("velocity")), 24 * c};
+            s.driftY = 24 * c;
+            s.life = 5.5;
+            break;
+        case Weapon::lightning: break;
+        }
+        nextID += 1;
+        s.id = nextID;
+        shots.push_back(s);
+    }
+    events.push_back(ShotEffect{muzzle, weapon});
+    switch (weapon) {
+    case Weapon::cannon: cue("pulse", muzzle, false); break;
+    case Weapon::laser: cue("laser", muzzle, false); break;
+    case Weapon::missiles: cue("missile", muzzle, false); break;
+    case Weapon::plasma: cue("plasma", muzzle, false); break;
+    case Weapon::lightning: break;
+    }
+}
+
+void Combat::updateShots(double dt) {
+    const Loadout& build = campaign.build;
+    const auto laserLevel = static_cast<double>(build.usableLevel("laser"));
+    const auto plasmaLevel = static_cast<double>(build.usableLevel("plasma"));
+    const auto area = static_cast<double>(build.usableLevel("area"));
+    const auto guidance = static_cast<double>(build.usableLevel("guidance"));
+    const auto blast = static_cast<double>(build.usableLevel("blast"));
+
+    for (std::size_t index = 0; index < shots.size(); ++index) {
+        if (shots[index].expired) continue;
+        Shot s = shots[index];
+        const double age = s.age + dt;
+
+        // Steering.
+        if (s.kind == Round::plasma) {
+            s.velocity.y = s.driftY + 7 * std::sin(3 * age + static_cast<double>(s.id));
+        } else if (s.kind == Round::missile) {
+            const Enemy* target = nullptr;
+            double best = 0;
+            for (const Enemy& e : enemies) {
+                if (e.hp <= 0 || e.age < 0 || e.p.x <= 0 || e.p.x >= 1560) continue;
+                const double d = squaredDistance(e.p, s.p);
+                if (!target || d < best) {
+                    target = &e;
+                    best = d;
+                }
+            }
+            if (target) {
+                const double theta = std::atan2(target->p.y - s.p.y, target->p.x - s.p.x);
+                const double u = 430 + 25 * guidance;
+                const double k = 4.5 + 0.45 * guidance;
+                const Point desired{u * std::cos(theta), u * std::sin(theta)};
+                s.velocity = s.velocity + (desired - s.velocity) * std::min(dt * k, 1.0);
+            }
+        }
+
+        // Move.
+        const Point from = s.p;
+        const Point to = from + s.velocity * dt;
+        s.life -= dt;
+        if (s.life <= 0) {
+            s.p = to;
+            s.age = age;
+            s.expired = true;
+            shots[index] = s;
+            continue;
+        }
+
+        bool struck = false;
+        if (s.kind == Round::hostile) {
+            if (distanceToSegment(player, from, to) < 14) {
+                takeDamage(truncateTo<std::int64_t>(std::ceil(s.damage)));
+                s.p = to;
+                s.expired = true;
+                struck = true;
+            }
+        } else {
+            double extra = 0;
+            if (s.kind == Round::laser) extra = 1.5 + 0.275 * laserLevel;
+            if (s.kind == Round::plasma) extra = 8 + 0.15 * plasmaLevel;
+            std::size_t target = enemies.size();
+            double bestTime = 0;
+            for (std::size_t j = 0; j < enemies.size(); ++j) {
+                const Enemy& e = enemies[j];
+                if (!targetable(e) || e.p.x < 0 || e.p.x > 1565) continue;
+                if (s.kind == Round::plasma && e.p.x < from.x) continue;
+                std::optional<double> time = sweep(from, to, e.p, e.radius + extra);
+                if (s.kind == Round::plasma) {
+                    // Proximity fuse: armed after 0.22 s of flight and 28 units of travel.
+                    const double armed = std::max(
+                        {0.0, (0.22 - s.age) / dt, (s.startX + 28 - from.x) / std::max(to.x - from.x, 0.001)});
+                    const Point arming = from + (to - from) * armed;
+                    if (armed <= 1 && e.p.x >= arming.x) {
+                        const double fuseRadius = e.radius + 28 + 0.5 * plasmaLevel + 0.8 * area;
+                        if (const auto c = sweep(arming, to, e.p, fuseRadius)) {
+                            const double fuse = armed + (1 - armed) * *c;
+                            if (fuse < time.value_or(1.0)) time = fuse;
+                        }
+                    }
+                }
+                if (time && (target == enemies.size() || *time < bestTime)) {
+                    target = j;
+                    bestTime = *time;
+                }
+            }
+            if (target < enemies.size()) {
+                const Point impact = from + (to - from) * bestTime;
+                if (s.kind == Round::plasma) {
+                    const double m = 36 + 3 * plasmaLevel + 9 * area;
+                    for (std::size_t k = 0; k < enemies.size(); ++k) {
+                        const Enemy& e = enemies[k];
+                        if (targetable(e) && distance(e.p, impact) <= e.radius + m) {
+                            hit(k, s.damage, std::nullopt, false);
+                        }
+                    }
+                    events.push_back(NovaEffect{impact, m, true});
+                    cue("plasma-nova", impact, false);
+                } else {
+                    hit(target, s.damage, impact, false);
+                    if (s.kind == Round::missile && blast >= 1) {
+                        const double m = 7 * blast + 24;
+                        for (std::size_t k = 0; k < enemies.size(); ++k) {
+                            const Enemy& e = enemies[k];
+                            if (k != target && targetable(e) &&
+                                distance(e.p, impact) <= e.radius + m) {
+                                hit(k, s.damage * (0.35 + 0.025 * blast), std::nullopt, false);
+                            }
+                        }
+                        events.push_back(NovaEffect{impact, m, false});
+                        cue("nova", impact, false);
+                    }
+                }
+                s.p = impact;
+                s.expired = true;
+                struck = true;
+            }
+        }
+
+        if (!struck) {
+            s.p = to;
+            if (to.x <= -80 || to.y <= -150 || to.x >= 1680 || to.y >= 950) s.expired = true;
+        }
+        s.age = age;
+        shots[index] = s;
+    }
+    std::erase_if(shots, [](const Shot& s) { return s.expired; });
+}
+
+}  // namespace skerryvale

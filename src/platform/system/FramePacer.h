@@ -1,0 +1,49 @@
+#pragma once
+// Paces the frame loop: hands each frame the time it is meant to reach the screen and, when the
+// swap does not wait for the display (software GL, some compositors), sleeps until that time so
+// the cadence stays steady without spinning.
+
+namespace skerryvale::platform {
+
+// The monotonic clock, and sleeping on it.
+class MonotonicClock {
+public:
+    virtual ~MonotonicClock() = default;
+    virtual double now() = 0;                   // seconds
+    virtual void sleepUntil(double seconds) = 0;  // returns at once for a time already past
+};
+
+class SystemMonotonicClock final : public MonotonicClock {
+public:
+    double now() override;
+    void sleepUntil(double seconds) override;
+};
+
+class FramePacer {
+public:
+    static constexpr double kDefaultInterval = 1.0 / 60.0;
+
+    explicit FramePacer(MonotonicClock& clock, double interval = kDefaultInterval);
+
+    // The display's refresh interval (seconds a frame); non-positive or absurd values (slower
+    // than 10 Hz or faster than 1000 Hz) give 1/60 s.
+    void setInterval(double seconds);
+    double interval() const { return interval_; }
+
+    // The target presentation time of the frame about to be drawn. The first is one interval
+    // from now; later ones follow the display's cadence.
+    double beginFrame();
+
+    // Called right after the swap. Early (the swap did not wait): sleeps until the target time.
+    // Late (a frame took too long): the next target moves to the next slot of the cadence still
+    // ahead, so a hitch never turns into a burst of catch-up frames.
+    void framePresented();
+
+private:
+    MonotonicClock& clock_;
+    double interval_;
+    double target_ = 0;
+    bool started_ = false;
+};
+
+}  // namespace skerryvale::platform

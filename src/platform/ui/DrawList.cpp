@@ -1,0 +1,214 @@
+#include "platform/ui/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace skerryvale::ui {
+namespace {
+
+bool paintVisible(const Paint& p) {
+    for (int i = 0; i < p.stopCount && i < Paint::kMaxStops; ++i)
+        if (p.stops[static_cast<std::size_t>(i)].color.a > 0) return true;
+    return false;
+}
+
+// Inside a rounded box of the given size, in its local points.
+bool insideRounded(Point p, Size s, float r) {
+    if (!(p.x >= 0 && p.y >= 0 && p.x < s.width && p.y < s.height)) return false;
+    if (r <= 0) return true;
+    float cx = std::clamp(p.x, r, s.width - r), cy = std::clamp(p.y, r, s.height - r);
+    float dx = p.x - cx, dy = p.y - cy;
+    return dx * dx + dy * dy <= r * r;
+}
+
+}  // namespace
+
+DrawList::DrawList() {
+    commands_.reserve(1024);
+    clips_.reserve(64);
+    regions_.reserve(256);
+}
+
+void DrawList::build(const ViewTree& tree, const Transform& toPixels) {
+    commands_.clear();
+    clips_.clear();
+    regions_.clear();
+    if (tree.root() < 0) return;
+    State s;
+    s.xf = toPixels;
+    walk(tree, tree.root(), s);
+}
+
+void DrawList::addRegion(const State& s, const Transform& local, Size size, float radius,
+                         bool scroll, ViewId id) {
+    if (!s.hits || s.shadow || !local.invertible()) return;
+    HitRegion r;
+    r.inverse = local.inverted();
+    r.size = size;
+    r.radius = radius;
+    r.id = id;
+    r.enabled = s.enabled;
+    r.scroll = scroll;
+    r.tooltip = s.tooltip;
+    r.clip = s.clip;
+    regions_.push_back(r);
+}
+
+void DrawList::walk(const ViewTree& tree, std::int32_t i, State s) {
+    const Node& n = tree.node(i);
+    const Transform local = s.xf * Transform::translation(n.frame.x, n.frame.y);
+    auto children = [&](const State& st) {
+        for (std::int32_t c = n.first; c >= 0; c = tree.node(c).next) walk(tree, c, st);
+    };
+    auto about = [&](const Transform& t) {
+        float ax = n.frame.x + n.anchor.x * n.frame.width;
+        float ay = n.frame.y + n.anchor.y * n.frame.height;
+        return Transform::translation(ax, ay) * t * Transform::translation(-ax, -ay);
+    };
+    switch (n.kind) {
+        case NodeKind::fill:
+        case NodeKind::stroke: {
+            const Paint& paint = tree.paint(n.paint);
+            if (!paintVisible(paint) || s.opacity <= 0) return;
+            DrawCommand c;
+            c.kind = DrawKind::shape;
+            c.transform = local;
+            c.size = n.frame.size();
+            c.shape = n.shape;
+            c.paint = n.paint;
+            c.strokeWidth = n.kind == NodeKind::stroke ? std::max(n.amount, 0.f) : 0.f;
+            c.strokeInside = n.flagB;
+            c.tinted = s.shadow;
+            c.tint = s.tint;
+            c.blur = s.blur;
+            c.opacity = s.opacity;
+            c.clip = s.clip;
+            commands_.push_back(c);
+            addRegion(s, local, c.size, n.shape.radiusFor(c.size), false, s.control);
+            return;
+        }
+        case NodeKind::text: {
+            if (s.opacity <= 0) return;
+            DrawCommand c;
+            c.kind = DrawKind::text;
+            c.transform = local;
+            c.size = n.frame.size();
+            c.text = n.text;
+            c.tinted = s.shadow;
+            c.tint = s.tint;
+            c.blur = s.blur;
+            c.opacity = s.opacity;
+            c.clip = s.clip;
+            commands_.push_back(c);
+            addRegion(s, local, c.size, 0, false, s.control);
+            return;
+        }
+        case NodeKind::background: {
+            if (n.first < 0) return;
+            std::int32_t deco = tree.node(n.first).next;
+            if (deco >= 0) walk(tree, deco, s);
+            walk(tree, n.first, s);
+            return;
+        }
+        case NodeKind::overlay: children(s); return;
+        case NodeKind::offset:
+            s.xf = s.xf * Transform::translation(n.vector.x, n.vector.y);
+            children(s);
+            return;
+        case NodeKind::scale:
+            s.xf = s.xf * about(Transform::scaling(n.vector.x, n.vector.y));
+            children(s);
+            return;
+        case NodeKind::rotation:
+            s.xf = s.xf * about(Transform::rotation(n.amount));
+            children(s);
+            return;
+        case NodeKind::opacity: {
+            float a = std::isfinite(n.amount) ? std::clamp(n.amount, 0.f, 1.f) : 1.f;
+            s.opacity *= a;
+            if (s.opacity <= 0) return;  // fully transparent views take no input either
+            children(s);
+            return;
+        }
+        case NodeKind::clip:
+        case NodeKind::scroll: {
+            // Clips are kept in output pixels as one rounded rectangle: the box of the clip
+            // shape under the current transform, intersected with the enclosing clip.
+            Point a = local.apply({0, 0}), b = local.apply({n.frame.width, n.frame.height});
+            Rect r{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+            float pixelScale = std::sqrt(std::fabs(local.a * local.d - local.b * local.c));
+            DrawClip clip{r, n.kind == NodeKind::clip ? n.shape.radiusFor(n.frame.size()) * pixelScale : 0.f};
+            if (s.clip >= 0) {
+                const DrawClip& outer = clips_[static_cast<std::size_t>(s.clip)];
+                clip.rect = clip.rect.intersection(outer.rect);
+                if (clip.radius == 0) clip.radius = outer.radius > 0 && clip.rect == outer.rect ? outer.radius : 0;
+            }
+            clips_.push_back(clip);
+            s.clip = static_cast<std::int32_t>(clips_.size()) - 1;
+            if (n.kind == NodeKind::scroll) {
+                addRegion(s, local, n.frame.size(), 0, true, n.id);
+                children(s);
+                float maxOffset = n.amount;
+                if (maxOffset > 0 && !s.shadow && n.frame.height > 0) {
+                    // The indicator: a thin capsule at the right edge, as long as the visible
+                    // share of the content, placed by the offset.
+                    float content = n.frame.height + maxOffset;
+                    float len = std::max(12.f, n.frame.height * n.frame.height / content);
+                    float y = (n.frame.height - len) * (n.vector.y / maxOffset);
+                    DrawCommand c;
+                    c.kind = DrawKind::shape;
+                    c.transform = local * Transform::translation(n.frame.width - 5, y);
+                    c.size = {3, len};
+                    c.shape = Shape::capsule();
+                    c.paint = n.paint;
+                    c.opacity = s.opacity;
+                    c.clip = s.clip;
+                    commands_.push_back(c);
+                }
+            } else {
+                children(s);
+            }
+            return;
+        }
+        case NodeKind::shadow: {
+            if (!s.shadow) {
+                State shadow = s;
+                shadow.shadow = true;
+                shadow.tint = n.color;
+                shadow.blur = std::max(0.f, n.amount);
+                shadow.xf = s.xf * Transform::translation(n.vector.x, n.vector.y);
+                children(shadow);
+            }
+            children(s);
+            return;
+        }
+        case NodeKind::hidden: return;
+        case NodeKind::noHitTest:
+            s.hits = false;
+            children(s);
+            return;
+        case NodeKind::interactive:
+            s.control = n.id;
+            s.enabled = n.flagB;
+            s.tooltip = n.tooltip;
+            addRegion(s, local, n.frame.size(), n.shape.radiusFor(n.frame.size()), false, n.id);
+            children(s);
+            return;
+        default: children(s); return;
+    }
+}
+
+const HitRegion* DrawList::hitTest(Point p) const {
+    for (auto it = regions_.rbegin(); it != regions_.rend(); ++it) {
+        if (it->clip >= 0) {
+            const DrawClip& c = clips_[static_cast<std::size_t>(it->clip)];
+            Point q{p.x - c.rect.x, p.y - c.rect.y};
+            if (!insideRounded(q, c.rect.size(), std::min(c.radius, std::min(c.rect.width, c.rect.height) * 0.5f)))
+                continue;
+        }
+        if (insideRounded(it->inverse.apply(p), it->size, it->radius)) return &*it;
+    }
+    return nullptr;
+}
+
+}  // namespace skerryvale::ui

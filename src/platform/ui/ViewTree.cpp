@@ -1,0 +1,580 @@
+#include "platform/ui/ViewTree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/ui/FontLibrary.h"
+
+namespace skerryvale::ui {
+namespace {
+
+constexpr float kDefaultShapeSize = 10;
+
+float alignX(HAlign a, float container, float child) {
+    switch (a) {
+        case HAlign::leading: return 0;
+        case HAlign::center: return (container - child) * 0.5f;
+        case HAlign::trailing: return container - child;
+    }
+    return 0;
+}
+
+float alignY(VAlign a, float container, float child) {
+    switch (a) {
+        case VAlign::top:
+        case VAlign::firstBaseline:
+        case VAlign::lastBaseline: return 0;
+        case VAlign::center: return (container - child) * 0.5f;
+        case VAlign::bottom: return container - child;
+    }
+    return 0;
+}
+
+std::optional<float> shrink(std::optional<float> p, float by) {
+    if (!p) return p;
+    return std::max(0.f, *p - by);
+}
+
+float nonNegative(float v) { return v > 0 ? v : 0.f; }
+
+}  // namespace
+
+ViewTree::ViewTree() {
+    nodes_.reserve(512);
+    chars_.reserve(8192);
+    texts_.reserve(256);
+    paints_.reserve(128);
+    order_.reserve(256);
+    sizes_.reserve(1024);
+}
+
+void ViewTree::clear() {
+    nodes_.clear();
+    chars_.clear();
+    texts_.clear();
+    paints_.clear();
+}
+
+std::int32_t ViewTree::add(NodeKind kind, std::int32_t parent) {
+    Node n;
+    n.kind = kind;
+    nodes_.push_back(n);
+    auto i = static_cast<std::int32_t>(nodes_.size()) - 1;
+    if (parent >= 0) appendChild(parent, i);
+    return i;
+}
+
+void ViewTree::appendChild(std::int32_t parent, std::int32_t child) {
+    Node& p = node(parent);
+    Node& c = node(child);
+    c.parent = parent;
+    c.prev = p.last;
+    c.next = -1;
+    if (p.last >= 0) node(p.last).next = child; else p.first = child;
+    p.last = child;
+}
+
+std::int32_t ViewTree::wrap(std::int32_t child, NodeKind kind) {
+    std::int32_t w = add(kind, -1);
+    Node& c = node(child);
+    Node& n = node(w);
+    n.parent = c.parent;
+    n.prev = c.prev;
+    n.next = c.next;
+    if (n.parent >= 0) {
+        Node& p = node(n.parent);
+        if (p.first == child) p.first = w;
+        if (p.last == child) p.last = w;
+    }
+    if (n.prev >= 0) node(n.prev).next = w;
+    if (n.next >= 0) node(n.next).prev = w;
+    c.parent = w;
+    c.prev = c.next = -1;
+    n.first = n.last = child;
+    return w;
+}
+
+std::uint32_t ViewTree::addText(std::string_view text, const TextStyle& style) {
+    TextRun run;
+    run.offset = static_cast<std::uint32_t>(chars_.size());
+    run.length = static_cast<std::uint32_t>(text.size());
+    run.style = style;
+    chars_.insert(chars_.end(), text.begin(), text.end());
+    texts_.push_back(run);
+    return static_cast<std::uint32_t>(texts_.size()) - 1;
+}
+
+std::uint32_t ViewTree::addPaint(const Paint& paint) {
+    paints_.push_back(paint);
+    return static_cast<std::uint32_t>(paints_.size()) - 1;
+}
+
+std::string_view ViewTree::text(std::uint32_t i) const {
+    const TextRun& r = texts_[i];
+    return {chars_.data() + r.offset, r.length};
+}
+
+namespace {
+
+struct Digest {
+    std::uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    void f(float v) {
+        std::uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        bytes(&u, sizeof u);
+    }
+    void i(std::int64_t v) { bytes(&v, sizeof v); }
+    void color(const Color& c) {
+        f(c.r);
+        f(c.g);
+        f(c.b);
+        f(c.a);
+    }
+};
+
+}  // namespace
+
+std::uint64_t ViewTree::contentHash() const {
+    Digest d;
+    for (const Node& n : nodes_) {
+        d.i(static_cast<int>(n.kind));
+        d.i(n.parent);
+        d.i(n.first);
+        d.i(n.next);
+        d.f(n.spacing);
+        d.i(static_cast<int>(n.alignment.h) * 8 + static_cast<int>(n.alignment.v));
+        d.f(n.insets.top);
+        d.f(n.insets.leading);
+        d.f(n.insets.bottom);
+        d.f(n.insets.trailing);
+        for (float v : {n.minW, n.idealW, n.maxW, n.minH, n.idealH, n.maxH, n.vector.x, n.vector.y,
+                        n.anchor.x, n.anchor.y, n.amount, n.shape.cornerRadius})
+            d.f(v);
+        d.i(n.flagA * 2 + n.flagB);
+        d.i(static_cast<int>(n.shape.kind));
+        d.color(n.color);
+        d.i(n.paint);
+        d.i(n.text);
+        d.i(static_cast<std::int64_t>(n.id));
+        d.i(n.tooltip);
+    }
+    d.bytes(chars_.data(), chars_.size());
+    for (const TextRun& t : texts_) {
+        d.i(t.offset);
+        d.i(t.length);
+        const TextStyle& s = t.style;
+        d.i(static_cast<int>(s.face));
+        for (float v : {s.size, s.tracking, s.lineSpacing, s.minimumScale}) d.f(v);
+        d.color(s.color);
+        d.i(s.lineLimit);
+        d.i(static_cast<int>(s.alignment) * 2 + s.underline);
+    }
+    for (const Paint& p : paints_) {
+        d.i(static_cast<int>(p.kind) * 1024 + p.stopCount * 2 + p.linearLight);
+        for (int k = 0; k < p.stopCount && k < Paint::kMaxStops; ++k) {
+            d.color(p.stops[static_cast<std::size_t>(k)].color);
+            d.f(p.stops[static_cast<std::size_t>(k)].location);
+        }
+        for (float v : {p.start.x, p.start.y, p.end.x, p.end.y, p.startRadius, p.endRadius, p.radiusScaleY})
+            d.f(v);
+    }
+    return d.h;
+}
+
+void ViewTree::layout(FontLibrary& fonts, Size size, Point origin) {
+    fonts_ = &fonts;
+    if (layouts_.size() < texts_.size()) layouts_.resize(texts_.size());
+    for (Node& n : nodes_) n.cacheCount = n.cacheNext = 0;
+    if (nodes_.empty()) return;
+    place(0, origin, {size.width, size.height});
+}
+
+NodeKind ViewTree::stackAxisOf(std::int32_t i) const {
+    std::int32_t p = node(i).parent;
+    if (p < 0) return NodeKind::empty;
+    NodeKind k = node(p).kind;
+    if (k == NodeKind::hstack || k == NodeKind::vstack) return k;
+    return NodeKind::empty;
+}
+
+Measured ViewTree::measure(std::int32_t i, Proposal p) {
+    Node& n = node(i);
+    for (int k = 0; k < n.cacheCount; ++k)
+        if (n.cache[k].proposal == p) return n.cache[k].result;
+    Measured m = compute(i, p);
+    Node& again = node(i);
+    again.cache[again.cacheNext] = {p, m};
+    again.cacheNext = static_cast<std::uint8_t>((again.cacheNext + 1) % 8);
+    if (again.cacheCount < 8) ++again.cacheCount;
+    return m;
+}
+
+Measured ViewTree::compute(std::int32_t i, Proposal p) {
+    const Node n = node(i);  // a copy: measuring children may not move it, but keep it simple
+    auto bottom = [](Size s) { return Measured{s, s.height, s.height}; };
+    switch (n.kind) {
+        case NodeKind::empty: return {};
+        case NodeKind::text: {
+            const TextRun& run = texts_[n.text];
+            const ShapedText& shaped = fonts_->shape(run.style.face, text(n.text));
+            layoutText(*fonts_, shaped, run.style, p.width.value_or(kInfinity), scratch_);
+            return {scratch_.size, scratch_.firstBaseline, scratch_.lastBaseline};
+        }
+        case NodeKind::fill:
+        case NodeKind::stroke:
+            return bottom({p.width.value_or(kDefaultShapeSize), p.height.value_or(kDefaultShapeSize)});
+        case NodeKind::spacer: {
+            float len = n.amount;
+            switch (stackAxisOf(i)) {
+                case NodeKind::hstack: return bottom({std::max(len, p.width.value_or(len)), 0});
+                case NodeKind::vstack: return bottom({0, std::max(len, p.height.value_or(len))});
+                default: return bottom({p.width.value_or(0), p.height.value_or(0)});
+            }
+        }
+        case NodeKind::hstack: return measureStack(i, p, true, false, {});
+        case NodeKind::vstack: return measureStack(i, p, false, false, {});
+        case NodeKind::adaptive: return measureStack(i, p, adaptiveIsHorizontal(i, p), false, {});
+        case NodeKind::zstack: return measureZ(i, p, false, {});
+        case NodeKind::padding: {
+            if (n.first < 0) return {};
+            const Insets& in = n.insets;
+            Proposal inner{shrink(p.width, in.leading + in.trailing), shrink(p.height, in.top + in.bottom)};
+            Measured c = measure(n.first, inner);
+            Size s{nonNegative(c.size.width + in.leading + in.trailing),
+                   nonNegative(c.size.height + in.top + in.bottom)};
+            return {s, c.firstBaseline + in.top, c.lastBaseline + in.top};
+        }
+        case NodeKind::frame: {
+            Proposal cp{n.idealW >= 0 ? std::optional<float>(n.idealW) : p.width,
+                        n.idealH >= 0 ? std::optional<float>(n.idealH) : p.height};
+            Measured c = n.first >= 0 ? measure(n.first, cp) : Measured{};
+            Size s{n.idealW >= 0 ? n.idealW : c.size.width, n.idealH >= 0 ? n.idealH : c.size.height};
+            float dy = alignY(n.alignment.v, s.height, c.size.height);
+            return {s, c.firstBaseline + dy, c.lastBaseline + dy};
+        }
+        case NodeKind::flexFrame: {
+            auto childProposal = [](std::optional<float> pv, float mn, float ideal, float mx) {
+                if (pv) {
+                    float v = *pv;
+                    if (mx >= 0) v = std::min(v, mx);
+                    if (mn >= 0) v = std::max(v, mn);
+                    return std::optional<float>(v);
+                }
+                if (ideal >= 0) return std::optional<float>(ideal);
+                return std::optional<float>();
+            };
+            auto own = [](std::optional<float> pv, float mn, float ideal, float mx, float child) {
+                if (mn < 0 && mx < 0) return (!pv && ideal >= 0) ? ideal : child;
+                float lo = mn >= 0 ? mn : child;
+                float hi = mx >= 0 ? mx : child;
+                float base = pv ? *pv : (ideal >= 0 ? ideal : child);
+                return std::max(lo, std::min(base, hi));
+            };
+            Proposal cp{childProposal(p.width, n.minW, n.idealW, n.maxW),
+                        childProposal(p.height, n.minH, n.idealH, n.maxH)};
+            Measured c = n.first >= 0 ? measure(n.first, cp) : Measured{};
+            Size s{own(p.width, n.minW, n.idealW, n.maxW, c.size.width),
+                   own(p.height, n.minH, n.idealH, n.maxH, c.size.height)};
+            float dy = alignY(n.alignment.v, s.height, c.size.height);
+            return {s, c.firstBaseline + dy, c.lastBaseline + dy};
+        }
+        case NodeKind::fixedSize: {
+            Proposal cp{n.flagA ? std::optional<float>() : p.width,
+                        n.flagB ? std::optional<float>() : p.height};
+            return n.first >= 0 ? measure(n.first, cp) : Measured{};
+        }
+        case NodeKind::position: {
+            Measured c = n.first >= 0 ? measure(n.first, p) : Measured{};
+            Size s{p.width.value_or(c.size.width), p.height.value_or(c.size.height)};
+            return bottom(s);
+        }
+        case NodeKind::relativeWidth: {
+            Proposal cp{p.width ? std::optional<float>(*p.width * n.amount) : std::nullopt, p.height};
+            Measured c = n.first >= 0 ? measure(n.first, cp) : Measured{};
+            return {{p.width.value_or(c.size.width), c.size.height}, c.firstBaseline, c.lastBaseline};
+        }
+        case NodeKind::scroll: {
+            Measured c = n.first >= 0 ? measure(n.first, {p.width, std::nullopt}) : Measured{};
+            return bottom({p.width.value_or(c.size.width), p.height.value_or(c.size.height)});
+        }
+        default:  // wrappers: the content decides
+            return n.first >= 0 ? measure(n.first, p) : Measured{};
+    }
+}
+
+bool ViewTree::adaptiveIsHorizontal(std::int32_t i, Proposal p) {
+    if (!p.width) return true;
+    Measured ideal = measureStack(i, {std::nullopt, p.height}, true, false, {});
+    return ideal.size.width <= *p.width + 1e-3f;
+}
+
+Measured ViewTree::measureStack(std::int32_t i, Proposal p, bool horizontal, bool placeChildren,
+                                Point origin) {
+    const Node& self = node(i);
+    int count = 0;
+    for (std::int32_t c = self.first; c >= 0; c = node(c).next) ++count;
+    if (count == 0) return {};
+    const float spacing = self.spacing;
+    const Alignment alignment = self.alignment;
+    const std::int32_t firstChild = self.first;
+
+    // Per child: proposal along the axis (NaN: open), axis size, cross size, first and last
+    // baseline. Scratch space is a stack of frames, addressed by index only.
+    constexpr int kStride = 5;
+    const std::size_t base = sizes_.size();
+    const std::size_t orderBase = order_.size();
+    sizes_.resize(base + static_cast<std::size_t>(count) * kStride);
+    order_.resize(orderBase + static_cast<std::size_t>(count));
+    auto slot = [&](int k, int field) -> float& {
+        return sizes_[base + static_cast<std::size_t>(k) * kStride + static_cast<std::size_t>(field)];
+    };
+    auto childAt = [&](int k) {
+        std::int32_t c = firstChild;
+        for (int j = 0; j < k; ++j) c = node(c).next;
+        return c;
+    };
+    std::optional<float> along = horizontal ? p.width : p.height;
+    std::optional<float> cross = horizontal ? p.height : p.width;
+    auto proposalFor = [&](std::optional<float> a) {
+        return horizontal ? Proposal{a, cross} : Proposal{cross, a};
+    };
+    auto record = [&](int k, std::optional<float> a, const Measured& m) {
+        slot(k, 0) = a ? *a : std::nanf("");
+        slot(k, 1) = horizontal ? m.size.width : m.size.height;
+        slot(k, 2) = horizontal ? m.size.height : m.size.width;
+        slot(k, 3) = m.firstBaseline;
+        slot(k, 4) = m.lastBaseline;
+    };
+    const float totalSpacing = spacing * static_cast<float>(count - 1);
+
+    if (!along) {
+        int k = 0;
+        for (std::int32_t c = firstChild; c >= 0; c = node(c).next, ++k)
+            record(k, std::nullopt, measure(c, proposalFor(std::nullopt)));
+    } else {
+        // Offer the space to the least flexible children first, an equal share of what is left
+        // each; the most flexible (spacers, maximum frames) then take the remainder.
+        int k = 0;
+        for (std::int32_t c = firstChild; c >= 0; c = node(c).next, ++k) {
+            Measured lo = measure(c, proposalFor(0.f));
+            Measured hi = measure(c, proposalFor(kInfinity));
+            float a0 = horizontal ? lo.size.width : lo.size.height;
+            float a1 = horizontal ? hi.size.width : hi.size.height;
+            slot(k, 1) = a1 - a0;  // flexibility, for sorting only
+            order_[orderBase + static_cast<std::size_t>(k)] = k;
+        }
+        // Insertion sort: stable, and allocation-free.
+        for (int a = 1; a < count; ++a) {
+            std::int32_t v = order_[orderBase + static_cast<std::size_t>(a)];
+            int b = a - 1;
+            while (b >= 0 && slot(order_[orderBase + static_cast<std::size_t>(b)], 1) > slot(v, 1)) {
+                order_[orderBase + static_cast<std::size_t>(b) + 1] = order_[orderBase + static_cast<std::size_t>(b)];
+                --b;
+            }
+            order_[orderBase + static_cast<std::size_t>(b) + 1] = v;
+        }
+        float remaining = *along - totalSpacing;
+        for (int j = 0; j < count; ++j) {
+            int kk = order_[orderBase + static_cast<std::size_t>(j)];
+            float share = std::max(0.f, remaining / static_cast<float>(count - j));
+            Measured m = measure(childAt(kk), proposalFor(share));
+            record(kk, share, m);
+            remaining -= horizontal ? m.size.width : m.size.height;
+        }
+    }
+
+    float sumAlong = totalSpacing;
+    float crossSize = 0;
+    float maxAbove = 0, maxBelow = 0;
+    bool baselineAligned = horizontal && (alignment.v == VAlign::firstBaseline ||
+                                          alignment.v == VAlign::lastBaseline);
+    for (int k = 0; k < count; ++k) {
+        sumAlong += slot(k, 1);
+        crossSize = std::max(crossSize, slot(k, 2));
+        if (baselineAligned) {
+            float b = alignment.v == VAlign::firstBaseline ? slot(k, 3) : slot(k, 4);
+            maxAbove = std::max(maxAbove, b);
+            maxBelow = std::max(maxBelow, slot(k, 2) - b);
+        }
+    }
+    if (baselineAligned) crossSize = maxAbove + maxBelow;
+
+    auto crossOffset = [&](int k) {
+        if (horizontal) {
+            if (baselineAligned)
+                return maxAbove - (alignment.v == VAlign::firstBaseline ? slot(k, 3) : slot(k, 4));
+            return alignY(alignment.v, crossSize, slot(k, 2));
+        }
+        return alignX(alignment.h, crossSize, slot(k, 2));
+    };
+
+    Measured result;
+    result.size = horizontal ? Size{sumAlong, crossSize} : Size{crossSize, sumAlong};
+    if (horizontal) {
+        result.firstBaseline = crossOffset(0) + slot(0, 3);
+        result.lastBaseline = crossOffset(0) + slot(0, 4);
+    } else {
+        float lastPos = sumAlong - slot(count - 1, 1);
+        result.firstBaseline = slot(0, 3);
+        result.lastBaseline = lastPos + slot(count - 1, 4);
+    }
+
+    if (placeChildren) {
+        float pos = 0;
+        int k = 0;
+        for (std::int32_t c = firstChild; c >= 0; c = node(c).next, ++k) {
+            float a = slot(k, 0);
+            std::optional<float> prop = std::isnan(a) ? std::nullopt : std::optional<float>(a);
+            float co = crossOffset(k);
+            Point at = horizontal ? Point{origin.x + pos, origin.y + co} : Point{origin.x + co, origin.y + pos};
+            place(c, at, proposalFor(prop));
+            pos += slot(k, 1) + spacing;
+        }
+    }
+    sizes_.resize(base);
+    order_.resize(orderBase);
+    return result;
+}
+
+Measured ViewTree::measureZ(std::int32_t i, Proposal p, bool placeChildren, Point origin) {
+    const Node& self = node(i);
+    const Alignment alignment = self.alignment;
+    Size s{};
+    float maxAbove = 0, maxBelow = 0;
+    bool baseline = alignment.v == VAlign::firstBaseline || alignment.v == VAlign::lastBaseline;
+    Measured first{};
+    bool haveFirst = false;
+    for (std::int32_t c = self.first; c >= 0; c = node(c).next) {
+        Measured m = measure(c, p);
+        if (!haveFirst) {
+            first = m;
+            haveFirst = true;
+        }
+        s.width = std::max(s.width, m.size.width);
+        s.height = std::max(s.height, m.size.height);
+        float b = alignment.v == VAlign::lastBaseline ? m.lastBaseline : m.firstBaseline;
+        maxAbove = std::max(maxAbove, b);
+        maxBelow = std::max(maxBelow, m.size.height - b);
+    }
+    if (baseline) s.height = maxAbove + maxBelow;
+    auto offsetOf = [&](const Measured& m) {
+        float dx = alignX(alignment.h, s.width, m.size.width);
+        float dy = baseline ? maxAbove - (alignment.v == VAlign::lastBaseline ? m.lastBaseline : m.firstBaseline)
+                            : alignY(alignment.v, s.height, m.size.height);
+        return Point{dx, dy};
+    };
+    if (placeChildren) {
+        for (std::int32_t c = node(i).first; c >= 0; c = node(c).next) {
+            Measured m = measure(c, p);
+            Point o = offsetOf(m);
+            place(c, {origin.x + o.x, origin.y + o.y}, p);
+        }
+    }
+    Point o = haveFirst ? offsetOf(first) : Point{};
+    return {s, first.firstBaseline + o.y, first.lastBaseline + o.y};
+}
+
+void ViewTree::place(std::int32_t i, Point origin, Proposal p) {
+    Measured m = measure(i, p);
+    {
+        Node& n = node(i);
+        n.frame = {origin.x, origin.y, m.size.width, m.size.height};
+        n.firstBaseline = m.firstBaseline;
+        n.lastBaseline = m.lastBaseline;
+    }
+    const Node n = node(i);
+    switch (n.kind) {
+        case NodeKind::text: {
+            const TextRun& run = texts_[n.text];
+            const ShapedText& shaped = fonts_->shape(run.style.face, text(n.text));
+            layoutText(*fonts_, shaped, run.style, p.width.value_or(kInfinity), layouts_[n.text]);
+            return;
+        }
+        case NodeKind::hstack: measureStack(i, p, true, true, origin); return;
+        case NodeKind::vstack: measureStack(i, p, false, true, origin); return;
+        case NodeKind::adaptive: measureStack(i, p, adaptiveIsHorizontal(i, p), true, origin); return;
+        case NodeKind::zstack: measureZ(i, p, true, origin); return;
+        case NodeKind::padding: {
+            if (n.first < 0) return;
+            const Insets& in = n.insets;
+            Proposal inner{shrink(p.width, in.leading + in.trailing), shrink(p.height, in.top + in.bottom)};
+            place(n.first, {origin.x + in.leading, origin.y + in.top}, inner);
+            return;
+        }
+        case NodeKind::frame:
+        case NodeKind::flexFrame:
+        case NodeKind::fixedSize: {
+            if (n.first < 0) return;
+            Proposal cp;
+            if (n.kind == NodeKind::frame) {
+                cp = {n.idealW >= 0 ? std::optional<float>(n.idealW) : p.width,
+                      n.idealH >= 0 ? std::optional<float>(n.idealH) : p.height};
+            } else if (n.kind == NodeKind::fixedSize) {
+                cp = {n.flagA ? std::optional<float>() : p.width, n.flagB ? std::optional<float>() : p.height};
+            } else {
+                auto clampP = [](std::optional<float> pv, float mn, float ideal, float mx) {
+                    if (pv) {
+                        float v = *pv;
+                        if (mx >= 0) v = std::min(v, mx);
+                        if (mn >= 0) v = std::max(v, mn);
+                        return std::optional<float>(v);
+                    }
+                    if (ideal >= 0) return std::optional<float>(ideal);
+                    return std::optional<float>();
+                };
+                cp = {clampP(p.width, n.minW, n.idealW, n.maxW), clampP(p.height, n.minH, n.idealH, n.maxH)};
+            }
+            Measured c = measure(n.first, cp);
+            float dx = alignX(n.alignment.h, m.size.width, c.size.width);
+            float dy = alignY(n.alignment.v, m.size.height, c.size.height);
+            place(n.first, {origin.x + dx, origin.y + dy}, cp);
+            return;
+        }
+        case NodeKind::background:
+        case NodeKind::overlay: {
+            if (n.first < 0) return;
+            place(n.first, origin, p);
+            std::int32_t deco = node(n.first).next;
+            if (deco < 0) return;
+            Proposal dp{m.size.width, m.size.height};
+            Measured d = measure(deco, dp);
+            float dx = alignX(n.alignment.h, m.size.width, d.size.width);
+            float dy = alignY(n.alignment.v, m.size.height, d.size.height);
+            place(deco, {origin.x + dx, origin.y + dy}, dp);
+            return;
+        }
+        case NodeKind::position: {
+            if (n.first < 0) return;
+            Measured c = measure(n.first, p);
+            place(n.first, {origin.x + n.vector.x - c.size.width * 0.5f, origin.y + n.vector.y - c.size.height * 0.5f}, p);
+            return;
+        }
+        case NodeKind::relativeWidth: {
+            if (n.first < 0) return;
+            Proposal cp{p.width ? std::optional<float>(*p.width * n.amount) : std::nullopt, p.height};
+            place(n.first, origin, cp);
+            return;
+        }
+        case NodeKind::scroll: {
+            if (n.first < 0) return;
+            Proposal cp{p.width, std::nullopt};
+            Measured c = measure(n.first, cp);
+            float maxOffset = std::max(0.f, c.size.height - m.size.height);
+            float off = std::clamp(std::isfinite(n.vector.y) ? n.vector.y : 0.f, 0.f, maxOffset);
+            node(i).vector.y = off;
+            node(i).amount = maxOffset;
+            place(n.first, {origin.x, origin.y - off}, cp);
+            return;
+        }
+        default:
+            if (n.first >= 0) place(n.first, origin, p);
+            return;
+    }
+}
+
+}  // namespace skerryvale::ui

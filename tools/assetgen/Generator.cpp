@@ -1,0 +1,53 @@
+#include "assetgen/Generator.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+#include "assetgen/FittingsData.h"
+#include "assetgen/GlbWriter.h"
+#include "assetgen/Hulls.h"
+
+namespace skerryvale::assetgen {
+
+std::vector<GeneratedFile> generateAssets() {
+    std::vector<GeneratedFile> files;
+    for (auto& hull : buildHulls()) files.push_back({hull.name + ".glb", writeGlb(hull.model)});
+    FittingFiles fittings = writeFittings(buildFittings());
+    files.push_back({"fittings.json", std::move(fittings.json)});
+    files.push_back({"fittings.bin", std::move(fittings.bin)});
+    return files;
+}
+
+namespace {
+
+bool sameBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::vector<char> old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return old.size() == bytes.size() && std::equal(old.begin(), old.end(), bytes.begin(),
+                                                    [](char a, std::uint8_t b) {
+                                                        return static_cast<std::uint8_t>(a) == b;
+                                                    });
+}
+
+}  // namespace
+
+void writeAssets(const std::filesystem::path& dir, const std::vector<GeneratedFile>& files) {
+    std::filesystem::create_directories(dir);
+    for (const auto& f : files) {
+        const auto path = dir / f.name;
+        if (sameBytes(path, f.bytes)) continue;
+        const auto temp = dir / (f.name + ".part");
+        {
+            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(f.bytes.data()),
+                      static_cast<std::streamsize>(f.bytes.size()));
+            if (!out) throw std::runtime_error("cannot write " + temp.string());
+        }
+        std::filesystem::rename(temp, path);
+    }
+}
+
+}  // namespace skerryvale::assetgen
