@@ -249,10 +249,23 @@ void Combat::updateShots(double dt) {
             if (s.kind == Round::plasma) extra = 8 + 0.15 * plasmaLevel;
             std::size_t target = enemies.size();
             double bestTime = 0;
+            // The widest circle a hull can be struck in beyond its radius (the plasma fuse's),
+            // for a cheap rejection of hulls nowhere near the path.
+            const double fuseExtra = 28 + 0.5 * plasmaLevel + 0.8 * area;
+            const double reachExtra = s.kind == Round::plasma ? std::max(extra, fuseExtra) : extra;
+            const double minX = std::min(from.x, to.x);
+            const double maxX = std::max(from.x, to.x);
+            const double minY = std::min(from.y, to.y);
+            const double maxY = std::max(from.y, to.y);
             for (std::size_t j = 0; j < enemies.size(); ++j) {
                 const Enemy& e = enemies[j];
                 if (!targetable(e) || e.p.x < 0 || e.p.x > 1565) continue;
                 if (s.kind == Round::plasma && e.p.x < from.x) continue;
+                const double reach = e.radius + reachExtra;
+                if (e.p.x < minX - reach || e.p.x > maxX + reach || e.p.y < minY - reach ||
+                    e.p.y > maxY + reach) {
+                    continue;
+                }
                 std::optional<double> time = sweep(from, to, e.p, e.radius + extra);
                 if (s.kind == Round::plasma) {
                     // Proximity fuse: armed after 0.22 s of flight and 28 units of travel.
