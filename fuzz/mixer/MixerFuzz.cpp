@@ -85,13 +85,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 0: dsp.submit(NoteCommand{noteFrom(in), in.number()}); break;
             case 1: dsp.submit(OriginCommand{in.number()}); break;
             case 2: dsp.submit(MasterCommand{in.number()}); break;
-            case 3: dsp.submit(FadeCommand{static_cast<int>(in.byte()) - 3, in.number(), in.number()}); break;
+            case 3: {
+                int track = static_cast<int>(in.byte()) - 3;
+                dsp.submit(FadeCommand{track, in.number(), in.number()});
+                break;
+            }
             case 4: dsp.submit(DuckCommand{in.number(), in.number(), in.number()}); break;
             case 5: dsp.submit(PumpCommand{static_cast<int>(in.byte()) - 2, in.number()}); break;
             case 6: dsp.submit(MuffleCommand{1000 * in.number(), in.number()}); break;
             case 7: {
                 std::uint8_t end = in.byte();
-                dsp.submit(TapeStopCommand{end & 1 ? std::nullopt : std::optional<double>(in.number())});
+                std::optional<double> start;
+                if (!(end & 1)) start = in.number();
+                dsp.submit(TapeStopCommand{start});
                 break;
             }
             case 8: {

@@ -350,7 +350,9 @@ TEST(AudioDSP, SendFeedsAnEchoEvery340MillisecondsAndAReverbThatDies) {
     Rendered out = renderFor(dsp, 48000 * 8);
     auto energy = [&](int from, int to) {
         double e = 0;
-        for (int i = from; i < to; ++i) e += out.left[i] * out.left[i] + out.right[i] * out.right[i];
+        for (int i = from; i < to; ++i) {
+            e += out.left[i] * out.left[i] + out.right[i] * out.right[i];
+        }
         return e;
     };
     // Before the first repeat (0.34 s = 16320 samples) only the reverb rings after the note.
