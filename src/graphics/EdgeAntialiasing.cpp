@@ -34,10 +34,9 @@ void main() {
     vec3 c = colourAt(p);
     vec2 d = vec2(colorDelta(c, colourAt(p + ivec2(-1, 0))), colorDelta(c, colourAt(p + ivec2(0, -1))));
     vec2 e = step(vec2()" + glslFloat(R::kThreshold) + R"(), d);
-    if (e.x + e.y == 0.0) {
-        colour = vec4(0.0);
-        return;
-    }
+    // Pixels without edges keep the cleared 0 and stay unmarked in the stencil, so the weight
+    // pass never runs for them.
+    if (e.x + e.y == 0.0) discard;
     float largest = max(max(d.x, d.y), max(colorDelta(c, colourAt(p + ivec2(1, 0))),
                                            colorDelta(c, colourAt(p + ivec2(0, 1)))));
     largest = max(largest, max(colorDelta(c, colourAt(p + ivec2(-2, 0))),
@@ -236,6 +235,14 @@ bool EdgeAntialiasing::ensureTargets(int width, int height) {
     weights_ = gl::createTexture2D(GL_RGBA16F, width, height);
     edgesTarget_ = gl::createFramebuffer(edges_);
     weightsTarget_ = gl::createFramebuffer(weights_);
+    GLuint stencil = 0;
+    glCreateRenderbuffers(1, &stencil);
+    stencil_ = gl::Renderbuffer(stencil);
+    glNamedRenderbufferStorage(stencil, GL_STENCIL_INDEX8, width, height);
+    glNamedFramebufferRenderbuffer(edgesTarget_.get(), GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                   stencil);
+    glNamedFramebufferRenderbuffer(weightsTarget_.get(), GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                   stencil);
     film_.reset();
     filmTarget_.reset();
     width_ = width;
@@ -263,7 +270,18 @@ void EdgeAntialiasing::detectEdges(GLuint input, int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     glBindTextureUnit(0, input);
     glBindSampler(0, 0);
+    // Edges start at 0 and the stencil unmarked; each pixel with an edge writes its edges and
+    // marks itself (1).
+    const GLfloat none[4] = {0, 0, 0, 0};
+    const GLint unmarked = 0;
+    glClearNamedFramebufferiv(edgesTarget_.get(), GL_STENCIL, 0, &unmarked);
+    glClearNamedFramebufferfv(edgesTarget_.get(), GL_COLOR, 0, none);
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     drawPass(edgesTarget_.get(), detect_.get());
+    glDisable(GL_STENCIL_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -274,7 +292,14 @@ void EdgeAntialiasing::computeWeights() {
     glBindSampler(0, linear_.get());
     glBindSampler(1, linear_.get());
     glBindSampler(2, nearest_.get());
+    // Only marked pixels run the searches; the others keep the cleared zero weights.
+    const GLfloat none[4] = {0, 0, 0, 0};
+    glClearNamedFramebufferfv(weightsTarget_.get(), GL_COLOR, 0, none);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     drawPass(weightsTarget_.get(), weigh_.get());
+    glDisable(GL_STENCIL_TEST);
     for (GLuint unit = 0; unit < 3; ++unit) glBindSampler(unit, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

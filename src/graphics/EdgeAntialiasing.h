@@ -59,6 +59,7 @@ private:
     gl::Texture edges_;
     gl::Texture weights_;
     gl::Texture film_;  // the plain form's intermediate
+    gl::Renderbuffer stencil_;  // marks the pixels that have an edge
     gl::Framebuffer edgesTarget_;
     gl::Framebuffer weightsTarget_;
     gl::Framebuffer filmTarget_;
