@@ -41,6 +41,8 @@ public:
 
     const gl::Texture& edges() const { return edges_; }
     const gl::Texture& weights() const { return weights_; }
+    // The plain form's blended, not yet tone-mapped colour (after presentPlain).
+    const gl::Texture& film() const { return film_; }
 
 private:
     void drawPass(GLuint framebuffer, GLuint program);

@@ -12,6 +12,7 @@
 #include "graphics/HalfFloat.h"
 #include "graphics/SmaaTables.h"
 #include "platform/gl/Objects.h"
+#include "support/AllocationCounter.h"
 #include "support/GlTest.h"
 
 namespace skerryvale::graphics {
@@ -267,6 +268,50 @@ TEST_F(PostChainGpu, FlatImageIsJustToneMappedAndTargetsFollowTheSize) {
     EXPECT_FALSE(smaa.gpu.ensureTargets(frame.width, frame.height));
     EXPECT_EQ(smaa.gpu.edges().get(), before);
     EXPECT_TRUE(smaa.gpu.ensureTargets(frame.width + 1, frame.height));
+}
+
+// The blend on the GPU is quantised toward zero in half precision, exactly: pixel (1, 1) is
+// black with white above it and blends half with it; 0.5^(1 / 2.2) = 0.729740 is stored as
+// 1494 / 2048, where rounding to nearest would give 1495 / 2048.
+TEST_F(PostChainGpu, BlendIsQuantisedTowardZero) {
+    Smaa smaa;
+    FloatImage frame(3, 3, {0, 0, 0, 1});
+    frame.set(1, 0, {1, 1, 1, 1});
+    Target input = upload(frame, GL_RGBA16F);
+    Target output = srgbTarget(3, 3);
+    smaa.gpu.encode(input.texture.get(), 3, 3, output.framebuffer.get());
+    FloatImage weights(3, 3, {0, 0, 0, 0});
+    weights.set(1, 1, {0.5f, 0, 0.5f, 0});  // equal offsets: blends vertically
+    glTextureSubImage2D(smaa.gpu.weights().get(), 0, 0, 0, 3, 3, GL_RGBA, GL_FLOAT,
+                        weights.texels.data());
+    smaa.gpu.presentPlain(input.texture.get(), output.framebuffer.get());
+    const FloatImage film = download(smaa.gpu.film(), 3, 3);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(film.at(1, 1)[c], 1494.0f / 2048.0f) << c;
+    EXPECT_EQ(film.at(0, 0)[0], 0.0f);
+    // The fused pass gives the same pixel, tone-mapped.
+    smaa.gpu.present(input.texture.get(), output.framebuffer.get());
+    const std::vector<std::uint8_t> got = gl::readTextureBytes(output.texture, 3, 3, 4);
+    const std::vector<std::uint8_t> expected = EdgeAntialiasingReference::present(film);
+    EXPECT_NEAR(got[(1 * 3 + 1) * 4], expected[(1 * 3 + 1) * 4], 1);
+}
+
+TEST_F(PostChainGpu, SteadyFramesAllocateNothing) {
+    Smaa smaa;
+    Bloom bloom;
+    const FloatImage frame = render(kScenes[2]);
+    Target hdr = upload(frame, GL_RGBA16F);
+    Target output = srgbTarget(frame.width, frame.height);
+    bloom.resize(frame.width, frame.height);
+    auto once = [&] {
+        bloom.encode(hdr.texture.get(), hdr.framebuffer.get(), 0.43f);
+        smaa.gpu.encode(hdr.texture.get(), frame.width, frame.height, output.framebuffer.get());
+    };
+    once();  // the first frame makes the anti-aliasing targets
+    glFinish();
+    testing::AllocationScope scope;
+    once();
+    once();
+    EXPECT_EQ(scope.count(), 0u);
 }
 
 TEST_F(PostChainGpu, TablesOfTheWrongSizeAreRejected) {
