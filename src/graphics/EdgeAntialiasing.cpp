@@ -233,6 +233,8 @@ bool EdgeAntialiasing::ensureTargets(int width, int height) {
     if (edges_ && width == width_ && height == height_) return false;
     edges_ = gl::createTexture2D(GL_RG8, width, height);
     weights_ = gl::createTexture2D(GL_RGBA16F, width, height);
+    glObjectLabel(GL_TEXTURE, edges_.get(), -1, "SMAA edges");
+    glObjectLabel(GL_TEXTURE, weights_.get(), -1, "SMAA weights");
     edgesTarget_ = gl::createFramebuffer(edges_);
     weightsTarget_ = gl::createFramebuffer(weights_);
     GLuint stencil = 0;
