@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "XvfbDisplay.h"
 #include "platform/system/ChildProcess.h"
 #include "platform/system/Environment.h"
+#include "platform/system/FramePacer.h"
 #include "platform/window/DesktopClipboard.h"
 #include "platform/window/EventPump.h"
 #include "platform/window/GameWindow.h"
@@ -142,6 +144,26 @@ TEST_F(WindowOnX, ADrawnFrameReachesTheScreen) {
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     window_->swap();
+}
+
+TEST_F(WindowOnX, FramesFollowTheDisplaysCadence) {
+    // Xvfb's swap never waits for a display, so the pacer does the waiting: every target lies a
+    // whole number of intervals after the first, and each is later than the one before.
+    SystemMonotonicClock clock;
+    FramePacer pacer(clock, window_->refreshInterval());
+    const double interval = pacer.interval();
+    const double first = pacer.beginFrame();
+    double previous = first;
+    for (int frame = 0; frame < 8; ++frame) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        window_->swap();
+        pacer.framePresented();
+        const double target = pacer.beginFrame();
+        const double slots = (target - first) / interval;
+        EXPECT_NEAR(slots, std::round(slots), 1e-6) << frame;
+        EXPECT_GT(target, previous) << frame;
+        previous = target;
+    }
 }
 
 TEST_F(WindowOnX, TypedKeysArriveWithTheGamesCodes) {
