@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "XvfbDisplay.h"
+#include "support/AllocationCounter.h"
 #include "platform/system/ChildProcess.h"
 #include "platform/system/Environment.h"
 #include "platform/system/FramePacer.h"
@@ -164,6 +165,31 @@ TEST_F(WindowOnX, FramesFollowTheDisplaysCadence) {
         EXPECT_GT(target, previous) << frame;
         previous = target;
     }
+}
+
+TEST_F(WindowOnX, ASteadyFramesInputAndPacingAllocateNothing) {
+    SystemMonotonicClock clock;
+    FramePacer pacer(clock, window_->refreshInterval());
+    std::vector<InputEvent> events;
+    events.reserve(256);
+    // Events that arrive while the frame runs: pointer motion and key presses.
+    for (int i = 0; i < 16; ++i) {
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.windowID = window_->id();
+        motion.motion.x = 10 + i;
+        SDL_PushEvent(&motion);
+    }
+    std::size_t seen = 0;
+    skerryvale::testing::AllocationScope scope;
+    for (int frame = 0; frame < 4; ++frame) {
+        pump_->poll(events);
+        seen += events.size();
+        pacer.beginFrame();
+        pacer.framePresented();
+    }
+    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_GE(seen, 16u);
 }
 
 TEST_F(WindowOnX, TypedKeysArriveWithTheGamesCodes) {
