@@ -201,7 +201,14 @@ std::vector<FittingPart> chassis() {
            false, 0.02);
     m.pair("stage three glow", none, 3, {blockAt({0.96, -0.05, 0.42}, {0.01, 0.008, 0.14}, 0.003)}, false, 1.5);
     // The reactor ring at the tail: the last part, turned about the ship's long axis.
-    m.part("reactor", none, 0, {ringAt({0, 0.0, 0.66}, 0.075, 0.02)}, false, 1.5);
+    // a ring with six vanes, so its spin shows
+    std::vector<std::pair<Shape, Transform>> reactor = {ringAt({0, 0.0, 0.66}, 0.075, 0.018)};
+    for (int i = 0; i < 6; ++i) {
+        reactor.push_back({box({0.008, 0.032, 0.01}, 0.002),
+                           at({0, 0.0, 0.66}) * Transform::rotateZ(kPi * i / 3) * at({0, 0.04, 0}) *
+                               Transform::rotateY(0.5)});
+    }
+    m.part("reactor", none, 0, reactor, false, 1.5);
     return parts;
 }
 
