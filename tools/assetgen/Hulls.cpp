@@ -282,7 +282,7 @@ Model carrier() {
 // forward around it.
 Model reaper() {
     Model m;
-    const Palette c = paint(m, "reaper", 0x4A1220, 0x6E1C2C, 0x141014, 0xFF2F3F, 4.5);
+    const Palette c = paint(m, "reaper", 0x7A1C30, 0x9A2A3E, 0x1C1418, 0xFF2F3F, 4.5);
     PartBuilder spine("spine");
     spine.add(body({{0, 0.04, 0.04, 0.04, 2, 0}, {0.2, 0.16, 0.12, 0.08, 2.6, 0}, {0.45, 0.12, 0.09, 0.07, 2.6, 0},
                     {1, 0.07, 0.05, 0.05, 2.2, 0}},
@@ -294,20 +294,21 @@ Model reaper() {
     m.nodes.push_back(spine.finish());
 
     Pair blades("scythe");
-    // from the flank, out and round to a hook that points back at the prow
-    auto path = arc({0.05, 0.0, -0.1}, 0.52, -1.25, 1.55, 14, 0.0);
+    // from the shoulder out and back, then round into a hook whose point reaches forward
+    const auto path = smoothPath({{0.1, 0.0, -0.22}, {0.34, 0.015, -0.02}, {0.56, 0.0, 0.2}, {0.7, -0.01, 0.02},
+                                  {0.68, -0.02, -0.3}, {0.56, -0.025, -0.58}, {0.38, -0.03, -0.76}},
+                                 3);
     std::vector<double> w, t;
     for (size_t i = 0; i < path.size(); ++i) {
         const double k = static_cast<double>(i) / (path.size() - 1);
-        w.push_back(0.07 + 0.2 * std::sin(kPi * std::pow(k, 0.7)));
-        t.push_back(0.07 * (1 - 0.6 * k));
+        w.push_back(0.08 + 0.17 * std::sin(kPi * std::pow(k, 0.75)));
+        t.push_back(0.07 * (1 - 0.65 * k));
     }
     blades.add(ribbon(path, w, t, {0, 1, 0}, 10), c.plate, 35);
-    auto edge = arc({0.05, 0.02, -0.1}, 0.47, -0.9, 1.35, 12, 0.0);
-    blades.add(ribbon(edge, {0.03}, {0.05}, {0, 1, 0}, 6), c.glow, 40);
-    blades.add(ribbon({{0.06, 0, 0.35}, {0.2, 0, 0.45}, {0.38, 0, 0.5}}, {0.12, 0.1}, {0.06, 0.05},
-                      {0, 1, 0}, 8, false),
-               c.panel, 40);
+    std::vector<Vec3> edge(path.begin() + 2, path.end() - 2);
+    for (auto& p : edge) p = p + Vec3{0, 0.03, 0};
+    blades.add(ribbon(edge, {0.025}, {0.04}, {0, 1, 0}, 6), c.glow, 40);
+    blades.add(box({0.09, 0.06, 0.12}, 0.03), c.trim, 35, at({0.14, 0.0, -0.2}) * Transform::rotateY(0.5));
     blades.into(m);
 
     Pair vanes("vane");
