@@ -328,6 +328,10 @@ Model wraith() {
                     -1.05, 0.7, 14, 14, {0.42, 0.6}, 0, true, true),
                c.plate, 40);
     needle.add(sphere(6, 10, 1), c.glow, 60, at({0, 0.03, -0.35}) * Transform::scale({0.03, 0.03, 0.09}));
+    // a glowing heart amidships, ringed, and a wisp at the tail
+    needle.add(sphere(8, 14, 0.055), c.glow, 60, at({0, 0.02, 0.12}));
+    needle.add(torus(20, 6, 0.075, 0.012), c.panel, 45, at({0, 0.02, 0.12}) * Transform::rotateX(kPi / 2));
+    needle.add(tube(10, 0.018, 0.0, 0.7, 0.95), c.glow, 40);
     m.nodes.push_back(needle.finish());
 
     Pair vanes("vane");
@@ -339,7 +343,8 @@ Model wraith() {
               c.glow, 40);
     vanes.add(ribbon({{0.03, -0.01, 0.1}, {0.12, -0.04, 0.45}, {0.2, -0.06, 0.9}, {0.22, -0.07, 1.05}},
                      {0.08, 0.05, 0.03}, {0.016, 0.012, 0.008}, {0, 1, 0}, 10),
-              c.trim, 35);
+              c.plate, 35);
+    vanes.add(sphere(5, 8, 0.022), c.glow, 60, at({0.6, -0.02, 1.0}));
     vanes.into(m);
 
     Pair barbs("barb");
@@ -347,7 +352,7 @@ Model wraith() {
         const double z = -0.6 + 0.22 * i;
         barbs.add(ribbon({{0.03, 0, z}, {0.1, 0.0, z + 0.06}, {0.16, -0.01, z + 0.16}}, {0.04, 0.025}, {0.012, 0.008},
                          {0, 1, 0}, 6),
-                  c.trim, 35);
+                  c.panel, 35);
     }
     barbs.into(m);
     PartBuilder crest("crest");
