@@ -261,7 +261,8 @@ Model carrier() {
     sponson.add(body({{0, 0.05, 0.05, 0.05, 2.6, 0}, {0.2, 0.14, 0.12, 0.1, 3, 0}, {1, 0.13, 0.1, 0.09, 3, 0}},
                      -0.6, 0.6, 8, 16, {0.4, 0.7}, 0.72),
                 c.panel, 38);
-    sponson.add(box({0.05, 0.05, 0.2}, 0.01), c.trim, 35, at({0.6, 0, -0.1}));
+    sponson.add(wing({0.5, 0.0, -0.05}, {0.66, 0.0, 0.0}, 0.7, 0.55, 0.07, 0.06), c.trim, 30);
+    sponson.add(wing({0.5, 0.0, 0.5}, {0.66, 0.0, 0.5}, 0.2, 0.16, 0.05, 0.04), c.trim, 30);
     sponson.add(box({0.015, 0.02, 0.3}, 0.005), c.glow, 35, at({0.86, 0.0, 0.0}));
     sponson.into(m);
 
@@ -274,6 +275,12 @@ Model carrier() {
 
     PartBuilder engines("engines");
     for (int i = 0; i < 4; ++i) engine(engines, c, {-0.36 + 0.24 * i, 0, 0.6}, 0.3, 0.09);
+    // deck-edge landing lights
+    for (int i = 0; i < 5; ++i) {
+        for (double side : {-1.0, 1.0}) {
+            engines.add(box({0.012, 0.008, 0.012}, 0.003), c.glow, 35, at({side * 0.44, 0.185, -0.5 + 0.25 * i}));
+        }
+    }
     m.nodes.push_back(engines.finish());
     return m;
 }
