@@ -498,6 +498,21 @@ Model reaver() {
         armour.add(box({0.008, 0.012, 0.08}, 0.003), c.glow, 35, at({0.365, 0.04, -0.2 + 0.3 * i}));
     }
     armour.into(m);
+    PartBuilder dorsal("dorsal armour");
+    for (int i = 0; i < 4; ++i) {
+        const double z = -0.3 + 0.27 * i;
+        dorsal.add(box({0.14 - 0.015 * i, 0.025, 0.1}, 0.02), c.panel, 35,
+                   at({0, 0.215 + 0.004 * i, z}) * Transform::rotateX(-0.08));
+        dorsal.add(box({0.1 - 0.012 * i, 0.006, 0.008}, 0), c.glow, 35, at({0, 0.243 + 0.004 * i, z + 0.085}));
+    }
+    dorsal.add(tube(6, 0.008, 0.004, 0.0, 0.22), c.trim, 40, at({0.06, 0.26, 0.55}) * Transform::rotateX(-kPi / 2));
+    dorsal.add(sphere(4, 8, 0.012), c.glow, 60, at({0.06, 0.48, 0.55}));
+    dorsal.add(torus(16, 4, 0.05, 0.01), c.trim, 45, at({-0.08, 0.3, 0.6}) * Transform::rotateX(0.6));
+    for (int i = 0; i < 5; ++i) {
+        dorsal.add(box({0.012, 0.01, 0.05}, 0), c.glow, 35, at({-0.12 + 0.06 * i, 0.16, 0.72}));
+    }
+    m.nodes.push_back(dorsal.finish());
+
     PartBuilder lance("lance emitter");
     lance.add(tube(20, 0.09, 0.07, -1.02, -0.35), c.plate, 40);
     lance.add(tube(20, 0.12, 0.12, -0.5, -0.35), c.panel, 40);
@@ -548,6 +563,10 @@ Model seraph() {
              c.plate, 40);
     core.add(sphere(10, 18, 0.12), c.glow, 60, at({0, 0.14, -0.25}));
     core.add(box({0.02, 0.02, 0.45}, 0.006), gold, 35, at({0, 0.17, 0.2}));
+    for (int i = 0; i < 3; ++i) {
+        core.add(sphere(6, 12, 0.035 - 0.006 * i), c.glow, 60, at({0, 0.16, 0.05 + 0.16 * i}));
+        core.add(torus(16, 4, 0.045 - 0.006 * i, 0.008), gold, 45, at({0, 0.16, 0.05 + 0.16 * i}) * Transform::rotateX(kPi / 2));
+    }
     m.nodes.push_back(core.finish());
 
     PartBuilder halo("halo");
@@ -575,7 +594,8 @@ Model seraph() {
             std::vector<Vec3> vein = {root + dir * 0.05 + Vec3{0, 0.035, 0},
                                       root + dir * (len * 0.5) + Vec3{0, 0.065, 0},
                                       root + dir * (len * 0.85) + side * 0.05 + Vec3{0, 0.06, 0}};
-            if (k == 0) w.add(ribbon(vein, {0.025, 0.02}, {0.03, 0.02}, {0, 1, 0}, 6), c.glow, 40);
+            w.add(ribbon(vein, {k == 0 ? 0.025 : 0.014, 0.012}, {0.03, 0.02}, {0, 1, 0}, 6),
+                  k == 0 ? c.glow : gold, 40);
         }
         w.add(sphere(6, 10, 0.05), gold, 60, at(root));
         w.into(m);
