@@ -12,20 +12,22 @@ View textField(Ui& ui, ViewId id, const TextFieldState& state, const TextFieldLo
                 if (focused) ui.color(look.caret).frame(look.caretWidth, lineHeight);
                 TextStyle dim = look.style;
                 dim.color.a *= 0.45f;
-                ui.text(look.placeholder, dim);
+                ui.text(look.placeholder, dim).fixedSize(true, false);
             } else {
-                ui.text(text.substr(0, state.selectionStart()), look.style);
+                ui.text(text.substr(0, state.selectionStart()), look.style).fixedSize(true, false);
                 if (state.hasSelection()) {
                     ui.text(text.substr(state.selectionStart(), state.selectionEnd() - state.selectionStart()), look.style)
+                        .fixedSize(true, false)
                         .background(Shape::rect(), Paint::solid(look.selection));
                 } else if (focused) {
                     double on = ui.animator().keyframes(viewId("caret", id), kBlink);
                     ui.color(look.caret).frame(look.caretWidth, lineHeight).opacity(static_cast<float>(on));
                 }
-                ui.text(text.substr(state.selectionEnd()), look.style);
+                ui.text(text.substr(state.selectionEnd()), look.style).fixedSize(true, false);
             }
             ui.spacer(0);
         })
+        .clip()  // one line: a text longer than the field is cut at its edge, never wrapped
         .control(id);
 }
 
