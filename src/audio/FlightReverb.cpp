@@ -80,18 +80,11 @@ FlightReverb::FlightReverb(double rate) {
     output_.assign(block, {});
     overlap_.assign(block, {});
 
-    auto* cpx = reinterpret_cast<kiss_fft_cpx*>(spectrum_.data());
     for (int c = 0; c < 2; ++c) {
         for (int k = 0; k < count_; ++k) {
             std::fill(timeBlock_.begin(), timeBlock_.end(), 0.0f);
             for (int i = 0; i < block; ++i) timeBlock_[i] = tap(c, std::int64_t{k} * block + i);
-            kiss_fftr(setup(forward_), timeBlock_.data(), cpx);
-            float* re = spectrumRe(impulseRe_, c, k);
-            float* im = spectrumRe(impulseIm_, c, k);
-            for (int b = 0; b < bins; ++b) {
-                re[b] = cpx[b].r;
-                im[b] = cpx[b].i;
-            }
+            forward(spectrumAt(impulseRe_, c, k), spectrumAt(impulseIm_, c, k));
         }
     }
 }
@@ -133,30 +126,33 @@ StereoFloat FlightReverb::process(StereoFloat x) {
     return {o.left + left, o.right + right};
 }
 
+void FlightReverb::forward(float* re, float* im) {
+    auto* cpx = reinterpret_cast<kiss_fft_cpx*>(spectrum_.data());
+    kiss_fftr(setup(forward_), timeBlock_.data(), cpx);
+    for (int b = 0; b < bins; ++b) {
+        re[b] = cpx[b].r;
+        im[b] = cpx[b].i;
+    }
+}
+
 void FlightReverb::transform() {
     auto* cpx = reinterpret_cast<kiss_fft_cpx*>(spectrum_.data());
     for (int c = 0; c < 2; ++c) {
         for (int i = 0; i < block; ++i) timeBlock_[i] = c == 0 ? input_[i].left : input_[i].right;
         std::fill(timeBlock_.begin() + block, timeBlock_.end(), 0.0f);
-        kiss_fftr(setup(forward_), timeBlock_.data(), cpx);
-        float* newestRe = spectrumRe(historyRe_, c, slot_);
-        float* newestIm = spectrumRe(historyIm_, c, slot_);
-        for (int b = 0; b < bins; ++b) {
-            newestRe[b] = cpx[b].r;
-            newestIm[b] = cpx[b].i;
-        }
+        forward(spectrumAt(historyRe_, c, slot_), spectrumAt(historyIm_, c, slot_));
 
-        float* accRe = resultRe_.data();
-        float* accIm = resultIm_.data();
+        float* __restrict accRe = resultRe_.data();
+        float* __restrict accIm = resultIm_.data();
         std::fill(accRe, accRe + bins, 0.0f);
         std::fill(accIm, accIm + bins, 0.0f);
         // The newest block meets taps 512 ... 1023, the one before it 1024 ... 1535, and so on.
         for (int j = 0; j + 1 < count_; ++j) {
             int s = wrapIndex(slot_ - j, count_);
-            const float* xr = spectrumRe(historyRe_, c, s);
-            const float* xi = spectrumRe(historyIm_, c, s);
-            const float* hr = spectrumRe(impulseRe_, c, j + 1);
-            const float* hi = spectrumRe(impulseIm_, c, j + 1);
+            const float* __restrict xr = spectrumAt(historyRe_, c, s);
+            const float* __restrict xi = spectrumAt(historyIm_, c, s);
+            const float* __restrict hr = spectrumAt(impulseRe_, c, j + 1);
+            const float* __restrict hi = spectrumAt(impulseIm_, c, j + 1);
             for (int b = 0; b < bins; ++b) {
                 accRe[b] += xr[b] * hr[b] - xi[b] * hi[b];
                 accIm[b] += xr[b] * hi[b] + xi[b] * hr[b];

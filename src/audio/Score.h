@@ -61,7 +61,7 @@ struct ScoreVoice {
 
 // The voice as a compact JSON object, keys in field order; "timbre" only when there is one.
 std::string encodeVoice(const ScoreVoice& voice);
-// Throws std::invalid_argument for text that is not such an object (unknown keys included).
+// Throws std::invalid_argument for text that is not such an object; other keys are ignored.
 ScoreVoice decodeVoice(std::string_view json);
 
 // The adaptive composer: pure functions from a state and a step to the notes of that step.

@@ -404,6 +404,15 @@ TEST(AudioDSP, BadValuesAreRejectedAtSubmitAndTheGameKeepsPlaying) {
     EXPECT_EQ(dsp.tapeFactor(), 1.0);
     EXPECT_EQ(dsp.epoch(), 0.0);
 
+    // A buffer without a usable time stamp still plays what was sent (on music-clock zero).
+    dsp.submit(NoteCommand{noiseBurst(0.1), 0});
+    std::vector<float> l(64), r(64);
+    dsp.render(l.data(), r.data(), 64, NAN);
+    EXPECT_EQ(dsp.voiceCount(), 1u);
+    EXPECT_NE(l[0], 0.0f);
+    renderFor(dsp, 4800, 0);
+    EXPECT_EQ(dsp.voiceCount(), 0u);
+
     // A duck with no recovery time recovers at once instead of dividing by zero.
     dsp.submit(DuckCommand{0.1, 0.0, 0.0});
     dsp.submit(NoteCommand{noiseBurst(0.1), 2048 / rate});

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <numbers>
 
-#include "GlbFixture.h"
+#include "support/GlbFixture.h"
 #include "support/TestImages.h"
 #include "graphics/Hulls.h"
 #include "graphics/JsonFields.h"

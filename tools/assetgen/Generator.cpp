@@ -8,6 +8,9 @@
 #include "assetgen/FittingsData.h"
 #include "assetgen/GlbWriter.h"
 #include "assetgen/Hulls.h"
+#include "assetgen/Pictures.h"
+#include "graphics/SmaaTables.h"
+#include "platform/image/PngWriter.h"
 
 namespace skerryvale::assetgen {
 
@@ -17,6 +20,17 @@ std::vector<GeneratedFile> generateAssets() {
     FittingFiles fittings = writeFittings(buildFittings());
     files.push_back({"fittings.json", std::move(fittings.json)});
     files.push_back({"fittings.bin", std::move(fittings.bin)});
+    files.push_back({"space.webp", encodeWebp(spaceBackdrop(), 90)});
+    files.push_back({"pickup-shield.webp", encodeWebpLossless(shieldSprite())});
+    files.push_back({"flight-room.hdr", encodeRadiance(flightRoom())});
+    using graphics::SmaaTables;
+    using platform::PngWriter;
+    files.push_back({"smaa-area.png",
+                     PngWriter::encode(SmaaTables::kAreaWidth, SmaaTables::kAreaHeight,
+                                       SmaaTables::toRgba(SmaaTables::areaTable(), 2))});
+    files.push_back({"smaa-search.png",
+                     PngWriter::encode(SmaaTables::kSearchWidth, SmaaTables::kSearchHeight,
+                                       SmaaTables::toRgba(SmaaTables::searchTable(), 1))});
     return files;
 }
 

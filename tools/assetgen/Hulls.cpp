@@ -28,6 +28,10 @@ Model fighter() {
     nose.add(sphere(8, 16, 1), c.glass, 60,
              at({0, 0.1, -0.48}) * Transform::scale({0.075, 0.07, 0.2}));
     nose.add(tube(8, 0.018, 0.018, -1.12, -0.85), c.trim, 40, at({0, -0.05, 0}));
+    // a dark radome over the nose tip
+    nose.add(body({{0, 0.031, 0.031, 0.031, 2, 0.0}, {1, 0.066, 0.056, 0.045, 2.2, 0.005}}, -1.005, -0.86, 3, 20, {},
+                  0, true, false),
+             c.trim, 38);
 
     PartBuilder core("fuselage");
     core.add(body({{0, 0.16, 0.13, 0.09, 2.4, 0.02},
@@ -37,6 +41,14 @@ Model fighter() {
              c.plate, 38);
     core.add(box({0.035, 0.03, 0.42}, 0.01), stripe, 35, at({0, 0.135, 0.05}));
     core.add(box({0.11, 0.04, 0.08}, 0.01), c.trim, 35, at({0, -0.1, -0.1}));
+    // dorsal spine behind the canopy, and the intakes that feed the engines
+    core.add(body({{0, 0.02, 0.02, 0.02, 2, 0}, {0.3, 0.06, 0.05, 0.03, 3, 0}, {1, 0.05, 0.03, 0.03, 3, 0}},
+                  -0.3, 0.5, 6, 12, {}, 0, true, false),
+             c.panel, 40, at({0, 0.12, 0}));
+    for (double side : {-1.0, 1.0}) {
+        core.add(box({0.035, 0.045, 0.16}, 0.015), c.trim, 35, at({side * 0.175, -0.01, -0.12}));
+        core.add(box({0.02, 0.03, 0.005}, 0.004), c.glow, 35, at({side * 0.18, -0.01, -0.285}));
+    }
 
     for (int side = 0; side < 2; ++side) {
         const bool mir = side == 1;
@@ -47,6 +59,15 @@ Model fighter() {
         };
         put(wing({0.14, -0.01, 0.05}, {0.86, -0.05, 0.5}, 0.85, 0.22, 0.07, 0.025), c.plate, 30);
         put(wing({0.45, 0.015, 0.33}, {0.8, 0.0, 0.5}, 0.2, 0.1, 0.02, 0.012), c.panel, 30);
+        // a blue stripe along the swept leading edge and a dark root fairing
+        {
+            const Vec3 a{0.2, 0.022, -0.28}, b{0.78, -0.018, 0.36};
+            const Vec3 d = b - a;
+            const double yaw = std::atan2(d.x, d.z);
+            put(box({0.012, 0.006, length(d) / 2}, 0.003), stripe, 35,
+                at((a + b) * 0.5) * Transform::rotateY(yaw) * Transform::rotateX(-std::atan2(d.y, length(Vec3{d.x, 0, d.z}))));
+        }
+        put(wing({0.14, 0.0, 0.1}, {0.3, -0.01, 0.2}, 0.6, 0.4, 0.085, 0.06), c.trim, 30);
         put(box({0.018, 0.012, 0.12}, 0.004), c.glow, 35, at({0.84, -0.045, 0.44}));
         put(tube(8, 0.014, 0.014, 0.2, 0.62), c.trim, 40, at({0.86, -0.05, 0}));
         w.finish();
@@ -86,6 +107,18 @@ struct Pair {
     }
 };
 
+// A gun turret: a flattened dome on a collar with twin barrels pointing forward.
+void turret(PartBuilder& part, const Palette& c, Vec3 p, double r) {
+    part.add(tube(14, r * 1.1, r * 1.1, -r * 0.25, r * 0.25), c.trim, 40,
+             at(p) * Transform::rotateX(-kPi / 2));
+    part.add(sphere(6, 14, r), c.panel, 50, at(p + Vec3{0, r * 0.2, 0}) * Transform::scale({1, 0.55, 1}));
+    for (double side : {-0.35, 0.35}) {
+        part.add(tube(8, r * 0.16, r * 0.13, -r * 2.4, -r * 0.3), c.trim, 40,
+                 at(p + Vec3{side * r, r * 0.35, 0}));
+    }
+    part.add(sphere(4, 8, r * 0.16), c.glow, 60, at(p + Vec3{0, r * 0.62, -r * 0.35}));
+}
+
 // A flat ray: a broad wing body, forward horn lobes, a whip tail and two glowing eyes.
 Model manta() {
     Model m;
@@ -102,11 +135,32 @@ Model manta() {
     m.nodes.push_back(core.finish());
 
     Pair wings("wing");
-    // broad triangular wing, the tip swept back and curling down
-    wings.add(wing({0.18, 0.0, -0.12}, {0.62, -0.04, 0.1}, 0.85, 0.5, 0.11, 0.05, {0, 1, 0}, 3, 14),
-              c.plate, 32);
-    wings.add(wing({0.62, -0.04, 0.1}, {0.98, -0.14, 0.42}, 0.5, 0.06, 0.05, 0.012, {0, 1, 0}, 4, 14),
-              c.panel, 32);
+    // one broad wing from root to tip: the chord shrinks, the tip sweeps back and curls down
+    {
+        std::vector<Section> span;
+        for (int i = 0; i <= 12; ++i) {
+            const double t = i / 12.0;
+            Section sec;
+            sec.centre = {0.17 + 0.82 * t, -0.16 * t * t, -0.1 + 0.55 * t * t};
+            sec.u = {0, 0, 1};
+            sec.v = {0, 1, 0};
+            sec.outline = blade(14, 0.06 + 0.86 * (1 - std::pow(t, 1.4)), 0.012 + 0.1 * (1 - t));
+            span.push_back(std::move(sec));
+        }
+        wings.add(loft(span), c.plate, 32);
+        // a lighter inner panel along the root
+        std::vector<Section> inner;
+        for (int i = 0; i <= 4; ++i) {
+            const double t = i / 4.0 * 0.45;
+            Section sec;
+            sec.centre = {0.2 + 0.82 * t, 0.004 - 0.16 * t * t, 0.05 + 0.55 * t * t};
+            sec.u = {0, 0, 1};
+            sec.v = {0, 1, 0};
+            sec.outline = blade(10, 0.3 * (1 - t), 0.02 + 0.1 * (1 - t));
+            inner.push_back(std::move(sec));
+        }
+        wings.add(loft(inner), c.panel, 32, at({0, 0.004, 0}));
+    }
     wings.add(ribbon({{0.22, 0.055, -0.42}, {0.55, 0.02, -0.12}, {0.8, -0.06, 0.12}, {0.95, -0.12, 0.36}},
                      {0.035, 0.03, 0.02}, {0.018, 0.014, 0.01}, {0, 1, 0}, 8),
               c.glow, 40);
@@ -135,20 +189,25 @@ Model beetle() {
     const Palette c = paint(m, "beetle", 0x1F6B4E, 0x2E8C66, 0x3A2A14, 0x7DFF6A, 3.5);
     const int bronze = m.material({"beetle bronze", linear(0xB0813A), 0.9, 0.32, {0, 0, 0}, 1, false});
     Pair cases("wing case");
-    cases.add(body({{0, 0.16, 0.12, 0.02, 2.2, 0.0},
-                    {0.25, 0.29, 0.3, 0.04, 2.4, 0.0},
-                    {0.7, 0.27, 0.28, 0.04, 2.4, 0.0},
-                    {1, 0.1, 0.1, 0.03, 2.2, 0.0}},
-                   -0.32, 0.9, 14, 22, {0.2, 0.45, 0.7}, 0.3, false, true),
-              c.plate, 42);
-    cases.add(box({0.02, 0.012, 0.5}, 0.005), bronze, 40, at({0.3, 0.305, 0.25}));
+    // each case domes up from the seam on the centre line and rolls over to the outer edge
+    Shape shell = body({{0, 0.2, 0.14, 0.02, 2.2, 0.0},
+                        {0.22, 0.36, 0.3, 0.04, 2.3, 0.0},
+                        {0.7, 0.34, 0.28, 0.04, 2.3, 0.0},
+                        {0.9, 0.25, 0.2, 0.035, 2.2, 0.0},
+                        {1, 0.08, 0.07, 0.02, 2.0, 0.0}},
+                       -0.34, 0.92, 16, 24, {0.2, 0.45, 0.7}, 0.1, false, true);
+    for (auto& p : shell.points) {
+        if (p.x < 0.1) p.x = 0.1 + (p.x - 0.1) * 0.25;
+    }
+    cases.add(shell, c.plate, 42);
+    cases.add(box({0.014, 0.012, 0.45}, 0.004), bronze, 40, at({0.26, 0.29, 0.22}));
     cases.into(m);
 
     PartBuilder core("thorax");
     core.add(body({{0, 0.2, 0.14, 0.08, 2.4, 0}, {0.5, 0.46, 0.2, 0.1, 3.0, 0}, {1, 0.4, 0.18, 0.1, 3.0, 0}},
                   -0.62, -0.28, 6, 24, {0.5}, 0, false, false),
              c.panel, 42);
-    core.add(box({0.025, 0.05, 0.55}, 0.01), c.glow, 40, at({0, 0.2, 0.3}));
+    core.add(box({0.012, 0.03, 0.5}, 0.005), c.glow, 40, at({0, 0.2, 0.28}));
     core.add(body({{0, 0.06, 0.06, 0.06, 2, 0}, {0.5, 0.2, 0.12, 0.1, 2.5, 0}, {1, 0.16, 0.1, 0.1, 2.5, 0}},
                   0.0, 0.85, 6, 16, {}, 0, false, true),
              c.trim, 40, at({0, -0.02, 0}));
@@ -282,6 +341,14 @@ Model wraith() {
               c.trim, 35);
     vanes.into(m);
 
+    Pair barbs("barb");
+    for (int i = 0; i < 3; ++i) {
+        const double z = -0.6 + 0.22 * i;
+        barbs.add(ribbon({{0.03, 0, z}, {0.1, 0.0, z + 0.06}, {0.16, -0.01, z + 0.16}}, {0.04, 0.025}, {0.012, 0.008},
+                         {0, 1, 0}, 6),
+                  c.trim, 35);
+    }
+    barbs.into(m);
     PartBuilder crest("crest");
     crest.add(wing({0, 0.03, 0.2}, {0, 0.2, 0.55}, 0.35, 0.06, 0.02, 0.008, {1, 0, 0}, 3, 10), c.panel, 30);
     crest.add(box({0.006, 0.05, 0.02}, 0.002), c.glow, 35, at({0, 0.16, 0.47}));
@@ -343,7 +410,13 @@ Model crown() {
     PartBuilder core("core");
     core.add(sphere(16, 28, 0.34), c.panel, 50, Transform::scale({1, 0.7, 1}));
     core.add(sphere(12, 20, 0.2), c.glow, 60, at({0, 0.18, 0}));
-    core.add(torus(40, 8, 0.4, 0.04), c.trim, 45);
+    core.add(torus(40, 8, 0.4, 0.04), c.trim, 45, Transform::rotateX(kPi / 2));
+    // spokes out to the ring
+    for (int i = 0; i < 5; ++i) {
+        const double a = 2 * kPi * i / 5 + 0.3;
+        const Vec3 d{std::cos(a), 0, -std::sin(a)};
+        core.add(ribbon({d * 0.3, d * 0.45, d * 0.6}, {0.07, 0.06}, {0.05, 0.04}, {0, 1, 0}, 8, false), c.trim, 40);
+    }
     for (int i = 0; i < 8; ++i) {
         const double a = 2 * kPi * i / 8 + kPi / 8;
         core.add(box({0.02, 0.02, 0.13}, 0.006), c.glow, 35,
@@ -368,6 +441,14 @@ Model crown() {
                        {0.13, 0.08}, {0.07, 0.05}, {0, 1, 0}, 10),
                 c.plate, 40);
         seg.add(sphere(6, 12, 0.05), gem, 60, at(base + Vec3{0, 0.09, 0}));
+        // armour studs along the segment and, on every other one, a turret
+        for (double k : {0.25, 0.75}) {
+            const double a = a0 + (a1 - a0) * k;
+            const Vec3 d{std::cos(a), 0, -std::sin(a)};
+            seg.add(box({0.035, 0.025, 0.05}, 0.01), c.trim, 40,
+                    at(d * 0.8 + Vec3{0, 0.04, 0}) * Transform::rotateY(a));
+        }
+        if (i % 2 == 1) turret(seg, c, dir * 0.62 + Vec3{0, 0.1, 0}, 0.055);
         m.nodes.push_back(seg.finish());
         (void)mid;
     }
@@ -391,13 +472,31 @@ Model reaver() {
     hull.add(box({0.07, 0.03, 0.08}, 0.01), c.glass, 35, at({0, 0.2, -0.15}));
     m.nodes.push_back(hull.finish());
 
+    for (int i = 0; i < 4; ++i) {
+        PartBuilder t("turret " + std::to_string(i + 1));
+        const double x = (i % 2 == 0 ? 1 : -1) * 0.2;
+        turret(t, c, {x, 0.19, -0.1 + 0.35 * (i / 2)}, 0.06);
+        m.nodes.push_back(t.finish());
+    }
+    Pair armour("side armour");
+    for (int i = 0; i < 3; ++i) {
+        armour.add(box({0.03, 0.08, 0.12}, 0.015), c.panel, 35,
+                   at({0.33, 0.0, -0.2 + 0.3 * i}) * Transform::rotateZ(-0.25));
+        armour.add(box({0.008, 0.012, 0.08}, 0.003), c.glow, 35, at({0.365, 0.04, -0.2 + 0.3 * i}));
+    }
+    armour.into(m);
     PartBuilder lance("lance emitter");
-    lance.add(tube(20, 0.09, 0.07, -1.02, -0.35), c.trim, 40);
+    lance.add(tube(20, 0.09, 0.07, -1.02, -0.35), c.plate, 40);
     lance.add(tube(20, 0.12, 0.12, -0.5, -0.35), c.panel, 40);
     for (int i = 0; i < 5; ++i) {
         lance.add(torus(24, 6, 0.1 - 0.004 * i, 0.022), coil, 45, at({0, 0, -0.95 + 0.11 * i}));
     }
     lance.add(sphere(8, 16, 0.075), coil, 60, at({0, 0, -1.04}));
+    // struts holding the barrel to the hull
+    for (double side : {-1.0, 1.0}) {
+        lance.add(wing({0, 0, -0.55}, {side * 0.22, 0.02, -0.42}, 0.16, 0.1, 0.03, 0.02, {0, 1, 0}, 1, 10), c.panel, 30);
+    }
+    lance.add(tube(10, 0.012, 0.012, -0.9, -0.4), c.glow, 40, at({0, 0.085, 0}));
     m.nodes.push_back(lance.finish());
 
     Pair outrigger("outrigger");
@@ -450,8 +549,8 @@ Model seraph() {
         Pair w(names[p]);
         const Feather f = pairs[p];
         const Vec3 root{0.1, 0.02 - 0.02 * p, -0.3 + 0.3 * p};
-        for (int k = 0; k < 3; ++k) {
-            const double a = f.angle - 0.16 * k;
+        for (int k = 0; k < 4; ++k) {
+            const double a = f.angle - 0.13 * k;
             const double len = f.length * (1 - 0.13 * k);
             const Vec3 dir{std::cos(a), 0, -std::sin(a)};
             const Vec3 side{std::sin(a), 0, std::cos(a)};
@@ -468,6 +567,23 @@ Model seraph() {
         w.add(sphere(6, 10, 0.05), gold, 60, at(root));
         w.into(m);
     }
+    Pair tail("tail plume");
+    for (int k = 0; k < 3; ++k) {
+        const double spread = 0.08 + 0.1 * k;
+        tail.add(ribbon({{0.03, 0.0, 0.55}, {spread * 0.6, 0.01, 0.75}, {spread, 0.0, 0.95}, {spread * 1.2, -0.01, 1.05}},
+                        {0.07, 0.06, 0.04}, {0.025, 0.02, 0.015}, {0, 1, 0}, 10),
+                 k == 1 ? c.glow : c.plate, 35);
+    }
+    tail.into(m);
+    PartBuilder crest("crest");
+    for (int k = 0; k < 5; ++k) {
+        const double a = -0.5 + 0.25 * k;
+        crest.add(ribbon({{0, 0.14, -0.42}, {0.12 * std::sin(a), 0.3, -0.42 - 0.1 * std::cos(a)},
+                          {0.2 * std::sin(a), 0.4, -0.45 - 0.14 * std::cos(a)}},
+                         {0.035, 0.02}, {0.02, 0.012}, {0, 0, 1}, 8),
+                  gold, 40);
+    }
+    m.nodes.push_back(crest.finish());
     return m;
 }
 
