@@ -60,6 +60,16 @@ TEST(SaveCrash, AKilledWriterLeavesAWholeSave) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) saveForever(folder);
+        if (round == 0) {
+            // Let the first saves land, however slow the machine, so every later round starts
+            // with a whole save on disk.
+            for (int i = 0; i < 2000 && !(std::filesystem::exists(folder / "campaign.v1") &&
+                                          std::filesystem::exists(folder / "last-replay.json"));
+                 ++i) {
+                timespec tick{0, 5'000'000L};
+                ::nanosleep(&tick, nullptr);
+            }
+        }
         const int wait = microseconds(moments);
         timespec pause{0, wait * 1000L};
         ::nanosleep(&pause, nullptr);
