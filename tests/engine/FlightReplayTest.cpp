@@ -7,6 +7,7 @@
 
 #include "engine/Combat.h"
 #include "engine/StoredJson.h"
+#include "support/AllocationCounter.h"
 
 namespace skerryvale {
 namespace {
@@ -217,6 +218,18 @@ TEST(FlightReplay, RecordingStopsAtTheSampleLimit) {
     for (std::size_t i = 0; i < FlightReplay::kMaxSamples; ++i) ASSERT_TRUE(r.record(0.016, c));
     EXPECT_FALSE(r.record(0.016, c));
     EXPECT_EQ(r.samples.size(), 18000u);
+}
+
+TEST(FlightReplay, RecordingAFrameAllocatesNothing) {
+    FixedClock clock;
+    Combat game(Campaign{}, clock);
+    game.start(Campaign{}, false);
+    FlightReplay r = FlightReplay::begin(game, Campaign{}, RunMode::campaign, clock.now());
+    Control c;
+    c.target = Point{100, 200};
+    testing::AllocationScope scope;
+    for (std::size_t i = 0; i < FlightReplay::kMaxSamples; ++i) r.record(1.0 / 60, c);
+    EXPECT_EQ(scope.count(), 0u);
 }
 
 TEST(FlightReplay, AFileWithoutTheStartStatePlaysFromAFreshCampaign) {
