@@ -486,6 +486,21 @@ void FlightController::resetCampaign() {
     updateGamepadMenuTimer();
 }
 
+void FlightController::finishFrame(double dt, Phase startPhase, bool enteredLost) {
+    hudTime_ += dt;
+    saveTime_ += dt;
+    if (hudTime_ >= kRefreshInterval || game_.phase != hud_.phase) {
+        refresh(false);
+        hudTime_ = 0;
+    }
+    const bool changed = game_.phase != startPhase;
+    if (saveTime_ >= kSaveInterval || changed) {
+        persist();
+        saveTime_ = 0;
+    }
+    if (changed || enteredLost) afterPhaseChange(enteredLost);
+}
+
 void FlightController::afterPhaseChange(bool enteredLost) {
     clearInput();
     if (enteredLost || game_.phase == Phase::lost) {

@@ -113,10 +113,12 @@ public:
     void finalizeRecordingIfNeeded();
     void recordLeaderboardIfNeeded();
     void resetCampaign();
-    // What a frame does after it changed the phase. `enteredLost` says the run was lost in that
-    // frame, also when it went on into the workshop at once (a death with credits to spend):
-    // the run's result is recorded either way.
-    void afterPhaseChange(bool enteredLost);
+    // The slower cadences at the end of a frame that advanced by dt from startPhase: the
+    // snapshot every 0.1 s or at once when the phase differs from the published one, a save
+    // every 3 s or when the frame changed the phase, and the work a phase change brings.
+    // `enteredLost` says the run was lost in this frame, also when it went on into the
+    // workshop at once (a death with credits to spend): its result is recorded either way.
+    void finishFrame(double dt, Phase startPhase, bool enteredLost);
     // Appends a frame's input to the live run's recording, in flight, while it has room.
     void recordFrame(double dt, const Control& control);
 
@@ -189,6 +191,7 @@ private:
     void updateGamepadMenuTimer();
     void installScene(SceneBuilder::Result result);
     void closingSteps();
+    void afterPhaseChange(bool enteredLost);
     void setPhotoStatus(std::string text);
 
     SettingsStore& defaults_;

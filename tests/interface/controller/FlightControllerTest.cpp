@@ -177,6 +177,49 @@ TEST(FlightControllerPersist, SavesOnlyWhatTheRulesAllow) {
     EXPECT_EQ(decodeCampaign(*rig.store.data("campaign.v1")).score, 4200);
 }
 
+TEST(FlightControllerPersist, EveryThreeSecondsAndOnEveryPhaseChange) {
+    ControllerRig rig;
+    FlightController& flight = rig.ready();
+    flight.startRun(RunMode::campaign, 1, std::nullopt);
+    auto change = [&flight](std::int64_t score) {
+        flight.game().campaign.score = score;
+        ++flight.game().saveRevision;
+    };
+    auto savedScore = [&rig] { return decodeCampaign(*rig.store.data("campaign.v1")).score; };
+    change(10);
+    flight.finishFrame(1.0, Phase::flight, false);
+    flight.finishFrame(1.0, Phase::flight, false);
+    EXPECT_EQ(savedScore(), 0);
+    flight.finishFrame(1.0, Phase::flight, false);  // 3 s
+    EXPECT_EQ(savedScore(), 10);
+    EXPECT_EQ(flight.saveTime(), 0);
+    change(20);
+    flight.finishFrame(0.5, Phase::flight, false);
+    EXPECT_EQ(savedScore(), 10);
+    flight.game().phase = Phase::dying;  // a phase change saves at once
+    flight.finishFrame(0.5, Phase::flight, false);
+    EXPECT_EQ(savedScore(), 20);
+    change(30);
+    flight.persist();  // on quit
+    EXPECT_EQ(savedScore(), 30);
+}
+
+TEST(FlightControllerSnapshot, RefreshedEveryTenthOfASecondOrOnAPhaseChange) {
+    ControllerRig rig;
+    FlightController& flight = rig.ready();
+    flight.startRun(RunMode::campaign, 1, std::nullopt);
+    flight.game().campaign.score = 55;
+    flight.finishFrame(0.05, Phase::flight, false);
+    EXPECT_EQ(flight.hud().score, 0);
+    flight.finishFrame(0.05, Phase::flight, false);
+    EXPECT_EQ(flight.hud().score, 55);
+    flight.game().campaign.score = 56;
+    flight.game().phase = Phase::dying;
+    flight.finishFrame(0.01, Phase::dying, false);  // the published phase differs
+    EXPECT_EQ(flight.hud().score, 56);
+    EXPECT_EQ(flight.hud().phase, Phase::dying);
+}
+
 TEST(FlightControllerPersist, AFailedWriteIsTriedAgain) {
     ControllerRig rig;
     FlightController& flight = rig.ready();
@@ -556,6 +599,28 @@ TEST(FlightControllerOverlays, RebindingEndsWhenTheOverlayChanges) {
     }
 }
 
+TEST(FlightControllerOverlays, DeactivationPausesSavesAndSilences) {
+    ControllerRig rig;
+    FlightController& flight = rig.ready();
+    flight.startRun(RunMode::campaign, 1, std::nullopt);
+    flight.game().campaign.score = 120;
+    ++flight.game().saveRevision;
+    flight.deactivate();
+    EXPECT_EQ(flight.game().phase, Phase::paused);
+    EXPECT_TRUE(rig.surface.paused);
+    EXPECT_FALSE(rig.sound.running());
+    EXPECT_EQ(decodeCampaign(*rig.store.data("campaign.v1")).score, 120);
+
+    ControllerRig replay;
+    replay.replays.kept = recordingOf(30);
+    FlightController& f = replay.ready();
+    f.startReplay();
+    f.deactivate();  // the replay ends; the checkpoint's hangar stays
+    EXPECT_FALSE(f.replaying());
+    EXPECT_EQ(f.game().phase, Phase::hangar);
+    EXPECT_TRUE(replay.surface.paused);
+}
+
 TEST(FlightControllerSettings, SoundAndAutofireAreStored) {
     ControllerRig rig;
     rig.store.setData("muted", "true");
@@ -585,7 +650,8 @@ TEST(FlightControllerReset, RemovesTheCampaignAndNothingElse) {
     FlightController& flight = rig.ready();
     flight.startChallenge(RunMode::daily);
     flight.game().campaign.score = 300;
-    flight.afterPhaseChange(true);  // a leaderboard row
+    flight.game().phase = Phase::lost;
+    flight.finishFrame(1.0 / 60, Phase::dying, true);  // a leaderboard row
     flight.startRun(RunMode::campaign, 1, std::nullopt);
     flight.game().campaign.score = 900;
     ++flight.game().saveRevision;
@@ -629,7 +695,7 @@ TEST(FlightControllerLoss, ARunLostIntoTheWorkshopStillCountsItsResult) {
         recordFrames(flight, 16);
         flight.game().campaign.score = 2500;
         flight.game().phase = c.endsIn;
-        flight.afterPhaseChange(true);
+        flight.finishFrame(1.0 / 60, Phase::dying, true);
         ASSERT_EQ(flight.leaderboard().entries().size(), 1u);
         const ChallengeEntry& row = flight.leaderboard().entries().front();
         EXPECT_EQ(row.mode, RunMode::weekly);

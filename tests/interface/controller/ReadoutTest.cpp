@@ -119,6 +119,51 @@ TEST(Readout, RamImpactLabel) {
     }
 }
 
+TEST(Readout, RamWarningLabel) {
+    struct Case {
+        Phase phase;
+        double hp;
+        double distance;   // centre to centre; contact is 22 + 8 units
+        const char* text;  // null: no label
+        std::int32_t tint;
+        double opacity;
+    };
+    // Three charges: 1 hit point costs 1 (safe), 2 cost 2 (costly), 5 destroy the fighter.
+    // At 140 units the edge distance is 110, proximity 0.5; at 184 it is 154, proximity 0.3.
+    const Case cases[] = {
+        {Phase::flight, 1, 140, "RAM \u22121 SHIELD", 0xB9D4FF, 0.95},
+        {Phase::flight, 2, 140, "RAM \u22122 SHIELDS", 0xFFD29E, 0.95},
+        {Phase::flight, 5, 140, "RAM \u00B7 HULL LOST", 0xFFB3D0, 0.95},
+        {Phase::flight, 2, 184, nullptr, 0, 0},
+        {Phase::paused, 2, 140, nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Snapshot s;
+        s.game.shields = 3;
+        Enemy e;
+        e.id = 7;
+        e.hull = Hull::manta;
+        e.radius = 22;
+        e.maxHP = c.hp;
+        e.hp = c.hp;
+        e.age = 1;
+        e.p = {s.game.player.x + c.distance, s.game.player.y};
+        s.game.enemies.push_back(e);
+        s.game.phase = c.phase;
+        const Readout r = s.read();
+        if (c.text == nullptr) {
+            EXPECT_FALSE(r.ram.has_value()) << c.distance;
+            continue;
+        }
+        ASSERT_TRUE(r.ram.has_value());
+        EXPECT_EQ(r.ram->text, c.text);
+        EXPECT_EQ(r.ram->tint, c.tint);
+        EXPECT_DOUBLE_EQ(r.ram->opacity, c.opacity);
+        EXPECT_EQ(r.ram->point, (Point{e.p.x, e.p.y - 22 - 24}));
+        EXPECT_FALSE(r.ram->impact);
+    }
+}
+
 TEST(Readout, BestAndLifetimeOfPracticeAndCampaignRuns) {
     struct Case {
         bool practice;
