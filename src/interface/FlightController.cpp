@@ -437,6 +437,7 @@ void FlightController::startReplay() {
     if (!arena_ || !lastReplay_ || lastReplay_->samples.empty()) return;
     publish(showChallenges_, false);
     publish(showControls_, false);
+    publish(rebindingAction_, std::nullopt);
     publish(photoMode_, false);
     clearInput();
     publish(replaying_, true);
