@@ -463,6 +463,62 @@ TEST(FlightControllerPhases, GuardedOperationsActOnlyInTheirPhase) {
     }
 }
 
+TEST(FlightControllerPhases, ClockAndAudioFollowThePhase) {
+    struct Case {
+        Phase phase;
+        bool clockRuns;
+        bool audioOn;
+    };
+    const Case cases[] = {
+        {Phase::hangar, true, false},  {Phase::flight, true, true}, {Phase::paused, false, false},
+        {Phase::workshop, true, true}, {Phase::dying, true, true},  {Phase::lost, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.phase));
+        ControllerRig rig;
+        FlightController& flight = rig.ready();
+        flight.game().phase = c.phase;
+        rig.surface.paused = c.clockRuns;  // the opposite of what should come
+        const int frames = rig.surface.frameRequests;
+        flight.syncClock();
+        EXPECT_EQ(rig.surface.paused, !c.clockRuns);
+        EXPECT_EQ(rig.sound.running(), c.audioOn);
+        EXPECT_EQ(rig.surface.frameRequests, frames + (c.clockRuns ? 0 : 1));  // one still frame
+        EXPECT_EQ(flight.lastTime(), 0);
+    }
+
+    ControllerRig modal;  // with an overlay open, or before the scene exists, nothing moves
+    FlightController& flight = modal.ready();
+    flight.openLog();
+    flight.game().phase = Phase::flight;
+    flight.syncClock();
+    EXPECT_TRUE(modal.surface.paused);
+    EXPECT_FALSE(modal.sound.running());
+    ControllerRig early;
+    early.launch().attach(early.surface, early.builder);
+    early.flight->game().phase = Phase::flight;
+    early.flight->syncClock();
+    EXPECT_TRUE(early.surface.paused);
+    EXPECT_EQ(early.sound.activations, 0);
+}
+
+TEST(FlightControllerPhases, UnmutingStartsTheAudioOnlyInFlightOrWorkshop) {
+    for (Phase phase : {Phase::hangar, Phase::flight, Phase::paused, Phase::workshop, Phase::dying,
+                        Phase::lost}) {
+        ControllerRig rig;
+        rig.store.setData("muted", "true");
+        FlightController& flight = rig.ready();
+        flight.game().phase = phase;
+        const int activations = rig.sound.activations;
+        flight.toggleSound();
+        const bool starts = phase == Phase::flight || phase == Phase::workshop;
+        EXPECT_EQ(rig.sound.activations, activations + (starts ? 1 : 0)) << static_cast<int>(phase);
+        flight.toggleSound();  // muting never starts it
+        EXPECT_EQ(rig.sound.activations, activations + (starts ? 1 : 0));
+        EXPECT_EQ(rig.store.data("muted"), "true");
+    }
+}
+
 TEST(FlightControllerPhases, WorkshopOpensWithCreditsAndReturnsDiscardingTheOffer) {
     ControllerRig rig;
     Campaign rich = savedCampaign(2);
