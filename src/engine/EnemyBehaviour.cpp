@@ -99,7 +99,8 @@ void Combat::fly(Enemy& e, double dt) {
         x = e.originX - e.age * e.speed;
     }
     if (e.elite && e.chargeTime < 0) {
-        const double h = e.age - (e.originX - 1120) / e.speed;
+        // (Every spawned elite moves; a record without speed simply does not sway.)
+        const double h = e.speed > 0 ? e.age - (e.originX - 1120) / e.speed : 0.0;
         x = std::max(x, 1120.0) + 40 * std::sin(0.7 * std::max(h, 0.0));
     }
 
