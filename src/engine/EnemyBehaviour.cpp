@@ -277,6 +277,7 @@ void Combat::updateBoss(Enemy& e, double dt) {
             const int centre = (n - 1) / 2;
             const double damage = std::floor(2 * power) + 2;
             const Point origin{e.p.x - 35, e.p.y};
+            std::size_t live = liveRounds(true);
             for (int j = 0; j < n; ++j) {
                 const int J = j - centre;
                 if (J == 0 || (e.overdrive && (J == 1 || J == -1))) continue;
@@ -284,7 +285,8 @@ void Combat::updateBoss(Enemy& e, double dt) {
                 const double theta =
                     std::numbers::pi + 0.21 * J + 0.25 * std::sin(0.9 * e.offset);
                 const double speed = 155 + 20 * u;
-                if (!hostileShotRoom()) continue;
+                if (shots.size() >= kMaxShots || live >= kMaxHostileShots) continue;
+                ++live;
                 nextID += 1;
                 Shot s;
                 s.id = nextID;
@@ -323,10 +325,12 @@ void Combat::aimed(const Enemy& e, std::int64_t count, double spread, double spe
     } else {
         damage = std::floor(power * 2) + 1;
     }
+    std::size_t live = liveRounds(true);
     for (std::int64_t i = 0; i < count; ++i) {
         const double theta =
             base + spread * (static_cast<double>(i) - static_cast<double>(count - 1) / 2);
-        if (!hostileShotRoom()) continue;
+        if (shots.size() >= kMaxShots || live >= kMaxHostileShots) continue;
+        ++live;
         nextID += 1;
         Shot s;
         s.id = nextID;

@@ -134,8 +134,10 @@ void Combat::discharge(Weapon weapon, Point muzzle, std::int64_t owner) {
     }
 
     const auto rapid = static_cast<double>(build.usableLevel("rapid"));
+    std::size_t live = liveRounds(false);
     for (std::int64_t j = 0; j < n; ++j) {
-        if (!playerShotRoom()) continue;
+        if (shots.size() >= kMaxShots || live >= kMaxPlayerShots) continue;
+        ++live;
         const double c = static_cast<double>(j) - static_cast<double>(n - 1) / 2;
         Shot s;
         s.damage = v;
