@@ -34,6 +34,18 @@ constexpr double compressorFloor = 0.3758374;  // -8.5 dBFS
 
 double clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
 
+// bus += weight x voice, over one control block.
+template <typename Bus>
+void addInto(Bus& bus, const double* __restrict left, const double* __restrict right,
+             double weight, int n) {
+    double* __restrict busLeft = bus[0].data();
+    double* __restrict busRight = bus[1].data();
+    for (int k = 0; k < n; ++k) {
+        busLeft[k] += weight * left[k];
+        busRight[k] += weight * right[k];
+    }
+}
+
 }  // namespace
 
 AudioDSP::AudioDSP(double rate)
@@ -65,7 +77,7 @@ void AudioDSP::drain(double now) {
     apply(received_.controls);
     received_.controls = ControlSlots{};
 
-    const double clock = now - epoch_;
+    const double clock = musicClock(now);
     for (const NoteCommand& c : received_.notes) {
         if (voices_.size() >= maxVoices) break;
         double offset = rate_ * (c.time - clock);
@@ -73,6 +85,12 @@ void AudioDSP::drain(double now) {
         voices_.emplace_back(c.note, rate_, truncateTo<std::int64_t>(offset));
     }
     received_.notes.clear();
+}
+
+double AudioDSP::musicClock(double now) const {
+    // A device that hands over no usable time stamp still gets its notes played.
+    double t = now - epoch_;
+    return std::isfinite(t) ? t : 0.0;
 }
 
 void AudioDSP::apply(const ControlSlots& controls) {
@@ -150,33 +168,19 @@ void AudioDSP::renderVoices(int n) {
     }
     const VoiceTables tables{noise_.data(), static_cast<std::int64_t>(noise_.size()),
                              sine_.data()};
-    double* vl = voiceLeft_.data();
-    double* vr = voiceRight_.data();
+    double* const vl = voiceLeft_.data();
+    double* const vr = voiceRight_.data();
     for (SoundingNote& voice : voices_) {
         const SynthNote& note = voice.note();
         if (voice.finished()) continue;
         voice.renderBlock(tables, note.music ? tapeFactor_ : 1.0, vl, vr, n);
         if (!note.music) {
-            auto& bus = buses_[effects];
-            for (int k = 0; k < n; ++k) {
-                bus[0][k] += vl[k];
-                bus[1][k] += vr[k];
-            }
+            addInto(buses_[effects], vl, vr, 1.0, n);
             continue;
         }
         const double w = note.track >= 0 ? weights_[note.track] : 1.0;
-        auto& bus = buses_[note.drive ? drive : note.pump ? pump : plain];
-        for (int k = 0; k < n; ++k) {
-            bus[0][k] += w * vl[k];
-            bus[1][k] += w * vr[k];
-        }
-        if (note.send) {
-            auto& sendBus = buses_[send];
-            for (int k = 0; k < n; ++k) {
-                sendBus[0][k] += w * vl[k];
-                sendBus[1][k] += w * vr[k];
-            }
-        }
+        addInto(buses_[note.drive ? drive : note.pump ? pump : plain], vl, vr, w, n);
+        if (note.send) addInto(buses_[send], vl, vr, w, n);
     }
 }
 
@@ -254,7 +258,7 @@ void AudioDSP::render(float* left, float* right, int count, double now) {
     if (count <= 0 || left == nullptr || right == nullptr) return;
     FlushDenormals flush;
     drain(now);
-    const double clock = std::isfinite(now) ? now - epoch_ : 0.0;
+    const double clock = musicClock(now);
     for (int k0 = 0; k0 < count; k0 += controlInterval) {
         const int n = std::min(controlInterval, count - k0);
         controlUpdate(clock + k0 / rate_);

@@ -63,6 +63,7 @@ private:
     };
 
     void drain(double now);
+    double musicClock(double now) const;
     void apply(const ControlSlots& controls);
     void controlUpdate(double t);
     void renderVoices(int n);

@@ -15,8 +15,17 @@ namespace {
 
 kiss_fftr_cfg setup(void* handle) { return static_cast<kiss_fftr_cfg>(handle); }
 
+// Both hot loops are built twice, for the baseline and for AVX2 processors, and the loader picks
+// one. They give the same bits either way: every sum keeps its order whatever the vector width.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define SKERRYVALE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define SKERRYVALE_VECTOR_CLONES
+#endif
+
 // A 512-point dot product with sixteen running sums, so it keeps the vector units busy without
 // reordering a single sum behind the compiler's back.
+SKERRYVALE_VECTOR_CLONES
 float dot512(const float* a, const float* b) {
     float acc[16] = {};
     for (int i = 0; i < FlightReverb::block; i += 16) {
@@ -26,6 +35,17 @@ float dot512(const float* a, const float* b) {
         for (int j = 0; j < width; ++j) acc[j] += acc[j + width];
     }
     return acc[0];
+}
+
+// acc += x * h over one spectrum, split into real and imaginary parts.
+SKERRYVALE_VECTOR_CLONES
+void multiplyAccumulate(float* __restrict accRe, float* __restrict accIm,
+                        const float* __restrict xr, const float* __restrict xi,
+                        const float* __restrict hr, const float* __restrict hi, int n) {
+    for (int b = 0; b < n; ++b) {
+        accRe[b] += xr[b] * hr[b] - xi[b] * hi[b];
+        accIm[b] += xr[b] * hi[b] + xi[b] * hr[b];
+    }
 }
 
 }  // namespace
@@ -80,18 +100,11 @@ FlightReverb::FlightReverb(double rate) {
     output_.assign(block, {});
     overlap_.assign(block, {});
 
-    auto* cpx = reinterpret_cast<kiss_fft_cpx*>(spectrum_.data());
     for (int c = 0; c < 2; ++c) {
         for (int k = 0; k < count_; ++k) {
             std::fill(timeBlock_.begin(), timeBlock_.end(), 0.0f);
             for (int i = 0; i < block; ++i) timeBlock_[i] = tap(c, std::int64_t{k} * block + i);
-            kiss_fftr(setup(forward_), timeBlock_.data(), cpx);
-            float* re = spectrumRe(impulseRe_, c, k);
-            float* im = spectrumRe(impulseIm_, c, k);
-            for (int b = 0; b < bins; ++b) {
-                re[b] = cpx[b].r;
-                im[b] = cpx[b].i;
-            }
+            forward(spectrumAt(impulseRe_, c, k), spectrumAt(impulseIm_, c, k));
         }
     }
 }
@@ -133,18 +146,21 @@ StereoFloat FlightReverb::process(StereoFloat x) {
     return {o.left + left, o.right + right};
 }
 
+void FlightReverb::forward(float* re, float* im) {
+    auto* cpx = reinterpret_cast<kiss_fft_cpx*>(spectrum_.data());
+    kiss_fftr(setup(forward_), timeBlock_.data(), cpx);
+    for (int b = 0; b < bins; ++b) {
+        re[b] = cpx[b].r;
+        im[b] = cpx[b].i;
+    }
+}
+
 void FlightReverb::transform() {
     auto* cpx = reinterpret_cast<kiss_fft_cpx*>(spectrum_.data());
     for (int c = 0; c < 2; ++c) {
         for (int i = 0; i < block; ++i) timeBlock_[i] = c == 0 ? input_[i].left : input_[i].right;
         std::fill(timeBlock_.begin() + block, timeBlock_.end(), 0.0f);
-        kiss_fftr(setup(forward_), timeBlock_.data(), cpx);
-        float* newestRe = spectrumRe(historyRe_, c, slot_);
-        float* newestIm = spectrumRe(historyIm_, c, slot_);
-        for (int b = 0; b < bins; ++b) {
-            newestRe[b] = cpx[b].r;
-            newestIm[b] = cpx[b].i;
-        }
+        forward(spectrumAt(historyRe_, c, slot_), spectrumAt(historyIm_, c, slot_));
 
         float* accRe = resultRe_.data();
         float* accIm = resultIm_.data();
@@ -153,14 +169,9 @@ void FlightReverb::transform() {
         // The newest block meets taps 512 ... 1023, the one before it 1024 ... 1535, and so on.
         for (int j = 0; j + 1 < count_; ++j) {
             int s = wrapIndex(slot_ - j, count_);
-            const float* xr = spectrumRe(historyRe_, c, s);
-            const float* xi = spectrumRe(historyIm_, c, s);
-            const float* hr = spectrumRe(impulseRe_, c, j + 1);
-            const float* hi = spectrumRe(impulseIm_, c, j + 1);
-            for (int b = 0; b < bins; ++b) {
-                accRe[b] += xr[b] * hr[b] - xi[b] * hi[b];
-                accIm[b] += xr[b] * hi[b] + xi[b] * hr[b];
-            }
+            multiplyAccumulate(accRe, accIm, spectrumAt(historyRe_, c, s),
+                               spectrumAt(historyIm_, c, s), spectrumAt(impulseRe_, c, j + 1),
+                               spectrumAt(impulseIm_, c, j + 1), bins);
         }
         for (int b = 0; b < bins; ++b) {
             cpx[b].r = accRe[b];

@@ -40,7 +40,10 @@ public:
 
 private:
     void transform();
-    float* spectrumRe(std::vector<float>& v, int channel, int slot) {
+    // The spectrum of `timeBlock_`, split into real and imaginary parts.
+    void forward(float* re, float* im);
+    // One spectrum (real or imaginary parts) of a channel's slot in a spectra buffer.
+    float* spectrumAt(std::vector<float>& v, int channel, int slot) {
         return v.data() + (static_cast<std::size_t>(channel) * count_ + slot) * bins;
     }
 

@@ -10,7 +10,13 @@
 namespace skerryvale::audio {
 
 // The five themes of the score; the number is the music track the theme plays on.
-enum class ScoreDirection { starlight = 0, ionTrail = 1, neonCurrent = 2, solarSail = 3, afterburn = 4 };
+enum class ScoreDirection {
+    starlight = 0,
+    ionTrail = 1,
+    neonCurrent = 2,
+    solarSail = 3,
+    afterburn = 4
+};
 
 inline constexpr ScoreDirection allDirections[] = {
     ScoreDirection::starlight, ScoreDirection::ionTrail, ScoreDirection::neonCurrent,
@@ -61,7 +67,7 @@ struct ScoreVoice {
 
 // The voice as a compact JSON object, keys in field order; "timbre" only when there is one.
 std::string encodeVoice(const ScoreVoice& voice);
-// Throws std::invalid_argument for text that is not such an object (unknown keys included).
+// Throws std::invalid_argument for text that is not such an object; other keys are ignored.
 ScoreVoice decodeVoice(std::string_view json);
 
 // The adaptive composer: pure functions from a state and a step to the notes of that step.

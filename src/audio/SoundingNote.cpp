@@ -29,15 +29,15 @@ double blep(double p, double dt) {
 
 double shape(Waveform wave, const double* sine, double p, double dt) {
     switch (wave) {
+        // Phases are never negative and stay below 2, so truncation is the floor here.
         case Waveform::sine: {
             double j = p * 4096.0;
-            double whole = std::floor(j);
-            int i = std::clamp(static_cast<int>(whole), 0, 4095);
-            return sine[i] + (j - whole) * (sine[i + 1] - sine[i]);
+            int i = std::min(static_cast<int>(j), 4095);
+            return sine[i] + (j - i) * (sine[i + 1] - sine[i]);
         }
         case Waveform::triangle: {
             double shifted = p + 0.25;
-            return 1 - 4 * std::abs(shifted - std::floor(shifted) - 0.5);
+            return 1 - 4 * std::abs(shifted - static_cast<int>(shifted) - 0.5);
         }
         case Waveform::sawtooth: {
             double q = p < 0.5 ? p + 0.5 : p - 0.5;
@@ -62,14 +62,26 @@ std::int64_t samplesOf(double rate, double seconds) {
 
 }  // namespace
 
-Biquad SoundingNote::design(ToneFilter kind, double hz, double q, double rate) {
+namespace {
+
+Biquad designPlain(ToneFilter kind, double hz, double q, double rate) {
     switch (kind) {
         case ToneFilter::none: return Biquad{};
-        case ToneFilter::lowpass: return Biquad::lowpass(hz, Biquad::qFromDecibels(q), rate);
-        case ToneFilter::highpass: return Biquad::highpass(hz, Biquad::qFromDecibels(q), rate);
+        case ToneFilter::lowpass: return Biquad::lowpass(hz, q, rate);
+        case ToneFilter::highpass: return Biquad::highpass(hz, q, rate);
         case ToneFilter::bandpass: return Biquad::bandpass(hz, q, rate);
     }
     return Biquad{};
+}
+
+double plainQ(ToneFilter kind, double q) {
+    return kind == ToneFilter::bandpass ? q : Biquad::qFromDecibels(q);
+}
+
+}  // namespace
+
+Biquad SoundingNote::design(ToneFilter kind, double hz, double q, double rate) {
+    return designPlain(kind, hz, plainQ(kind, q), rate);
 }
 
 SoundingNote::SoundingNote(const SynthNote& note, double rate, std::int64_t offset)
@@ -94,88 +106,177 @@ SoundingNote::SoundingNote(const SynthNote& note, double rate, std::int64_t offs
     sample_ = -std::max<std::int64_t>(offset, 0);
     delta_ = note.frequency / rate;
     cutoff_ = note.cutoff;
-    filter_ = design(note.filter, cutoff_, note.q, rate);
+    filterQ_ = plainQ(note.filter, note.q);
+    filter_ = designPlain(note.filter, cutoff_, filterQ_, rate);
 }
 
-double SoundingNote::source(const VoiceTables& tables, double x) {
-    if (note_.noise) {
-        return tables.noise[wrapIndex<std::int64_t>(sample_, tables.noiseCount)];
+SoundingNote::Source SoundingNote::sourceKind() const {
+    if (note_.noise) return Source::noise;
+    int shape = static_cast<int>(note_.wave);  // sine, triangle, sawtooth, square
+    return static_cast<Source>(1 + shape + (note_.doubles ? 4 : 0));
+}
+
+template <SoundingNote::Source kind, bool filtered>
+void SoundingNote::run(const VoiceTables& tables, double rateFactor, double* __restrict left,
+                       double* __restrict right, int count) {
+    // The state the sample loop changes lives in locals for the length of the loop, so it stays
+    // in registers; it goes back into the voice at the end.
+    std::int64_t sample = sample_;
+    std::int64_t noiseIndex = noiseIndex_;
+    double phase = phase_;
+    double secondPhase = secondPhase_;
+    double gain = gain_;
+    double delta = delta_;
+    double cutoff = cutoff_;
+    Biquad filter = filter_;
+    const double* const sine = tables.sine;
+    const double* const noise = tables.noise;
+    const std::int64_t noiseCount = tables.noiseCount;
+    const double panLeft = pan_.left;
+    const double panRight = pan_.right;
+    const bool sweepsCorner = filtered && cutoffFactor_ != 1.0;
+
+    int k = 0;
+    while (k < count && sample < total_) {
+        // A run of samples over which the envelope, sweep and filter rules stay the same:
+        // multiplying by 1 where a rule says "stays" is exact, so one loop serves every run.
+        std::int64_t end = std::min<std::int64_t>(total_, sample + (count - k));
+        double gainFactor;
+        bool stepDown = false;
+        if (sample < attack_) {
+            gainFactor = attackFactor_;
+            end = std::min(end, attack_);
+        } else if (sample < hold_) {
+            gainFactor = 1.0;
+            end = std::min(end, hold_);
+        } else if (sample == hold_ && attack_ < hold_) {
+            // The step down to the hold level: a run of one sample whose gain is then set.
+            gainFactor = 1.0;
+            stepDown = true;
+            end = sample + 1;
+        } else {
+            gainFactor = decayFactor_;
+        }
+        double deltaFactor = 1.0;
+        if (sample < sweep_) {
+            deltaFactor = deltaFactor_;
+            end = std::min(end, sweep_);
+        }
+        if (sweepsCorner) {
+            if ((sample & 31) == 0) {
+                filter.retune(designPlain(note_.filter, cutoff, filterQ_, rate_));
+                cutoff *= cutoffFactor_;
+            }
+            end = std::min(end, (sample | 31) + 1);
+        }
+
+        const int n = static_cast<int>(end - sample);
+        for (int i = 0; i < n; ++i, ++k) {
+            const double v = delta;
+            const double x = std::min(rateFactor * v, 0.49);
+            double s;
+            if constexpr (kind == Source::noise) {
+                // The phases stand still: every noise voice plays the table from its start.
+                s = noise[noiseIndex];
+                if (++noiseIndex >= noiseCount) noiseIndex = 0;
+            } else {
+                constexpr Waveform wave = static_cast<Waveform>((static_cast<int>(kind) - 1) % 4);
+                if constexpr (static_cast<int>(kind) < 5) {
+                    s = shape(wave, sine, phase, x);
+                    phase = advance(phase, x);
+                } else {
+                    // The two detuned copies are added, not averaged.
+                    const double upper = upperDetune * x;
+                    const double lower = lowerDetune * x;
+                    s = shape(wave, sine, phase, upper) + shape(wave, sine, secondPhase, lower);
+                    phase = advance(phase, upper);
+                    secondPhase = advance(secondPhase, lower);
+                }
+            }
+            delta = v * deltaFactor;
+            if constexpr (filtered) s = filter.process(s);
+            const double out = s * gain;
+            gain *= gainFactor;
+            left[k] = panLeft * out;
+            right[k] = panRight * out;
+        }
+        if (stepDown) gain = note_.volume * note_.holdLevel * decayFactor_;
+        sample = end;
     }
-    if (!note_.doubles) {
-        double s = shape(note_.wave, tables.sine, phase_, x);
-        phase_ = advance(phase_, x);
-        return s;
+
+    bool failed = false;
+    for (int i = 0; i < k; ++i) failed |= !std::isfinite(left[i] + right[i]);
+    if (failed) {
+        // A voice that has gone wrong stops here rather than poisoning the mix.
+        std::fill(left, left + k, 0.0);
+        std::fill(right, right + k, 0.0);
+        filter.clearState();
+        sample = total_;
     }
-    double upper = upperDetune * x;
-    double lower = lowerDetune * x;
-    double s = shape(note_.wave, tables.sine, phase_, upper) +
-               shape(note_.wave, tables.sine, secondPhase_, lower);
-    phase_ = advance(phase_, upper);
-    secondPhase_ = advance(secondPhase_, lower);
-    return s;
+    for (; k < count; ++k) {
+        left[k] = right[k] = 0;
+        ++sample;
+    }
+
+    sample_ = sample;
+    noiseIndex_ = noiseIndex;
+    phase_ = phase;
+    secondPhase_ = secondPhase;
+    gain_ = gain;
+    delta_ = delta;
+    cutoff_ = cutoff;
+    filter_ = filter;
 }
 
 Stereo SoundingNote::render(const VoiceTables& tables, double rateFactor) {
-    if (sample_ < 0 || sample_ >= total_) {
-        ++sample_;
-        return {};
-    }
-    const double v = delta_;
-    const double x = std::min(rateFactor * v, 0.49);
-    double s = source(tables, x);
-
-    if (sample_ < sweep_) delta_ = v * deltaFactor_;
-
-    if (note_.filter != ToneFilter::none) {
-        if (sample_ % 32 == 0 && cutoffFactor_ != 1.0) {
-            filter_.retune(design(note_.filter, cutoff_, note_.q, rate_));
-            cutoff_ *= cutoffFactor_;
-        }
-        s = filter_.process(s);
-    }
-
-    const double g0 = gain_;
-    if (sample_ < attack_) {
-        gain_ = g0 * attackFactor_;
-    } else if (sample_ < hold_) {
-        // holding
-    } else if (sample_ == hold_ && attack_ < hold_) {
-        gain_ = note_.volume * note_.holdLevel * decayFactor_;
-    } else {
-        gain_ = g0 * decayFactor_;
-    }
-    ++sample_;
-
-    double out = s * g0;
-    if (!std::isfinite(out)) {
-        // A voice that has gone wrong stops here rather than poisoning the mix.
-        filter_.clearState();
-        sample_ = total_;
-        return {};
-    }
-    return {pan_.left * out, pan_.right * out};
+    Stereo s;
+    renderBlock(tables, rateFactor, &s.left, &s.right, 1);
+    return s;
 }
 
 void SoundingNote::renderBlock(const VoiceTables& tables, double rateFactor, double* left,
                                double* right, int count) {
-    int k = 0;
     // Waiting for the start, or done: silence without touching the oscillator.
-    while (k < count && (sample_ < 0 || sample_ >= total_)) {
-        if (sample_ >= total_) {
-            std::fill(left + k, left + count, 0.0);
-            std::fill(right + k, right + count, 0.0);
-            sample_ += count - k;
-            return;
-        }
-        left[k] = right[k] = 0;
-        ++sample_;
-        ++k;
+    int k = 0;
+    if (sample_ < 0) {
+        k = static_cast<int>(std::min<std::int64_t>(-sample_, count));
+        std::fill(left, left + k, 0.0);
+        std::fill(right, right + k, 0.0);
+        sample_ += k;
     }
-    for (; k < count; ++k) {
-        Stereo s = render(tables, rateFactor);
-        left[k] = s.left;
-        right[k] = s.right;
+    if (k == count) return;
+    if (sample_ >= total_) {
+        std::fill(left + k, left + count, 0.0);
+        std::fill(right + k, right + count, 0.0);
+        sample_ += count - k;
+        return;
     }
+
+    // One loop per kind of source, with and without a filter, so the sample loop never asks.
+    using Runner = void (SoundingNote::*)(const VoiceTables&, double, double*, double*, int);
+    static constexpr Runner plain[] = {
+        &SoundingNote::run<Source::noise, false>,
+        &SoundingNote::run<Source::sine, false>,
+        &SoundingNote::run<Source::triangle, false>,
+        &SoundingNote::run<Source::sawtooth, false>,
+        &SoundingNote::run<Source::square, false>,
+        &SoundingNote::run<Source::doubleSine, false>,
+        &SoundingNote::run<Source::doubleTriangle, false>,
+        &SoundingNote::run<Source::doubleSawtooth, false>,
+        &SoundingNote::run<Source::doubleSquare, false>};
+    static constexpr Runner filtered[] = {
+        &SoundingNote::run<Source::noise, true>,
+        &SoundingNote::run<Source::sine, true>,
+        &SoundingNote::run<Source::triangle, true>,
+        &SoundingNote::run<Source::sawtooth, true>,
+        &SoundingNote::run<Source::square, true>,
+        &SoundingNote::run<Source::doubleSine, true>,
+        &SoundingNote::run<Source::doubleTriangle, true>,
+        &SoundingNote::run<Source::doubleSawtooth, true>,
+        &SoundingNote::run<Source::doubleSquare, true>};
+    const Runner* table = note_.filter == ToneFilter::none ? plain : filtered;
+    (this->*table[static_cast<int>(sourceKind())])(tables, rateFactor, left + k, right + k,
+                                                  count - k);
 }
 
 }  // namespace skerryvale::audio

@@ -51,7 +51,12 @@ public:
     static Biquad design(ToneFilter kind, double hz, double q, double rate);
 
 private:
-    double source(const VoiceTables& tables, double x);
+    enum class Source { noise, sine, triangle, sawtooth, square, doubleSine, doubleTriangle,
+                        doubleSawtooth, doubleSquare };
+
+    template <Source kind, bool filtered>
+    void run(const VoiceTables& tables, double rateFactor, double* left, double* right, int count);
+    Source sourceKind() const;
 
     SynthNote note_;
     double rate_;
@@ -70,6 +75,8 @@ private:
     double gain_ = 0.0001;
     double delta_;
     double cutoff_;
+    double filterQ_;  // the plain Q the filter is designed with
+    std::int64_t noiseIndex_ = 0;  // sample mod the noise table's length
     Biquad filter_;
 };
 

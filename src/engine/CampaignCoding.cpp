@@ -49,24 +49,12 @@ std::int64_t boundedInteger(const StoredJson& doc, std::string_view key, std::in
     return value;
 }
 
-// An object whose every member is an integer, as a map (the decoder's [String: Int]).
-Loadout::Levels integerMap(const StoredJson& value, std::string_view key) {
-    if (!value.is_object()) throwWrongType(key, "an object");
-    Loadout::Levels map;
-    for (const auto& [name, member] : value.items()) {
-        auto level = integerValue(member);
-        if (!level) throwWrongType(key, "integer values");
-        map[name] = *level;
-    }
-    return map;
-}
-
 // A loadout object: {"levels": {key: level}}.
 Loadout loadoutValue(const StoredJson& doc, std::string_view key) {
     const StoredJson& object = requiredMember(doc, key);
     if (!object.is_object()) throwWrongType(key, "an object");
     Loadout build;
-    build.levels = integerMap(requiredMember(object, "levels"), "levels");
+    build.levels = integerObject(requiredMember(object, "levels"), "levels");
     return build;
 }
 
@@ -134,7 +122,7 @@ void readUnversioned(const StoredJson& doc, Campaign& c) {
         }
     }
 
-    auto seen = integerMap(requiredMember(doc, "seen"), "seen");
+    auto seen = integerObject(requiredMember(doc, "seen"), "seen");
 
     auto wear = numberValue(requiredMember(doc, "bossWear"));
     if (!wear || *wear < 0 || *wear > kMaxBossWear) invalid("bossWear");
@@ -185,7 +173,7 @@ void readVersioned(const StoredJson& doc, std::int64_t version, Campaign& c) {
                                                        : version == 6 ? 2030
                                                                       : kMaxCredits);
 
-    auto stored = integerMap(requiredMember(doc, "loadout"), "loadout");
+    auto stored = integerObject(requiredMember(doc, "loadout"), "loadout");
     auto storedLevel = [&stored](std::string_view name) -> std::optional<std::int64_t> {
         auto found = stored.find(std::string(name));
         if (found == stored.end()) return std::nullopt;
@@ -239,7 +227,7 @@ void readVersioned(const StoredJson& doc, std::int64_t version, Campaign& c) {
 
     if (version >= 7) {
         if (const StoredJson* seen = optionalMember(doc, "draftSeen")) {
-            for (const auto& [name, stamp] : integerMap(*seen, "draftSeen")) {
+            for (const auto& [name, stamp] : integerObject(*seen, "draftSeen")) {
                 const Upgrade* u = catalogEntryStoredAs(name);
                 if (u == nullptr || stamp < 0 || stamp > kMaxSeen) invalid("draftSeen");
                 c.seen[u->key] = stamp;

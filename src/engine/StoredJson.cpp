@@ -158,6 +158,18 @@ std::optional<double> numberValue(const StoredJson& value) {
     return x;
 }
 
+std::map<std::string, std::int64_t, std::less<>> integerObject(const StoredJson& value,
+                                                               std::string_view key) {
+    if (!value.is_object()) throwWrongType(key, "an object");
+    std::map<std::string, std::int64_t, std::less<>> map;
+    for (const auto& [name, member] : value.items()) {
+        auto level = integerValue(member);
+        if (!level) throwWrongType(key, "integer values");
+        map.insert_or_assign(name, *level);
+    }
+    return map;
+}
+
 std::int64_t requiredInteger(const StoredJson& object, std::string_view key) {
     auto value = integerValue(requiredMember(object, key));
     if (!value) throwWrongType(key, "an integer");

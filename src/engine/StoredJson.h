@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -54,6 +56,10 @@ const StoredJson& requiredMember(const StoredJson& object, std::string_view key)
 std::optional<std::int64_t> integerValue(const StoredJson& value);
 // Any finite JSON number.
 std::optional<double> numberValue(const StoredJson& value);
+
+// An object whose every member is an integer, as a map; `key` names it in the error.
+std::map<std::string, std::int64_t, std::less<>> integerObject(const StoredJson& value,
+                                                               std::string_view key);
 
 // Readers of one member that throw the decoder's own kind of error (missing key, wrong type).
 std::int64_t requiredInteger(const StoredJson& object, std::string_view key);

@@ -74,9 +74,9 @@ Picture contactSheet(const std::vector<HullDesign>& hulls, const std::vector<Fit
                     screen(c.x, c.y, scale) * Transform::rotateZ(-kPi / 2));
     }
     const Vec3 c = centre(hullRows * columns + 3);
-    const double scale = 0.3 * kCell * kSuper / 12.0;
-    canvas.draw(fittedDrone(fittings, mid, "laser"), screen(c.x - 0.2 * kCell * kSuper, c.y, scale));
-    canvas.draw(fittedDrone(fittings, practice, "missiles"), screen(c.x + 0.2 * kCell * kSuper, c.y, scale));
+    const double scale = 0.14 * kCell * kSuper / 12.0;
+    canvas.draw(fittedDrone(fittings, mid, "laser"), screen(c.x - 0.22 * kCell * kSuper, c.y, scale));
+    canvas.draw(fittedDrone(fittings, practice, "missiles"), screen(c.x + 0.22 * kCell * kSuper, c.y, scale));
     return {canvas.width() / kSuper, canvas.height() / kSuper, canvas.rgba(kSuper)};
 }
 

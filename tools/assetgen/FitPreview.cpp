@@ -90,7 +90,6 @@ Model fittedFighter(const Model& hull, const std::vector<FittingModel>& fittings
         out.nodes.push_back(std::move(copy));
     }
     const auto accent = accentFor(fittings, mount);
-    const int m = level(build, mount);
     const double inv = investment(build);
     const int stage = inv >= 52 ? 3 : inv >= 26 ? 2 : inv >= 10 ? 1 : 0;
 

@@ -28,6 +28,10 @@ Model fighter() {
     nose.add(sphere(8, 16, 1), c.glass, 60,
              at({0, 0.1, -0.48}) * Transform::scale({0.075, 0.07, 0.2}));
     nose.add(tube(8, 0.018, 0.018, -1.12, -0.85), c.trim, 40, at({0, -0.05, 0}));
+    // a dark radome over the nose tip
+    nose.add(body({{0, 0.031, 0.031, 0.031, 2, 0.0}, {1, 0.066, 0.056, 0.045, 2.2, 0.005}}, -1.005, -0.86, 3, 20, {},
+                  0, true, false),
+             c.trim, 38);
 
     PartBuilder core("fuselage");
     core.add(body({{0, 0.16, 0.13, 0.09, 2.4, 0.02},
@@ -37,6 +41,14 @@ Model fighter() {
              c.plate, 38);
     core.add(box({0.035, 0.03, 0.42}, 0.01), stripe, 35, at({0, 0.135, 0.05}));
     core.add(box({0.11, 0.04, 0.08}, 0.01), c.trim, 35, at({0, -0.1, -0.1}));
+    // dorsal spine behind the canopy, and the intakes that feed the engines
+    core.add(body({{0, 0.02, 0.02, 0.02, 2, 0}, {0.3, 0.06, 0.05, 0.03, 3, 0}, {1, 0.05, 0.03, 0.03, 3, 0}},
+                  -0.3, 0.5, 6, 12, {}, 0, true, false),
+             c.panel, 40, at({0, 0.12, 0}));
+    for (double side : {-1.0, 1.0}) {
+        core.add(box({0.035, 0.045, 0.16}, 0.015), c.trim, 35, at({side * 0.175, -0.01, -0.12}));
+        core.add(box({0.02, 0.03, 0.005}, 0.004), c.glow, 35, at({side * 0.18, -0.01, -0.285}));
+    }
 
     for (int side = 0; side < 2; ++side) {
         const bool mir = side == 1;
@@ -47,6 +59,15 @@ Model fighter() {
         };
         put(wing({0.14, -0.01, 0.05}, {0.86, -0.05, 0.5}, 0.85, 0.22, 0.07, 0.025), c.plate, 30);
         put(wing({0.45, 0.015, 0.33}, {0.8, 0.0, 0.5}, 0.2, 0.1, 0.02, 0.012), c.panel, 30);
+        // a blue stripe along the swept leading edge and a dark root fairing
+        {
+            const Vec3 a{0.2, 0.022, -0.28}, b{0.78, -0.018, 0.36};
+            const Vec3 d = b - a;
+            const double yaw = std::atan2(d.x, d.z);
+            put(box({0.012, 0.006, length(d) / 2}, 0.003), stripe, 35,
+                at((a + b) * 0.5) * Transform::rotateY(yaw) * Transform::rotateX(-std::atan2(d.y, length(Vec3{d.x, 0, d.z}))));
+        }
+        put(wing({0.14, 0.0, 0.1}, {0.3, -0.01, 0.2}, 0.6, 0.4, 0.085, 0.06), c.trim, 30);
         put(box({0.018, 0.012, 0.12}, 0.004), c.glow, 35, at({0.84, -0.045, 0.44}));
         put(tube(8, 0.014, 0.014, 0.2, 0.62), c.trim, 40, at({0.86, -0.05, 0}));
         w.finish();
@@ -86,6 +107,18 @@ struct Pair {
     }
 };
 
+// A gun turret: a flattened dome on a collar with twin barrels pointing forward.
+void turret(PartBuilder& part, const Palette& c, Vec3 p, double r) {
+    part.add(tube(14, r * 1.1, r * 1.1, -r * 0.25, r * 0.25), c.trim, 40,
+             at(p) * Transform::rotateX(-kPi / 2));
+    part.add(sphere(6, 14, r), c.panel, 50, at(p + Vec3{0, r * 0.2, 0}) * Transform::scale({1, 0.55, 1}));
+    for (double side : {-0.35, 0.35}) {
+        part.add(tube(8, r * 0.16, r * 0.13, -r * 2.4, -r * 0.3), c.trim, 40,
+                 at(p + Vec3{side * r, r * 0.35, 0}));
+    }
+    part.add(sphere(4, 8, r * 0.16), c.glow, 60, at(p + Vec3{0, r * 0.62, -r * 0.35}));
+}
+
 // A flat ray: a broad wing body, forward horn lobes, a whip tail and two glowing eyes.
 Model manta() {
     Model m;
@@ -102,11 +135,32 @@ Model manta() {
     m.nodes.push_back(core.finish());
 
     Pair wings("wing");
-    // broad triangular wing, the tip swept back and curling down
-    wings.add(wing({0.18, 0.0, -0.12}, {0.62, -0.04, 0.1}, 0.85, 0.5, 0.11, 0.05, {0, 1, 0}, 3, 14),
-              c.plate, 32);
-    wings.add(wing({0.62, -0.04, 0.1}, {0.98, -0.14, 0.42}, 0.5, 0.06, 0.05, 0.012, {0, 1, 0}, 4, 14),
-              c.panel, 32);
+    // one broad wing from root to tip: the chord shrinks, the tip sweeps back and curls down
+    {
+        std::vector<Section> span;
+        for (int i = 0; i <= 12; ++i) {
+            const double t = i / 12.0;
+            Section sec;
+            sec.centre = {0.17 + 0.82 * t, -0.16 * t * t, -0.1 + 0.55 * t * t};
+            sec.u = {0, 0, 1};
+            sec.v = {0, 1, 0};
+            sec.outline = blade(14, 0.06 + 0.86 * (1 - std::pow(t, 1.4)), 0.012 + 0.1 * (1 - t));
+            span.push_back(std::move(sec));
+        }
+        wings.add(loft(span), c.plate, 32);
+        // a lighter inner panel along the root
+        std::vector<Section> inner;
+        for (int i = 0; i <= 4; ++i) {
+            const double t = i / 4.0 * 0.45;
+            Section sec;
+            sec.centre = {0.2 + 0.82 * t, 0.004 - 0.16 * t * t, 0.05 + 0.55 * t * t};
+            sec.u = {0, 0, 1};
+            sec.v = {0, 1, 0};
+            sec.outline = blade(10, 0.3 * (1 - t), 0.02 + 0.1 * (1 - t));
+            inner.push_back(std::move(sec));
+        }
+        wings.add(loft(inner), c.panel, 32, at({0, 0.004, 0}));
+    }
     wings.add(ribbon({{0.22, 0.055, -0.42}, {0.55, 0.02, -0.12}, {0.8, -0.06, 0.12}, {0.95, -0.12, 0.36}},
                      {0.035, 0.03, 0.02}, {0.018, 0.014, 0.01}, {0, 1, 0}, 8),
               c.glow, 40);
@@ -135,20 +189,25 @@ Model beetle() {
     const Palette c = paint(m, "beetle", 0x1F6B4E, 0x2E8C66, 0x3A2A14, 0x7DFF6A, 3.5);
     const int bronze = m.material({"beetle bronze", linear(0xB0813A), 0.9, 0.32, {0, 0, 0}, 1, false});
     Pair cases("wing case");
-    cases.add(body({{0, 0.16, 0.12, 0.02, 2.2, 0.0},
-                    {0.25, 0.29, 0.3, 0.04, 2.4, 0.0},
-                    {0.7, 0.27, 0.28, 0.04, 2.4, 0.0},
-                    {1, 0.1, 0.1, 0.03, 2.2, 0.0}},
-                   -0.32, 0.9, 14, 22, {0.2, 0.45, 0.7}, 0.3, false, true),
-              c.plate, 42);
-    cases.add(box({0.02, 0.012, 0.5}, 0.005), bronze, 40, at({0.3, 0.305, 0.25}));
+    // each case domes up from the seam on the centre line and rolls over to the outer edge
+    Shape shell = body({{0, 0.2, 0.14, 0.02, 2.2, 0.0},
+                        {0.22, 0.36, 0.3, 0.04, 2.3, 0.0},
+                        {0.7, 0.34, 0.28, 0.04, 2.3, 0.0},
+                        {0.9, 0.25, 0.2, 0.035, 2.2, 0.0},
+                        {1, 0.08, 0.07, 0.02, 2.0, 0.0}},
+                       -0.34, 0.92, 16, 24, {0.2, 0.45, 0.7}, 0.1, false, true);
+    for (auto& p : shell.points) {
+        if (p.x < 0.1) p.x = 0.1 + (p.x - 0.1) * 0.25;
+    }
+    cases.add(shell, c.plate, 42);
+    cases.add(box({0.014, 0.012, 0.45}, 0.004), bronze, 40, at({0.26, 0.29, 0.22}));
     cases.into(m);
 
     PartBuilder core("thorax");
     core.add(body({{0, 0.2, 0.14, 0.08, 2.4, 0}, {0.5, 0.46, 0.2, 0.1, 3.0, 0}, {1, 0.4, 0.18, 0.1, 3.0, 0}},
                   -0.62, -0.28, 6, 24, {0.5}, 0, false, false),
              c.panel, 42);
-    core.add(box({0.025, 0.05, 0.55}, 0.01), c.glow, 40, at({0, 0.2, 0.3}));
+    core.add(box({0.012, 0.03, 0.5}, 0.005), c.glow, 40, at({0, 0.2, 0.28}));
     core.add(body({{0, 0.06, 0.06, 0.06, 2, 0}, {0.5, 0.2, 0.12, 0.1, 2.5, 0}, {1, 0.16, 0.1, 0.1, 2.5, 0}},
                   0.0, 0.85, 6, 16, {}, 0, false, true),
              c.trim, 40, at({0, -0.02, 0}));
@@ -188,7 +247,7 @@ Model carrier() {
     PartBuilder hull("hull");
     hull.add(body({{0, 0.3, 0.1, 0.08, 5, 0}, {0.15, 0.55, 0.16, 0.12, 6, 0}, {0.8, 0.6, 0.17, 0.13, 6, 0},
                    {1, 0.5, 0.14, 0.11, 6, 0}},
-                  -0.85, 0.72, 10, 24, {0.3, 0.55, 0.8}, 0, false, false),
+                  -0.85, 0.72, 10, 20, {0.3, 0.55, 0.8}, 0, false, false),
              c.plate, 35);
     hull.add(box({0.42, 0.02, 0.62}, 0.01), deck, 35, at({0, 0.17, 0.0}));
     for (int i = 0; i < 6; ++i) {
@@ -200,9 +259,10 @@ Model carrier() {
 
     Pair sponson("sponson");
     sponson.add(body({{0, 0.05, 0.05, 0.05, 2.6, 0}, {0.2, 0.14, 0.12, 0.1, 3, 0}, {1, 0.13, 0.1, 0.09, 3, 0}},
-                     -0.6, 0.6, 8, 16, {0.4, 0.7}, 0.72),
+                     -0.6, 0.6, 8, 14, {0.4, 0.7}, 0.72),
                 c.panel, 38);
-    sponson.add(box({0.05, 0.05, 0.2}, 0.01), c.trim, 35, at({0.6, 0, -0.1}));
+    sponson.add(wing({0.5, 0.0, -0.05}, {0.66, 0.0, 0.0}, 0.7, 0.55, 0.07, 0.06, {0, 1, 0}, 1), c.trim, 30);
+    sponson.add(wing({0.5, 0.0, 0.5}, {0.66, 0.0, 0.5}, 0.2, 0.16, 0.05, 0.04, {0, 1, 0}, 1), c.trim, 30);
     sponson.add(box({0.015, 0.02, 0.3}, 0.005), c.glow, 35, at({0.86, 0.0, 0.0}));
     sponson.into(m);
 
@@ -215,6 +275,12 @@ Model carrier() {
 
     PartBuilder engines("engines");
     for (int i = 0; i < 4; ++i) engine(engines, c, {-0.36 + 0.24 * i, 0, 0.6}, 0.3, 0.09);
+    // deck-edge landing lights
+    for (int i = 0; i < 5; ++i) {
+        for (double side : {-1.0, 1.0}) {
+            engines.add(box({0.012, 0.008, 0.012}, 0), c.glow, 35, at({side * 0.44, 0.185, -0.5 + 0.25 * i}));
+        }
+    }
     m.nodes.push_back(engines.finish());
     return m;
 }
@@ -223,7 +289,7 @@ Model carrier() {
 // forward around it.
 Model reaper() {
     Model m;
-    const Palette c = paint(m, "reaper", 0x4A1220, 0x6E1C2C, 0x141014, 0xFF2F3F, 4.5);
+    const Palette c = paint(m, "reaper", 0x7A1C30, 0x9A2A3E, 0x1C1418, 0xFF2F3F, 4.5);
     PartBuilder spine("spine");
     spine.add(body({{0, 0.04, 0.04, 0.04, 2, 0}, {0.2, 0.16, 0.12, 0.08, 2.6, 0}, {0.45, 0.12, 0.09, 0.07, 2.6, 0},
                     {1, 0.07, 0.05, 0.05, 2.2, 0}},
@@ -235,20 +301,21 @@ Model reaper() {
     m.nodes.push_back(spine.finish());
 
     Pair blades("scythe");
-    // from the flank, out and round to a hook that points back at the prow
-    auto path = arc({0.05, 0.0, -0.1}, 0.52, -1.25, 1.55, 14, 0.0);
+    // from the shoulder out and back, then round into a hook whose point reaches forward
+    const auto path = smoothPath({{0.1, 0.0, -0.22}, {0.34, 0.015, -0.02}, {0.56, 0.0, 0.2}, {0.7, -0.01, 0.02},
+                                  {0.68, -0.02, -0.3}, {0.56, -0.025, -0.58}, {0.38, -0.03, -0.76}},
+                                 3);
     std::vector<double> w, t;
     for (size_t i = 0; i < path.size(); ++i) {
         const double k = static_cast<double>(i) / (path.size() - 1);
-        w.push_back(0.07 + 0.2 * std::sin(kPi * std::pow(k, 0.7)));
-        t.push_back(0.07 * (1 - 0.6 * k));
+        w.push_back(0.08 + 0.17 * std::sin(kPi * std::pow(k, 0.75)));
+        t.push_back(0.07 * (1 - 0.65 * k));
     }
     blades.add(ribbon(path, w, t, {0, 1, 0}, 10), c.plate, 35);
-    auto edge = arc({0.05, 0.02, -0.1}, 0.47, -0.9, 1.35, 12, 0.0);
-    blades.add(ribbon(edge, {0.03}, {0.05}, {0, 1, 0}, 6), c.glow, 40);
-    blades.add(ribbon({{0.06, 0, 0.35}, {0.2, 0, 0.45}, {0.38, 0, 0.5}}, {0.12, 0.1}, {0.06, 0.05},
-                      {0, 1, 0}, 8, false),
-               c.panel, 40);
+    std::vector<Vec3> edge(path.begin() + 2, path.end() - 2);
+    for (auto& p : edge) p = p + Vec3{0, 0.03, 0};
+    blades.add(ribbon(edge, {0.025}, {0.04}, {0, 1, 0}, 6), c.glow, 40);
+    blades.add(box({0.09, 0.06, 0.12}, 0.03), c.trim, 35, at({0.14, 0.0, -0.2}) * Transform::rotateY(0.5));
     blades.into(m);
 
     Pair vanes("vane");
@@ -268,6 +335,10 @@ Model wraith() {
                     -1.05, 0.7, 14, 14, {0.42, 0.6}, 0, true, true),
                c.plate, 40);
     needle.add(sphere(6, 10, 1), c.glow, 60, at({0, 0.03, -0.35}) * Transform::scale({0.03, 0.03, 0.09}));
+    // a glowing heart amidships, ringed, and a wisp at the tail
+    needle.add(sphere(8, 14, 0.055), c.glow, 60, at({0, 0.02, 0.12}));
+    needle.add(torus(20, 6, 0.075, 0.012), c.panel, 45, at({0, 0.02, 0.12}) * Transform::rotateX(kPi / 2));
+    needle.add(tube(10, 0.018, 0.0, 0.7, 0.95), c.glow, 40);
     m.nodes.push_back(needle.finish());
 
     Pair vanes("vane");
@@ -279,9 +350,18 @@ Model wraith() {
               c.glow, 40);
     vanes.add(ribbon({{0.03, -0.01, 0.1}, {0.12, -0.04, 0.45}, {0.2, -0.06, 0.9}, {0.22, -0.07, 1.05}},
                      {0.08, 0.05, 0.03}, {0.016, 0.012, 0.008}, {0, 1, 0}, 10),
-              c.trim, 35);
+              c.plate, 35);
+    vanes.add(sphere(5, 8, 0.022), c.glow, 60, at({0.6, -0.02, 1.0}));
     vanes.into(m);
 
+    Pair barbs("barb");
+    for (int i = 0; i < 3; ++i) {
+        const double z = -0.6 + 0.22 * i;
+        barbs.add(ribbon({{0.03, 0, z}, {0.1, 0.0, z + 0.06}, {0.16, -0.01, z + 0.16}}, {0.04, 0.025}, {0.012, 0.008},
+                         {0, 1, 0}, 6),
+                  c.panel, 35);
+    }
+    barbs.into(m);
     PartBuilder crest("crest");
     crest.add(wing({0, 0.03, 0.2}, {0, 0.2, 0.55}, 0.35, 0.06, 0.02, 0.008, {1, 0, 0}, 3, 10), c.panel, 30);
     crest.add(box({0.006, 0.05, 0.02}, 0.002), c.glow, 35, at({0, 0.16, 0.47}));
@@ -343,7 +423,13 @@ Model crown() {
     PartBuilder core("core");
     core.add(sphere(16, 28, 0.34), c.panel, 50, Transform::scale({1, 0.7, 1}));
     core.add(sphere(12, 20, 0.2), c.glow, 60, at({0, 0.18, 0}));
-    core.add(torus(40, 8, 0.4, 0.04), c.trim, 45);
+    core.add(torus(40, 8, 0.4, 0.04), c.trim, 45, Transform::rotateX(kPi / 2));
+    // spokes out to the ring
+    for (int i = 0; i < 5; ++i) {
+        const double a = 2 * kPi * i / 5 + 0.3;
+        const Vec3 d{std::cos(a), 0, -std::sin(a)};
+        core.add(ribbon({d * 0.3, d * 0.45, d * 0.6}, {0.07, 0.06}, {0.05, 0.04}, {0, 1, 0}, 8, false), c.trim, 40);
+    }
     for (int i = 0; i < 8; ++i) {
         const double a = 2 * kPi * i / 8 + kPi / 8;
         core.add(box({0.02, 0.02, 0.13}, 0.006), c.glow, 35,
@@ -368,6 +454,14 @@ Model crown() {
                        {0.13, 0.08}, {0.07, 0.05}, {0, 1, 0}, 10),
                 c.plate, 40);
         seg.add(sphere(6, 12, 0.05), gem, 60, at(base + Vec3{0, 0.09, 0}));
+        // armour studs along the segment and, on every other one, a turret
+        for (double k : {0.25, 0.75}) {
+            const double a = a0 + (a1 - a0) * k;
+            const Vec3 d{std::cos(a), 0, -std::sin(a)};
+            seg.add(box({0.035, 0.025, 0.05}, 0.01), c.trim, 40,
+                    at(d * 0.8 + Vec3{0, 0.04, 0}) * Transform::rotateY(a));
+        }
+        if (i % 2 == 1) turret(seg, c, dir * 0.62 + Vec3{0, 0.1, 0}, 0.055);
         m.nodes.push_back(seg.finish());
         (void)mid;
     }
@@ -391,13 +485,46 @@ Model reaver() {
     hull.add(box({0.07, 0.03, 0.08}, 0.01), c.glass, 35, at({0, 0.2, -0.15}));
     m.nodes.push_back(hull.finish());
 
+    for (int i = 0; i < 4; ++i) {
+        PartBuilder t("turret " + std::to_string(i + 1));
+        const double x = (i % 2 == 0 ? 1 : -1) * 0.2;
+        turret(t, c, {x, 0.19, -0.1 + 0.35 * (i / 2)}, 0.06);
+        m.nodes.push_back(t.finish());
+    }
+    Pair armour("side armour");
+    for (int i = 0; i < 3; ++i) {
+        armour.add(box({0.03, 0.08, 0.12}, 0.015), c.panel, 35,
+                   at({0.33, 0.0, -0.2 + 0.3 * i}) * Transform::rotateZ(-0.25));
+        armour.add(box({0.008, 0.012, 0.08}, 0.003), c.glow, 35, at({0.365, 0.04, -0.2 + 0.3 * i}));
+    }
+    armour.into(m);
+    PartBuilder dorsal("dorsal armour");
+    for (int i = 0; i < 4; ++i) {
+        const double z = -0.3 + 0.27 * i;
+        dorsal.add(box({0.14 - 0.015 * i, 0.025, 0.1}, 0.02), c.panel, 35,
+                   at({0, 0.215 + 0.004 * i, z}) * Transform::rotateX(-0.08));
+        dorsal.add(box({0.1 - 0.012 * i, 0.006, 0.008}, 0), c.glow, 35, at({0, 0.243 + 0.004 * i, z + 0.085}));
+    }
+    dorsal.add(tube(6, 0.008, 0.004, 0.0, 0.22), c.trim, 40, at({0.06, 0.26, 0.55}) * Transform::rotateX(-kPi / 2));
+    dorsal.add(sphere(4, 8, 0.012), c.glow, 60, at({0.06, 0.48, 0.55}));
+    dorsal.add(torus(16, 4, 0.05, 0.01), c.trim, 45, at({-0.08, 0.3, 0.6}) * Transform::rotateX(0.6));
+    for (int i = 0; i < 5; ++i) {
+        dorsal.add(box({0.012, 0.01, 0.05}, 0), c.glow, 35, at({-0.12 + 0.06 * i, 0.16, 0.72}));
+    }
+    m.nodes.push_back(dorsal.finish());
+
     PartBuilder lance("lance emitter");
-    lance.add(tube(20, 0.09, 0.07, -1.02, -0.35), c.trim, 40);
+    lance.add(tube(20, 0.09, 0.07, -1.02, -0.35), c.plate, 40);
     lance.add(tube(20, 0.12, 0.12, -0.5, -0.35), c.panel, 40);
     for (int i = 0; i < 5; ++i) {
         lance.add(torus(24, 6, 0.1 - 0.004 * i, 0.022), coil, 45, at({0, 0, -0.95 + 0.11 * i}));
     }
     lance.add(sphere(8, 16, 0.075), coil, 60, at({0, 0, -1.04}));
+    // struts holding the barrel to the hull
+    for (double side : {-1.0, 1.0}) {
+        lance.add(wing({0, 0, -0.55}, {side * 0.22, 0.02, -0.42}, 0.16, 0.1, 0.03, 0.02, {0, 1, 0}, 1, 10), c.panel, 30);
+    }
+    lance.add(tube(10, 0.012, 0.012, -0.9, -0.4), c.glow, 40, at({0, 0.085, 0}));
     m.nodes.push_back(lance.finish());
 
     Pair outrigger("outrigger");
@@ -436,6 +563,10 @@ Model seraph() {
              c.plate, 40);
     core.add(sphere(10, 18, 0.12), c.glow, 60, at({0, 0.14, -0.25}));
     core.add(box({0.02, 0.02, 0.45}, 0.006), gold, 35, at({0, 0.17, 0.2}));
+    for (int i = 0; i < 3; ++i) {
+        core.add(sphere(6, 12, 0.035 - 0.006 * i), c.glow, 60, at({0, 0.16, 0.05 + 0.16 * i}));
+        core.add(torus(16, 4, 0.045 - 0.006 * i, 0.008), gold, 45, at({0, 0.16, 0.05 + 0.16 * i}) * Transform::rotateX(kPi / 2));
+    }
     m.nodes.push_back(core.finish());
 
     PartBuilder halo("halo");
@@ -450,8 +581,8 @@ Model seraph() {
         Pair w(names[p]);
         const Feather f = pairs[p];
         const Vec3 root{0.1, 0.02 - 0.02 * p, -0.3 + 0.3 * p};
-        for (int k = 0; k < 3; ++k) {
-            const double a = f.angle - 0.16 * k;
+        for (int k = 0; k < 4; ++k) {
+            const double a = f.angle - 0.13 * k;
             const double len = f.length * (1 - 0.13 * k);
             const Vec3 dir{std::cos(a), 0, -std::sin(a)};
             const Vec3 side{std::sin(a), 0, std::cos(a)};
@@ -463,11 +594,29 @@ Model seraph() {
             std::vector<Vec3> vein = {root + dir * 0.05 + Vec3{0, 0.035, 0},
                                       root + dir * (len * 0.5) + Vec3{0, 0.065, 0},
                                       root + dir * (len * 0.85) + side * 0.05 + Vec3{0, 0.06, 0}};
-            if (k == 0) w.add(ribbon(vein, {0.025, 0.02}, {0.03, 0.02}, {0, 1, 0}, 6), c.glow, 40);
+            w.add(ribbon(vein, {k == 0 ? 0.025 : 0.014, 0.012}, {0.03, 0.02}, {0, 1, 0}, 6),
+                  k == 0 ? c.glow : gold, 40);
         }
         w.add(sphere(6, 10, 0.05), gold, 60, at(root));
         w.into(m);
     }
+    Pair tail("tail plume");
+    for (int k = 0; k < 3; ++k) {
+        const double spread = 0.08 + 0.1 * k;
+        tail.add(ribbon({{0.03, 0.0, 0.55}, {spread * 0.6, 0.01, 0.75}, {spread, 0.0, 0.95}, {spread * 1.2, -0.01, 1.05}},
+                        {0.07, 0.06, 0.04}, {0.025, 0.02, 0.015}, {0, 1, 0}, 10),
+                 k == 1 ? c.glow : c.plate, 35);
+    }
+    tail.into(m);
+    PartBuilder crest("crest");
+    for (int k = 0; k < 5; ++k) {
+        const double a = -0.5 + 0.25 * k;
+        crest.add(ribbon({{0, 0.14, -0.42}, {0.12 * std::sin(a), 0.3, -0.42 - 0.1 * std::cos(a)},
+                          {0.2 * std::sin(a), 0.4, -0.45 - 0.14 * std::cos(a)}},
+                         {0.035, 0.02}, {0.02, 0.012}, {0, 0, 1}, 8),
+                  gold, 40);
+    }
+    m.nodes.push_back(crest.finish());
     return m;
 }
 

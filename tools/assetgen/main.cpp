@@ -9,14 +9,14 @@
 #include "assetgen/FittingsData.h"
 #include "assetgen/Generator.h"
 #include "assetgen/Hulls.h"
-#include "assetgen/PngFile.h"
+#include "platform/image/PngWriter.h"
 
 int main(int argc, char** argv) {
     using namespace skerryvale::assetgen;
     try {
         if (argc == 3 && std::strcmp(argv[1], "--contact-sheet") == 0) {
             const Picture sheet = contactSheet(buildHulls(), buildFittings());
-            writePng(argv[2], sheet.width, sheet.height, sheet.rgba);
+            skerryvale::platform::PngWriter::write(argv[2], sheet.width, sheet.height, sheet.rgba);
             return 0;
         }
         if (argc != 2 || argv[1][0] == '-') {

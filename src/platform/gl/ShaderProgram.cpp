@@ -1,5 +1,7 @@
 #include "platform/gl/ShaderProgram.h"
 
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace skerryvale::gl {
@@ -80,6 +82,14 @@ Program buildProgram(std::string_view name, std::string_view vertexSource,
                      std::string_view fragmentSource) {
     return buildProgram(name, {{GL_VERTEX_SHADER, vertexSource},
                                {GL_FRAGMENT_SHADER, fragmentSource}});
+}
+
+std::string glslFloat(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    std::string out = text;
+    if (out.find_first_of(".eE") == std::string::npos) out += ".0";
+    return out;
 }
 
 }  // namespace skerryvale::gl

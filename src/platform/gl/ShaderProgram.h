@@ -31,4 +31,7 @@ Program buildProgram(std::string_view name, std::initializer_list<ShaderStage> s
 Program buildProgram(std::string_view name, std::string_view vertexSource,
                      std::string_view fragmentSource);
 
+// A float as GLSL source text that reads back as exactly the same float ("0.1" -> "0.100000001").
+std::string glslFloat(float value);
+
 }  // namespace skerryvale::gl

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <system_error>
 
 namespace skerryvale::scene {
@@ -46,21 +48,28 @@ Image Art::image(std::string_view name) const {
 
 std::vector<std::uint8_t> readFile(const fs::path& path, std::uintmax_t maxBytes) {
     const std::string shown = path.filename().string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw FileError("Cannot read " + shown + ": " + std::strerror(errno));
+    auto fail = [&shown](const std::string& why) { return FileError("Cannot read " + shown + ": " + why); };
+    // Opened without blocking, so a FIFO or device never hangs us; only regular files are read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw fail(std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) throw fail(std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) throw fail("not a regular file");
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) throw fail("the file is too large");
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw fail(std::strerror(errno));
+        if (n == 0) break;  // the file shrank while we read it
+        done += static_cast<std::size_t>(n);
     }
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0) throw FileError("Cannot read " + shown);
-    if (static_cast<std::uintmax_t>(size) > maxBytes) {
-        throw FileError("Cannot read " + shown + ": the file is too large");
-    }
-    in.seekg(0, std::ios::beg);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        throw FileError("Cannot read " + shown);
-    }
+    bytes.resize(done);
     return bytes;
 }
 

@@ -16,4 +16,14 @@ std::optional<std::string> FixedEnvironment::variable(std::string_view name) con
     return found->second;
 }
 
+std::string searchPathOf(const Environment& environment) {
+    const auto path = environment.variable("PATH");
+    return path ? *path : std::string("/usr/local/bin:/usr/bin:/bin");
+}
+
+bool isSet(const Environment& environment, std::string_view name) {
+    const auto value = environment.variable(name);
+    return value && !value->empty();
+}
+
 }  // namespace skerryvale::platform

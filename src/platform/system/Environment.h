@@ -34,4 +34,10 @@ private:
     std::map<std::string, std::string, std::less<>> values_;
 };
 
+// The PATH of `environment`, or the usual system folders when it has none.
+std::string searchPathOf(const Environment& environment);
+
+// Whether the variable is set to something other than the empty text.
+bool isSet(const Environment& environment, std::string_view name);
+
 }  // namespace skerryvale::platform

@@ -1,20 +1,6 @@
 #include "platform/system/ImageCopier.h"
 
 namespace skerryvale::platform {
-namespace {
-
-bool isSet(const Environment& environment, const char* name) {
-    const auto value = environment.variable(name);
-    return value && !value->empty();
-}
-
-std::string searchPathOf(const Environment& environment) {
-    const auto path = environment.variable("PATH");
-    return path ? *path : std::string("/usr/local/bin:/usr/bin:/bin");
-}
-
-}  // namespace
-
 ImageCopier::ImageCopier(const Environment& environment, std::FILE* warnings)
     : environment_(environment), warnings_(warnings) {}
 

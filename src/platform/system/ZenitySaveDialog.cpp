@@ -11,11 +11,6 @@
 namespace skerryvale::platform {
 namespace {
 
-std::string searchPathOf(const Environment& environment) {
-    const auto path = environment.variable("PATH");
-    return path ? *path : std::string("/usr/local/bin:/usr/bin:/bin");
-}
-
 bool endsWithPng(const std::string& name) {
     if (name.size() < 4) return false;
     std::string tail = name.substr(name.size() - 4);
@@ -66,9 +61,7 @@ bool ZenitySaveDialog::askForPng(const std::string& defaultName, Completion done
     defaultName_ = defaultName;
 
     const std::string searchPath = searchPathOf(environment_);
-    const auto display = environment_.variable("DISPLAY");
-    const auto wayland = environment_.variable("WAYLAND_DISPLAY");
-    const bool hasDisplay = (display && !display->empty()) || (wayland && !wayland->empty());
+    const bool hasDisplay = isSet(environment_, "DISPLAY") || isSet(environment_, "WAYLAND_DISPLAY");
     if (!hasDisplay || !findProgram("zenity", searchPath)) {
         if (hasDisplay && !warned_ && warnings_ != nullptr) {
             std::fputs("Skerryvale: without zenity, photos are saved to the pictures folder\n",

@@ -53,8 +53,12 @@ struct Paint {
     bool linearLight = false;
     std::array<GradientStop, kMaxStops> stops{};
     Point start{0, 0.5f}, end{1, 0.5f};  // linear: from start to end; radial: centre at start
-    float startRadius = 0, endRadius = 0.5f;  // radial, in units of the box
-    float radiusScaleY = 1;  // radial: vertical unit relative to horizontal (elliptic gradients)
+    // Radial: distances from the centre are measured in units of `radialAxes` along x and y —
+    // points, or (when `radialAxesOfBox`) fractions of the box's width and height, which gives
+    // elliptic gradients that follow the box.
+    float startRadius = 0, endRadius = 1;
+    Point radialAxes{1, 1};
+    bool radialAxesOfBox = false;
 
     static Paint solid(Color c) {
         Paint p;
@@ -76,12 +80,22 @@ struct Paint {
         const GradientStop s[] = {{from, 0}, {to, 1}};
         return linear(s, a, b);
     }
+    // Radii in points around a centre given as a unit point of the box.
     template <std::size_t N>
     static Paint radial(const GradientStop (&s)[N], Point centre, float r0, float r1) {
         Paint p = linear(s, centre, centre);
         p.kind = PaintKind::radial;
         p.startRadius = r0;
         p.endRadius = r1;
+        return p;
+    }
+    // Radii in units of (axisX × width, axisY × height) of the box.
+    template <std::size_t N>
+    static Paint radialOfBox(const GradientStop (&s)[N], Point centre, float r0, float r1,
+                             Point axes) {
+        Paint p = radial(s, centre, r0, r1);
+        p.radialAxes = axes;
+        p.radialAxesOfBox = true;
         return p;
     }
 

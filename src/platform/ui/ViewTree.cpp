@@ -180,8 +180,10 @@ std::uint64_t ViewTree::contentHash() const {
             d.color(p.stops[static_cast<std::size_t>(k)].color);
             d.f(p.stops[static_cast<std::size_t>(k)].location);
         }
-        for (float v : {p.start.x, p.start.y, p.end.x, p.end.y, p.startRadius, p.endRadius, p.radiusScaleY})
+        for (float v : {p.start.x, p.start.y, p.end.x, p.end.y, p.startRadius, p.endRadius,
+                        p.radialAxes.x, p.radialAxes.y})
             d.f(v);
+        d.i(p.radialAxesOfBox);
     }
     return d.h;
 }

@@ -122,14 +122,12 @@ void GameWindow::sizeChanged() {
     lastSize_ = size;
     const Uint32 flags = SDL_GetWindowFlags(window_);
     if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) return;
-    if (requested_.width != 0) {
-        // The answer to our own request, granted or not: never argue with the window manager.
-        requested_ = PixelSize{};
-        return;
-    }
+    // A size we already refitted from coming back means the window manager said no (or is
+    // late in reporting it): never argue with it.
+    if (size == refittedFrom_) return;
     const PixelSize fitted = keepSixteenByNine(before, size, minimum_);
     if (fitted == size) return;
-    requested_ = fitted;
+    refittedFrom_ = size;
     SDL_SetWindowSize(window_, fitted.width, fitted.height);
 }
 

@@ -62,7 +62,7 @@ private:
     bool vsync_ = false;
     PixelSize minimum_;
     PixelSize lastSize_;
-    PixelSize requested_;  // the size last asked for; its own change event is not refitted
+    PixelSize refittedFrom_;  // the last size we asked the window manager to change
 };
 
 }  // namespace skerryvale::platform

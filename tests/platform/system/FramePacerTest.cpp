@@ -5,27 +5,25 @@
 #include <cmath>
 #include <vector>
 
+#include "support/ScriptedPlatform.h"
 #include "platform/system/WindowGeometry.h"
 
 namespace skerryvale::platform {
 namespace {
 
-// A clock that only moves when told to, or when slept on.
-class ScriptedClock final : public MonotonicClock {
-public:
-    double now() override { return time; }
-    void sleepUntil(double seconds) override {
-        sleeps.push_back(seconds);
-        if (seconds > time) time = seconds;
-    }
-    double time = 100.0;
-    std::vector<double> sleeps;
-};
+using skerryvale::testing::ScriptedClock;
+
+// A clock at 100 s, so a target of 0 can never pass by accident.
+ScriptedClock startedClock() {
+    ScriptedClock clock;
+    clock.time = 100.0;
+    return clock;
+}
 
 constexpr double kFrame = 1.0 / 60.0;
 
 TEST(FramePacer, FirstTargetIsOneFrameAheadAndSwapsThatWaitKeepTheCadence) {
-    ScriptedClock clock;
+    ScriptedClock clock = startedClock();
     FramePacer pacer(clock);
     // A swap that waits for the display returns right at each target.
     std::vector<double> targets;
@@ -40,7 +38,7 @@ TEST(FramePacer, FirstTargetIsOneFrameAheadAndSwapsThatWaitKeepTheCadence) {
 }
 
 TEST(FramePacer, SwapsThatDoNotWaitSleepUntilTheTargetInsteadOfSpinning) {
-    ScriptedClock clock;
+    ScriptedClock clock = startedClock();
     FramePacer pacer(clock);
     for (int i = 0; i < 5; ++i) {
         const double target = pacer.beginFrame();
@@ -67,7 +65,7 @@ TEST(FramePacer, ALateFrameSkipsToTheNextSlotAhead) {
         {10.0, 11},           // a long stall: no catch-up burst
     };
     for (const Row& row : rows) {
-        ScriptedClock clock;
+        ScriptedClock clock = startedClock();
         FramePacer pacer(clock);
         const double first = pacer.beginFrame();
         clock.time = first + row.lateFrames * kFrame;
@@ -78,7 +76,7 @@ TEST(FramePacer, ALateFrameSkipsToTheNextSlotAhead) {
 }
 
 TEST(FramePacer, IntervalsOutsideAnyDisplayFallBackTo60Hz) {
-    ScriptedClock clock;
+    ScriptedClock clock = startedClock();
     FramePacer pacer(clock);
     struct Row {
         double interval;

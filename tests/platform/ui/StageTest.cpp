@@ -24,7 +24,7 @@ TEST(Stage, LetterboxAndCompactLayout) {
         {2000, 501, {554.6667f, 0, 890.6667f, 501}, 0.6958333f, false}, // 501 high: not
     };
     for (const StageCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.windowW << " x " << c.windowH);
+        SCOPED_TRACE(::testing::Message() << c.windowW << " x " << c.windowH);
         StageGeometry g = stageFor(c.windowW, c.windowH);
         EXPECT_NEAR(g.stage.x, c.stage.x, 1e-3);
         EXPECT_NEAR(g.stage.y, c.stage.y, 1e-3);

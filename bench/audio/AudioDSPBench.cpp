@@ -1,0 +1,157 @@
+// The mixer's render cost on a busy mix: every voice slot in use, the reverb and echo fed, the
+// drive and pump buses busy. Figures are shares of one core against the audio's own duration
+// (render time / buffer duration), measured in the run; a bare oscillator-and-filter loop over
+// the same voice-samples is the reference that shows how far the mixer is from the minimum.
+//
+//   coreShare    render time per second of audio (target <= 0.03)
+//   worstShare   the slowest 256-frame buffer against its 5.3 ms deadline (target <= 0.20)
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "audio/AudioDSP.h"
+
+namespace {
+
+using namespace skerryvale::audio;
+
+constexpr double rate = 48000;
+
+// A typical crowded moment: doubled leads and chords on the send, driven bass, pumped stabs,
+// filtered noise drums, and battle cues, all on long notes so every slot stays busy.
+SynthNote busyNote(int i, double length) {
+    SynthNote n;
+    n.duration = n.sweep = length;
+    n.volume = 0.01;
+    n.attack = 0.004;
+    n.frequency = 110.0 * (1 + i % 12);
+    n.endFrequency = n.frequency * 0.7;
+    n.filter = ToneFilter::lowpass;
+    n.cutoff = 3000;
+    n.endCutoff = 400;
+    n.q = 0.55;
+    n.pan = (i % 9 - 4) / 4.0;
+    switch (i % 6) {
+        case 0:
+            n.music = n.doubles = n.send = true;
+            n.wave = Waveform::sawtooth;
+            n.track = 0;
+            break;
+        case 1: n.music = n.drive = true; n.wave = Waveform::square; n.track = 1; break;
+        case 2: n.music = n.pump = true; n.wave = Waveform::triangle; n.track = 0; break;
+        case 3: n.music = n.send = true; n.noise = true; n.filter = ToneFilter::bandpass; n.q = 2;
+                n.track = -1; break;
+        case 4: n.wave = Waveform::sine; n.filter = ToneFilter::none; break;  // a cue layer
+        default: n.noise = true; n.filter = ToneFilter::highpass; break;      // a noise cue layer
+    }
+    return n;
+}
+
+void fill(AudioDSP& dsp, double now, double length, int voices = AudioDSP::maxVoices) {
+    CommandInbox::Batch batch = dsp.batch();
+    for (int i = 0; i < voices; ++i) {
+        batch.add(NoteCommand{busyNote(i, length), now});
+    }
+    batch.add(FadeCommand{1, now, 2.0});
+    batch.add(MuffleCommand{1100, 0.09});
+    batch.add(PumpCommand{3, now});
+}
+
+void BM_RenderBusyMix(benchmark::State& state) {
+    const int frames = static_cast<int>(state.range(0));
+    AudioDSP dsp(rate);
+    fill(dsp, 0, 3600, static_cast<int>(state.range(1)));
+    std::vector<float> l(frames), r(frames);
+    double now = 0;
+    for (auto _ : state) {
+        dsp.render(l.data(), r.data(), frames, now);
+        now += frames / rate;
+        benchmark::DoNotOptimize(l.data());
+    }
+    state.counters["voices"] = static_cast<double>(dsp.voiceCount());
+    state.counters["coreShare"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * frames / rate,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+// {frames per buffer, sounding voices}
+BENCHMARK(BM_RenderBusyMix)
+    ->Args({64, 254})
+    ->Args({256, 254})
+    ->Args({1024, 254})
+    ->Args({256, 128})
+    ->Args({256, 64})
+    ->Args({256, 0});
+
+// Buffers timed one by one, with the mix turning over: every 40 buffers (0.2 s) all voices end
+// and a full inbox of new ones arrives, as in the busiest stretch of a boss fight.
+void BM_WorstBuffer(benchmark::State& state) {
+    constexpr int frames = 256;
+    const double deadline = frames / rate;
+    AudioDSP dsp(rate);
+    std::vector<float> l(frames), r(frames);
+    double now = 0;
+    double worst = 0;
+    double total = 0;
+    long buffers = 0;
+    for (auto _ : state) {
+        if (buffers % 40 == 0) fill(dsp, now, 40 * deadline - 0.001);
+        auto start = std::chrono::steady_clock::now();
+        dsp.render(l.data(), r.data(), frames, now);
+        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        worst = std::max(worst, took.count());
+        total += took.count();
+        ++buffers;
+        now += deadline;
+        benchmark::DoNotOptimize(l.data());
+    }
+    state.counters["worstShare"] = worst / deadline;
+    state.counters["meanShare"] = total / static_cast<double>(buffers) / deadline;
+}
+BENCHMARK(BM_WorstBuffer)->Iterations(4000);
+
+// The reference: per voice-sample only a table oscillator and one filter section, the least a
+// subtractive voice can do.
+void BM_ReferenceOscillatorAndFilter(benchmark::State& state) {
+    const int frames = 256;
+    const int voices = static_cast<int>(AudioDSP::maxVoices);
+    std::vector<double> sine(4097);
+    for (int k = 0; k <= 4096; ++k) sine[k] = std::sin(2 * std::numbers::pi * k / 4096);
+    std::vector<double> phase(voices, 0.0), z1(voices, 0.0), z2(voices, 0.0);
+    std::vector<double> out(frames);
+    Biquad f = Biquad::lowpass(2000, 1.0, rate);
+    for (auto _ : state) {
+        std::fill(out.begin(), out.end(), 0.0);
+        for (int v = 0; v < voices; ++v) {
+            double p = phase[v], a = z1[v], b = z2[v];
+            const double dp = (110.0 + v) / rate;
+            for (int k = 0; k < frames; ++k) {
+                double j = p * 4096;
+                int i = static_cast<int>(j);
+                double s = sine[i] + (j - i) * (sine[i + 1] - sine[i]);
+                p += dp;
+                if (p >= 1) p -= 1;
+                double y = f.b0 * s + a;
+                a = b + f.b1 * s - f.a1 * y;
+                b = f.b2 * s - f.a2 * y;
+                out[k] += 0.01 * y;
+            }
+            phase[v] = p;
+            z1[v] = a;
+            z2[v] = b;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["coreShare"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * frames / rate,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReferenceOscillatorAndFilter);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,348 @@
+#include "platform/ui/gl/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/gl/ShaderProgram.h"
+
+namespace skerryvale::ui {
+namespace {
+
+constexpr int kRampWidth = 256;
+constexpr int kMaxRamps = 256;
+constexpr float kKindSolid = 0, kKindLinear = 1, kKindRadial = 2, kKindGlyph = 3;
+
+const char* const kVertex = R"(#version 450 core
+layout(location = 0) in vec4 iXf;
+layout(location = 1) in vec4 iXt;
+layout(location = 2) in vec4 iRect;
+layout(location = 3) in vec4 iShape;
+layout(location = 4) in vec4 iColour;
+layout(location = 5) in vec4 iGeom;
+layout(location = 6) in vec4 iRadial;
+layout(location = 7) in vec4 iClip;
+layout(location = 8) in vec4 iMisc;
+uniform vec2 uTarget;
+uniform float uFlip;
+out vec2 vLocal;
+out vec2 vPixel;
+flat out vec4 fXt, fRect, fShape, fColour, fGeom, fRadial, fClip, fMisc;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    vec2 lo = iRect.xy - vec2(iMisc.z), hi = iRect.xy + iRect.zw + vec2(iMisc.z);
+    vec2 local = mix(lo, hi, corner);
+    vec2 px = vec2(iXf.x * local.x + iXf.z * local.y + iXt.x, iXf.y * local.x + iXf.w * local.y + iXt.y);
+    // Rows are stored top first: pixel row y is NDC -1 + 2 (y / height).
+    gl_Position = vec4(px.x / uTarget.x * 2.0 - 1.0, uFlip * (px.y / uTarget.y * 2.0 - 1.0), 0.0, 1.0);
+    vLocal = local;
+    vPixel = px;
+    fXt = iXt; fRect = iRect; fShape = iShape; fColour = iColour; fGeom = iGeom;
+    fRadial = iRadial; fClip = iClip; fMisc = iMisc;
+}
+)";
+
+const char* const kFragment = R"(#version 450 core
+in vec2 vLocal;
+in vec2 vPixel;
+flat in vec4 fXt, fRect, fShape, fColour, fGeom, fRadial, fClip, fMisc;
+layout(binding = 0) uniform sampler2D uAtlas;
+layout(binding = 1) uniform sampler2D uRamps;
+uniform int uEncode;
+layout(location = 0) out vec4 outColour;
+
+float boxDistance(vec2 p, vec2 halfSize, float r) {
+    vec2 q = abs(p) - halfSize + vec2(r);
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+float erfApprox(float x) {
+    float a = 0.147, x2 = x * x;
+    return sign(x) * sqrt(1.0 - exp(-x2 * (1.2732395 + a * x2) / (1.0 + a * x2)));
+}
+// Share of a pixel inside the edge at signed distance d (points), sharp or blurred.
+float coverage(float d, float pointsPerPixel, float sigma) {
+    if (sigma > 0.0) return 0.5 - 0.5 * erfApprox(d / (sigma * 1.41421356));
+    return clamp(0.5 - d / pointsPerPixel, 0.0, 1.0);
+}
+vec3 encode(vec3 c) {
+    vec3 lo = c * 12.92, hi = 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055;
+    return mix(hi, lo, lessThanEqual(c, vec3(0.0031308)));
+}
+void main() {
+    float clipCover = 1.0;
+    if (fClip.z >= fClip.x) {
+        vec2 halfSize = 0.5 * (fClip.zw - fClip.xy);
+        float r = min(fMisc.x, min(halfSize.x, halfSize.y));
+        float d = boxDistance(vPixel - 0.5 * (fClip.xy + fClip.zw), halfSize, r);
+        clipCover = clamp(0.5 - d, 0.0, 1.0);
+    }
+    vec4 colour;
+    float kind = fXt.z;
+    if (kind > 2.5) {
+        vec2 uv = mix(fGeom.xy, fGeom.zw, (vLocal - fRect.xy) / fRect.zw);
+        colour = fColour * texture(uAtlas, uv).r;
+    } else {
+        vec2 halfSize = 0.5 * fRect.zw;
+        vec2 p = vLocal - fRect.xy - halfSize;
+        float ppp = 1.0 / max(fMisc.y, 1e-4);
+        float sigma = fShape.w;
+        float d = boxDistance(p, halfSize, fShape.x);
+        float w = fShape.y;
+        float cover;
+        if (fShape.z < 0.5) cover = coverage(d, ppp, sigma);
+        else if (fShape.z < 1.5) cover = coverage(d, ppp, sigma) - coverage(d + w, ppp, sigma);
+        else cover = coverage(d - 0.5 * w, ppp, sigma) - coverage(d + 0.5 * w, ppp, sigma);
+        cover = max(cover, 0.0);
+        if (kind < 0.5) {
+            colour = fColour;
+        } else {
+            float t;
+            vec2 uv = (vLocal - fRect.xy) / max(fRect.zw, vec2(1e-6));
+            if (kind < 1.5) {
+                vec2 axis = fGeom.zw - fGeom.xy;
+                t = dot(uv - fGeom.xy, axis) / max(dot(axis, axis), 1e-12);
+            } else {
+                vec2 q = (vLocal - fRect.xy - fGeom.xy * fRect.zw) / max(fRadial.zw, vec2(1e-6));
+                t = (length(q) - fRadial.x) / max(fRadial.y - fRadial.x, 1e-6);
+            }
+            float u = (clamp(t, 0.0, 1.0) * 255.0 + 0.5) / 256.0;
+            float v = (fXt.w + 0.5) / float(textureSize(uRamps, 0).y);
+            colour = texture(uRamps, vec2(u, v)) * fColour.a;
+        }
+        colour *= cover;
+    }
+    colour *= clipCover;
+    if (uEncode != 0 && colour.a > 0.0) colour.rgb = encode(colour.rgb / colour.a) * colour.a;
+    outColour = colour;
+}
+)";
+
+float toLinear(float c) {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+void linearPremultiplied(Color c, float opacity, float out[4]) {
+    float a = std::clamp(c.a * opacity, 0.f, 1.f);
+    out[0] = toLinear(std::clamp(c.r, 0.f, 1.f)) * a;
+    out[1] = toLinear(std::clamp(c.g, 0.f, 1.f)) * a;
+    out[2] = toLinear(std::clamp(c.b, 0.f, 1.f)) * a;
+    out[3] = a;
+}
+
+void setClip(UiRenderer::Instance& in, const DrawList& list, std::int32_t clip) {
+    if (clip < 0) {
+        in.clip[0] = 1;
+        in.clip[2] = 0;
+        in.misc[0] = 0;
+        return;
+    }
+    const DrawClip& c = list.clips()[static_cast<std::size_t>(clip)];
+    in.clip[0] = c.rect.x;
+    in.clip[1] = c.rect.y;
+    in.clip[2] = c.rect.maxX();
+    in.clip[3] = c.rect.maxY();
+    in.misc[0] = c.radius;
+}
+
+float pixelsPerPoint(const Transform& t) { return std::sqrt(std::fabs(t.a * t.d - t.b * t.c)); }
+
+}  // namespace
+
+UiRenderer::UiRenderer(FontLibrary& fonts) : fonts_(&fonts), atlas_(fonts) {
+    program_ = gl::buildProgram("interface", kVertex, kFragment);
+    uTarget_ = glGetUniformLocation(program_.get(), "uTarget");
+    uEncode_ = glGetUniformLocation(program_.get(), "uEncode");
+    uFlip_ = glGetUniformLocation(program_.get(), "uFlip");
+    vertexArray_ = gl::createVertexArray();
+    instanceBuffer_ = gl::createBuffer();
+    GLuint vao = vertexArray_.get();
+    for (GLuint i = 0; i < 9; ++i) {
+        glEnableVertexArrayAttrib(vao, i);
+        glVertexArrayAttribFormat(vao, i, 4, GL_FLOAT, GL_FALSE, i * 16);
+        glVertexArrayAttribBinding(vao, i, 0);
+    }
+    glVertexArrayBindingDivisor(vao, 0, 1);
+    atlasTexture_ = gl::createTexture2D(GL_R8, atlas_.size(), atlas_.size(), GL_LINEAR);
+    rampTexture_ = gl::createTexture2D(GL_RGBA32F, kRampWidth, kMaxRamps, GL_LINEAR);
+    instances_.reserve(4096);
+    ramps_.reserve(static_cast<std::size_t>(kRampWidth) * 4 * 32);
+}
+
+void UiRenderer::convert(const Screen& screen) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::uint32_t generation = atlas_.generation();
+        instances_.clear();
+        ramps_.clear();
+        rampRows_ = 0;
+        const ViewTree& tree = screen.tree();
+        const DrawList& list = screen.drawList();
+        for (const DrawCommand& cmd : list.commands()) {
+            const Transform& t = cmd.transform;
+            float scale = pixelsPerPoint(t);
+            if (cmd.kind == DrawKind::shape) {
+                if (!(cmd.size.width > 0) || !(cmd.size.height > 0)) continue;
+                Instance in{};
+                in.xf[0] = t.a, in.xf[1] = t.b, in.xf[2] = t.c, in.xf[3] = t.d;
+                in.xt[0] = t.tx, in.xt[1] = t.ty;
+                in.rect[2] = cmd.size.width, in.rect[3] = cmd.size.height;
+                in.shape[0] = cmd.shape.radiusFor(cmd.size);
+                in.shape[1] = cmd.strokeWidth;
+                in.shape[2] = cmd.strokeWidth > 0 ? (cmd.strokeInside ? 1.f : 2.f) : 0.f;
+                in.shape[3] = cmd.blur * 0.5f;  // a blur radius is about two standard deviations
+                in.misc[1] = scale;
+                in.misc[2] = cmd.blur * 1.5f + cmd.strokeWidth + 2.f / std::max(scale, 1e-3f);
+                setClip(in, list, cmd.clip);
+                const Paint& paint = tree.paint(cmd.paint);
+                if (cmd.tinted || paint.kind == PaintKind::solid) {
+                    Color c = paint.stops[0].color;
+                    if (cmd.tinted) {
+                        // A shadow takes the shape's opacity, not its colour.
+                        float alpha = 0;
+                        for (int k = 0; k < paint.stopCount && k < Paint::kMaxStops; ++k)
+                            alpha = std::max(alpha, paint.stops[static_cast<std::size_t>(k)].color.a);
+                        c = cmd.tint;
+                        c.a *= alpha;
+                    }
+                    linearPremultiplied(c, cmd.opacity, in.colour);
+                    in.xt[2] = kKindSolid;
+                } else if (rampRows_ < kMaxRamps) {
+                    in.xt[2] = paint.kind == PaintKind::linear ? kKindLinear : kKindRadial;
+                    in.xt[3] = static_cast<float>(rampRows_++);
+                    in.colour[3] = std::clamp(cmd.opacity, 0.f, 1.f);
+                    in.geom[0] = paint.start.x, in.geom[1] = paint.start.y;
+                    in.geom[2] = paint.end.x, in.geom[3] = paint.end.y;
+                    in.radial[0] = paint.startRadius;
+                    in.radial[1] = paint.endRadius;
+                    in.radial[2] = paint.radialAxes.x * (paint.radialAxesOfBox ? cmd.size.width : 1.f);
+                    in.radial[3] = paint.radialAxes.y * (paint.radialAxesOfBox ? cmd.size.height : 1.f);
+                    for (int k = 0; k < kRampWidth; ++k) {
+                        float texel[4];
+                        linearPremultiplied(paint.at(static_cast<float>(k) / (kRampWidth - 1)), 1.f, texel);
+                        ramps_.insert(ramps_.end(), texel, texel + 4);
+                    }
+                } else {
+                    continue;  // beyond the frame's gradient budget
+                }
+                instances_.push_back(in);
+                continue;
+            }
+            // Text: one instance per glyph, in pixel space, from the atlas.
+            const TextRun& run = tree.textRun(cmd.text);
+            const TextLayout& layout = tree.textLayout(cmd.text);
+            Color colour = cmd.tinted ? cmd.tint : run.style.color;
+            float rgba[4];
+            linearPremultiplied(colour, cmd.opacity, rgba);
+            float pixelSize = layout.pointSize * scale;
+            int blur = static_cast<int>(std::lround(cmd.blur * scale));
+            for (const PlacedGlyph& g : layout.glyphs) {
+                Point pen = t.apply({g.x, g.y});
+                float fx = std::floor(pen.x);
+                int phase = static_cast<int>((pen.x - fx) * 4.f);
+                const AtlasGlyph& ag = atlas_.glyph(g.font, g.glyph, pixelSize, phase, blur);
+                if (ag.width == 0) continue;
+                Instance in{};
+                in.xf[0] = 1, in.xf[3] = 1;
+                in.xt[2] = kKindGlyph;
+                in.rect[0] = fx + ag.left;
+                in.rect[1] = std::round(pen.y) - ag.top;
+                in.rect[2] = ag.width;
+                in.rect[3] = ag.height;
+                float inv = 1.f / static_cast<float>(atlas_.size());
+                in.geom[0] = ag.x * inv, in.geom[1] = ag.y * inv;
+                in.geom[2] = (ag.x + ag.width) * inv, in.geom[3] = (ag.y + ag.height) * inv;
+                std::copy(rgba, rgba + 4, in.colour);
+                in.misc[1] = 1;
+                setClip(in, list, cmd.clip);
+                instances_.push_back(in);
+            }
+            if (run.style.underline && !cmd.tinted) {
+                const FaceMetrics& m = fonts_->metrics(run.style.face);
+                for (const TextLine& line : layout.lines) {
+                    Instance in{};
+                    in.xf[0] = t.a, in.xf[1] = t.b, in.xf[2] = t.c, in.xf[3] = t.d;
+                    in.xt[0] = t.tx, in.xt[1] = t.ty;
+                    float thick = std::max(m.underlineThickness * layout.pointSize, 0.5f);
+                    in.rect[0] = line.x;
+                    in.rect[1] = line.baseline + m.underlineOffset * layout.pointSize - thick * 0.5f;
+                    in.rect[2] = line.width;
+                    in.rect[3] = thick;
+                    std::copy(rgba, rgba + 4, in.colour);
+                    in.misc[1] = scale;
+                    in.misc[2] = 2.f / std::max(scale, 1e-3f);
+                    setClip(in, list, cmd.clip);
+                    instances_.push_back(in);
+                }
+            }
+        }
+        if (atlas_.generation() == generation) break;  // else the atlas started over: again
+    }
+    convertedRevision_ = screen.revision();
+    convertedScreen_ = &screen;
+}
+
+void UiRenderer::upload() {
+    std::size_t bytes = instances_.size() * sizeof(Instance);
+    if (bytes > bufferCapacity_) {
+        bufferCapacity_ = std::max<std::size_t>(bytes, 64 * 1024) * 2;
+        glNamedBufferData(instanceBuffer_.get(), static_cast<GLsizeiptr>(bufferCapacity_), nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (bytes > 0) glNamedBufferSubData(instanceBuffer_.get(), 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+    if (rampRows_ > 0)
+        glTextureSubImage2D(rampTexture_.get(), 0, 0, 0, kRampWidth, rampRows_, GL_RGBA, GL_FLOAT, ramps_.data());
+    if (atlas_.dirtyBottom() > atlas_.dirtyTop()) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        int top = atlas_.dirtyTop();
+        glTextureSubImage2D(atlasTexture_.get(), 0, 0, top, atlas_.size(), atlas_.dirtyBottom() - top, GL_RED,
+                            GL_UNSIGNED_BYTE, atlas_.pixels() + static_cast<std::size_t>(top) * atlas_.size());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        atlas_.markClean();
+    }
+}
+
+void UiRenderer::draw(const Screen& screen, int width, int height, bool windowRows) {
+    drawCalls_ = 0;
+    if (width <= 0 || height <= 0) return;
+    if (convertedScreen_ != &screen || convertedRevision_ != screen.revision()) {
+        convert(screen);
+        upload();
+    }
+    if (instances_.empty()) return;
+
+    GLint fb = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fb);
+    GLint encoding = GL_LINEAR;
+    if (fb != 0) {
+        glGetNamedFramebufferAttachmentParameteriv(static_cast<GLuint>(fb), GL_COLOR_ATTACHMENT0,
+                                                   GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &encoding);
+    } else {
+        glGetNamedFramebufferAttachmentParameteriv(0, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING,
+                                                   &encoding);
+    }
+    bool srgbTarget = encoding == GL_SRGB;
+    GLboolean hadSrgb = glIsEnabled(GL_FRAMEBUFFER_SRGB);
+    GLboolean hadBlend = glIsEnabled(GL_BLEND);
+    GLboolean hadDepth = glIsEnabled(GL_DEPTH_TEST);
+    if (srgbTarget) glEnable(GL_FRAMEBUFFER_SRGB); else glDisable(GL_FRAMEBUFFER_SRGB);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glViewport(0, 0, width, height);
+
+    glUseProgram(program_.get());
+    glUniform2f(uTarget_, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(uEncode_, srgbTarget ? 0 : 1);
+    glUniform1f(uFlip_, windowRows ? -1.f : 1.f);
+    glBindTextureUnit(0, atlasTexture_.get());
+    glBindTextureUnit(1, rampTexture_.get());
+    glVertexArrayVertexBuffer(vertexArray_.get(), 0, instanceBuffer_.get(), 0, sizeof(Instance));
+    glBindVertexArray(vertexArray_.get());
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(instances_.size()));
+    drawCalls_ = 1;
+    glBindVertexArray(0);
+
+    if (!hadBlend) glDisable(GL_BLEND);
+    if (hadDepth) glEnable(GL_DEPTH_TEST);
+    if (hadSrgb) glEnable(GL_FRAMEBUFFER_SRGB); else glDisable(GL_FRAMEBUFFER_SRGB);
+}
+
+}  // namespace skerryvale::ui

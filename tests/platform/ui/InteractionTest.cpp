@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "support/AllocationCounter.h"
+
+namespace skerryvale::ui {
+namespace {
+
+using support::layOut;
+using support::testFonts;
+
+const ViewId kButton = viewId("button");
+const ViewId kBelow = viewId("below");
+
+struct HitCase {
+    const char* name;
+    std::function<void(Ui&)> build;
+    Point pointer;
+    bool taken;       // the interface takes the press
+    ViewId control;   // the control under the pointer (0: none)
+};
+
+TEST(Interaction, HitTestingFollowsDrawingOrderAndSwitches) {
+    auto button = [](Ui& ui, ViewId id, bool enabled = true) {
+        return ui.color(Color::hex(0x3366AA)).frame(100, 40).control(id, enabled).position(200, 100);
+    };
+    const HitCase cases[] = {
+        {"on a control", [&](Ui& ui) { button(ui, kButton); }, {200, 100}, true, kButton},
+        {"beside it: the layer beneath gets it", [&](Ui& ui) { button(ui, kButton); }, {300, 100}, false, 0},
+        {"the later control lies above",
+         [&](Ui& ui) {
+             button(ui, kBelow);
+             button(ui, kButton);
+         },
+         {200, 100}, true, kButton},
+        {"a subtree with hit testing off lets it through",
+         [&](Ui& ui) {
+             button(ui, kBelow);
+             ui.zstack(Alignment::center(), [&] { button(ui, kButton); }).hitTesting(false);
+         },
+         {200, 100}, true, kBelow},
+        {"a backdrop absorbs without a control",
+         [&](Ui& ui) {
+             button(ui, kBelow);
+             ui.color(Color::hex(0x030813, 0.66f)).absorbClicks();
+         },
+         {200, 100}, true, 0},
+        {"a clear filler takes nothing", [&](Ui& ui) { ui.color(Color::clear()); }, {10, 10}, false, 0},
+        {"hidden takes nothing", [&](Ui& ui) { button(ui, kButton).hidden(); }, {200, 100}, false, 0},
+        {"fully transparent takes nothing", [&](Ui& ui) { button(ui, kButton).opacity(0); }, {200, 100}, false, 0},
+        {"offset moves the target",
+         [&](Ui& ui) { button(ui, kButton).offset(300, 0); }, {500, 100}, true, kButton},
+        {"disabled absorbs but is no control",
+         [&](Ui& ui) { button(ui, kButton, false); }, {200, 100}, true, 0},
+        {"a clip cuts the target",
+         [&](Ui& ui) {
+             ui.zstack(Alignment::topLeading(), [&] { button(ui, kButton); }).frame(190, 720, Alignment::topLeading()).clip();
+         },
+         {195, 100}, false, 0},
+        {"scale moves the target",
+         [&](Ui& ui) {
+             ui.color(Color::hex(0x3366AA)).frame(100, 40).control(kButton).scale(2, 2).position(200, 100);
+         },
+         {290, 100}, true, kButton},
+    };
+    for (const HitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen screen(testFonts());
+        layOut(screen, c.build);
+        Interaction& in = screen.interaction();
+        EXPECT_EQ(in.pointerPressed(c.pointer, screen.drawList(), 0), c.taken);
+        in.pointerMoved(c.pointer, screen.drawList(), 0);
+        EXPECT_EQ(in.hovered(c.control), c.control != 0);
+        in.pointerReleased(c.pointer, screen.drawList(), 0);
+        if (c.control) EXPECT_TRUE(in.takeClick(c.control));
+        EXPECT_FALSE(in.takeClick(kButton));
+        EXPECT_FALSE(in.takeClick(kBelow));
+    }
+}
+
+TEST(Interaction, TooltipAfterRestingOverAControl) {
+    Screen screen(testFonts());
+    layOut(screen, [](Ui& ui) {
+        ui.color(Color::hex(0x102234)).frame(40, 40).control(kButton).tooltip("Play fullscreen").position(100, 100);
+    });
+    Interaction& in = screen.interaction();
+    in.pointerMoved({100, 100}, screen.drawList(), 5.0);
+    EXPECT_EQ(in.tooltipControl(5.5), 0u);
+    EXPECT_EQ(in.tooltipControl(5.8), kButton);
+    in.pointerLeft();
+    EXPECT_EQ(in.tooltipControl(9.0), 0u);
+}
+
+TEST(Interaction, RelayoutUpdatesHoverUnderARestingPointer) {
+    Screen screen(testFonts());
+    float x = 100;
+    auto frame = [&] {
+        layOut(screen, [&](Ui& ui) { ui.color(Color::hex(1)).frame(40, 40).control(kButton).position(x, 100); });
+    };
+    frame();
+    screen.interaction().pointerMoved({100, 100}, screen.drawList(), 0);
+    EXPECT_TRUE(screen.interaction().hovered(kButton));
+    x = 400;  // the button moved away from the pointer
+    frame();
+    EXPECT_FALSE(screen.interaction().hovered(kButton));
+}
+
+TEST(Interaction, WheelScrollsTheViewUnderThePointer) {
+    Screen screen(testFonts());
+    const ViewId log = viewId("log");
+    std::int32_t content = -1;
+    auto frame = [&] {
+        layOut(screen, [&](Ui& ui) {
+            ui.scroll(log, [&] {
+                content = ui.vstack(0, HAlign::leading, [&] {
+                    for (int i = 0; i < 10; ++i) ui.color(Color::hex(0x222222)).frame(100, 30);
+                }).node();
+            }).frame(200, 100, Alignment::topLeading());
+        });
+    };
+    frame();
+    EXPECT_FALSE(screen.interaction().scrolled({500, 500}, 40, screen.drawList()));
+    EXPECT_TRUE(screen.interaction().scrolled({50, 50}, 40, screen.drawList()));
+    frame();
+    EXPECT_FLOAT_EQ(screen.tree().node(content).frame.y, -40);
+    EXPECT_TRUE(screen.interaction().scrolled({50, 50}, -1000, screen.drawList()));
+    frame();
+    EXPECT_FLOAT_EQ(screen.tree().node(content).frame.y, 0);
+}
+
+TEST(Screen, UnchangedFrameKeepsItsDrawingAndAllocatesNothing) {
+    Screen screen(testFonts());
+    int score = 120;
+    auto frame = [&](double now) {
+        return screen.update({1280, 720}, Transform{}, now, false, [&](Ui& ui) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%06d", score);
+            ui.vstack(4, HAlign::leading, [&] {
+                TextStyle st;
+                st.size = 22;
+                ui.text("SCORE", st);
+                ui.text(buf, st).shadow(Color::hex(0x8FE2FF), 12);
+                ui.hstack(8, VAlign::center, [&] {
+                    for (int i = 0; i < 20; ++i) ui.color(Color::hex(0x102234)).frame(10, 10).control(viewId("b", i));
+                });
+            }).padding(20).background(Shape::rounded(20), Paint::solid(Color::hex(0x07111E, 0.96f)));
+        });
+    };
+    EXPECT_TRUE(frame(0));
+    std::uint64_t revision = screen.revision();
+    frame(0.016);
+    {
+        testing::AllocationScope scope;
+        EXPECT_FALSE(frame(0.033));
+        EXPECT_EQ(scope.count(), 0u);
+    }
+    EXPECT_EQ(screen.revision(), revision);
+    score = 121;
+    EXPECT_TRUE(frame(0.05));
+    EXPECT_GT(screen.revision(), revision);
+}
+
+}  // namespace
+}  // namespace skerryvale::ui

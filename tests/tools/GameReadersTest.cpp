@@ -1,0 +1,137 @@
+// Every generated file passes through the reader the game itself uses for it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "assetgen/Generator.h"
+#include "assetgen/Hulls.h"
+#include "graphics/Fittings.h"
+#include "graphics/Hulls.h"
+#include "graphics/SmaaTables.h"
+#include "platform/scene/Image.h"
+
+namespace skerryvale::assetgen {
+namespace {
+
+const std::vector<GeneratedFile>& assets() {
+    static const std::vector<GeneratedFile> files = generateAssets();
+    return files;
+}
+
+const std::vector<std::uint8_t>& bytesOf(const std::string& name) {
+    for (const auto& f : assets()) {
+        if (f.name == name) return f.bytes;
+    }
+    static const std::vector<std::uint8_t> none;
+    ADD_FAILURE() << "not generated: " << name;
+    return none;
+}
+
+TEST(GameReaders, LoadEveryHullWithAllItsPartsAndTriangles) {
+    for (const auto& hull : buildHulls()) {
+        SCOPED_TRACE(hull.name);
+        const std::string name = hull.name + ".glb";
+        graphics::HullAsset asset;
+        ASSERT_NO_THROW(asset = graphics::HullAsset::read(bytesOf(name), name));
+        const graphics::HullSummary s = graphics::summarize(asset);
+        EXPECT_EQ(s.nodes, hull.model.nodes.size());
+        EXPECT_EQ(s.triangles, hull.model.triangleCount());
+        EXPECT_EQ(s.materials, hull.model.materials.size());
+        ASSERT_TRUE(asset.intact);
+    }
+}
+
+TEST(GameReaders, DecodeEveryPictureAtItsSizeAndKind) {
+    struct Case {
+        const char* name;
+        int width, height;
+        scene::Image::Format format;
+    };
+    const Case cases[] = {
+        {"space.webp", 2560, 1440, scene::Image::Format::rgba8},
+        {"pickup-shield.webp", 256, 256, scene::Image::Format::rgba8},
+        {"flight-room.hdr", 512, 256, scene::Image::Format::rgba32f},
+        {"smaa-area.png", 160, 560, scene::Image::Format::rgba8},
+        {"smaa-search.png", graphics::SmaaTables::kSearchWidth, graphics::SmaaTables::kSearchHeight,
+         scene::Image::Format::rgba8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto image = scene::decodeImage(bytesOf(c.name));
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->width, c.width);
+        EXPECT_EQ(image->height, c.height);
+        EXPECT_EQ(image->format, c.format);
+    }
+}
+
+TEST(GameReaders, FindTheLookupTablesTexelForTexelInTheirPictures) {
+    using graphics::SmaaTables;
+    const auto area = scene::decodeImage(bytesOf("smaa-area.png"));
+    const auto search = scene::decodeImage(bytesOf("smaa-search.png"));
+    ASSERT_TRUE(area && search);
+    const auto areaTexels = SmaaTables::areaTable();
+    const auto searchTexels = SmaaTables::searchTable();
+    for (size_t i = 0; i < areaTexels.size() / 2; ++i) {
+        ASSERT_EQ(area->pixels[i * 4], areaTexels[i * 2]) << i;
+        ASSERT_EQ(area->pixels[i * 4 + 1], areaTexels[i * 2 + 1]) << i;
+    }
+    // Every edge pattern a search can end on finds its own length at its address in the file.
+    for (int direction : {-1, 1}) {
+        for (unsigned crossing = 0; crossing < 16; ++crossing) {
+            for (unsigned line = 0; line < 16; ++line) {
+                const auto texel = SmaaTables::searchTexel(direction, SmaaTables::fetchValue(crossing),
+                                                           SmaaTables::fetchValue(line));
+                const size_t at = static_cast<size_t>(texel[1] * SmaaTables::kSearchWidth + texel[0]);
+                EXPECT_EQ(search->pixels[at * 4], SmaaTables::searchLength(direction, crossing, line))
+                    << direction << " " << crossing << " " << line;
+            }
+        }
+    }
+}
+
+// Parts shown, counted by hand from the data: an empty build shows level-0 parts only (in the
+// gear: the two hardpoints and the cannon's two barrels and two muzzles; in the chassis: keel,
+// spine plate and reactor; in a drone: core, pod, eye and two fins). The practice build (every
+// weapon 20, triggers 3, drones 4, rapid 10) shows the cannon's 13 parts and the hardpoints, heat
+// sinks and feed vents (the rapid coil wants rapid 12), every one of the 18 chassis parts at
+// stage 3 and all 14 drone parts.
+TEST(GameReaders, BuildTheFittingsForAnEmptyAndThePracticeBuild) {
+    graphics::Fittings fittings(bytesOf("fittings.json"), bytesOf("fittings.bin"));
+    EXPECT_EQ(fittings.accents().size(), 5u);
+    Loadout empty;
+    Loadout practice;
+    for (const char* w : {"cannon", "laser", "missiles", "lightning", "plasma"}) practice.levels[w] = 20;
+    for (const char* t : {"cannonTrigger", "laserTrigger", "missileTrigger", "lightningTrigger", "plasmaTrigger"}) {
+        practice.levels[t] = 3;
+    }
+    practice.levels["drones"] = 4;
+    practice.levels["auto"] = 1;
+    practice.levels["rapid"] = 10;
+    practice.levels["shield"] = 10;
+    struct Case {
+        const char* model;
+        const Loadout* build;
+        size_t parts;
+        int stage;  // -1: not a chassis
+    };
+    const Case cases[] = {
+        {"gear", &empty, 6, -1},     {"chassis", &empty, 3, 0},     {"drone", &empty, 5, -1},
+        {"gear", &practice, 19, -1}, {"chassis", &practice, 18, 3}, {"drone", &practice, 14, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + (c.build == &empty ? " empty" : " practice"));
+        const auto node = fittings.model(c.model, *c.build, Weapon::cannon);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->children().size(), c.parts);
+        if (c.stage >= 0) {
+            EXPECT_EQ(fittings.stage(), c.stage);
+            EXPECT_TRUE(fittings.reactor());
+        }
+    }
+    // every other mount finds its accent and builds its own gear
+    for (Weapon mount : kAllWeapons) EXPECT_FALSE(fittings.model("gear", practice, mount)->children().empty());
+}
+
+}  // namespace
+}  // namespace skerryvale::assetgen

@@ -1,0 +1,7 @@
+execute_process(COMMAND ${TOOL} --bench 1 RESULT_VARIABLE status ERROR_VARIABLE message)
+if(NOT status EQUAL 4)
+  message(FATAL_ERROR "expected exit status 4, got ${status}")
+endif()
+if(NOT message MATCHES "^skerryvale-render: no OpenGL 4.5 core context: [^\n]+\n$")
+  message(FATAL_ERROR "expected one line naming the missing context, got: ${message}")
+endif()

@@ -1,0 +1,208 @@
+// skerryvale-render: renders the built-in test frame through the post chain, headless.
+//   skerryvale-render --out FILE.png [--size WxH] [--frame N]
+//   skerryvale-render --bench N        N frames at 1280 x 720; one JSON object on stdout
+// Exit status: 0 done, 2 bad arguments, 3 the PNG could not be written, 4 no GL 4.5 context.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TestFrame.h"
+#include "graphics/Bloom.h"
+#include "graphics/EdgeAntialiasing.h"
+#include "graphics/SmaaTables.h"
+#include "platform/gl/HeadlessContext.h"
+#include "platform/gl/Objects.h"
+#include "platform/image/PngWriter.h"
+
+namespace {
+
+using namespace skerryvale;
+
+// The strength the game uses with no music pulse and no warp flash.
+constexpr float kStrength = 0.43f;
+
+struct Options {
+    std::string out;
+    int bench = 0;
+    int width = 1280;
+    int height = 720;
+    int frame = 0;
+};
+
+int usage(const char* why) {
+    std::fprintf(stderr,
+                 "skerryvale-render: %s\n"
+                 "usage: skerryvale-render --out FILE.png [--size WxH] [--frame N]\n"
+                 "       skerryvale-render --bench N\n",
+                 why);
+    return 2;
+}
+
+bool parseInt(const char* text, int low, int high, int& value) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || v < low || v > high) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+struct Chain {
+    graphics::Bloom bloom;
+    graphics::EdgeAntialiasing smaa{
+        graphics::SmaaTables::toRgba(graphics::SmaaTables::areaTable(), 2),
+        graphics::SmaaTables::toRgba(graphics::SmaaTables::searchTable(), 1)};
+    tools::TestFrame scene;
+    gl::Texture hdr;
+    gl::Framebuffer hdrTarget;
+    gl::Texture output;
+    int width;
+    int height;
+
+    Chain(int w, int h)
+        : hdr(gl::createTexture2D(GL_RGBA16F, w, h)),
+          hdrTarget(gl::createFramebuffer(hdr)),
+          output(gl::createTexture2D(GL_SRGB8_ALPHA8, w, h)),
+          width(w),
+          height(h) {
+        bloom.resize(w, h);
+    }
+};
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+// Runs `work` and waits for the GPU; milliseconds.
+template <class Work>
+double timed(Work&& work) {
+    glFinish();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+int render(const Options& o) {
+    Chain chain(o.width, o.height);
+    chain.scene.draw(chain.hdrTarget.get(), o.width, o.height, o.frame);
+    chain.bloom.encode(chain.hdr.get(), chain.hdrTarget.get(), kStrength);
+    chain.smaa.encode(chain.hdr.get(), o.width, o.height, chain.output.get());
+    const std::vector<std::uint8_t> pixels = gl::readTextureBytes(chain.output, o.width, o.height, 4);
+    try {
+        platform::PngWriter::write(o.out, o.width, o.height, pixels);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "skerryvale-render: %s\n", e.what());
+        return 3;
+    }
+    return 0;
+}
+
+int bench(const Options& o, const std::string& renderer) {
+    Chain chain(1280, 720);
+    const char* const passes[] = {"bloom", "edges", "weights", "present"};
+    std::map<std::string, std::vector<double>> ours;
+    std::map<std::string, std::vector<double>> bare;
+    const GLuint hdr = chain.hdr.get();
+    const GLuint hdrTarget = chain.hdrTarget.get();
+    const GLuint out = chain.output.get();
+    for (int frame = 0; frame < o.bench; ++frame) {
+        chain.scene.draw(hdrTarget, 1280, 720, frame);
+        ours["bloom"].push_back(timed([&] { chain.bloom.encode(hdr, hdrTarget, kStrength); }));
+        ours["edges"].push_back(timed([&] { chain.smaa.detectEdges(hdr, 1280, 720); }));
+        ours["weights"].push_back(timed([&] { chain.smaa.computeWeights(); }));
+        ours["present"].push_back(timed([&] { chain.smaa.present(hdr, out); }));
+
+        chain.scene.draw(hdrTarget, 1280, 720, frame);
+        bare["bloom"].push_back(timed([&] { chain.bloom.encodePlain(hdr, hdrTarget, kStrength); }));
+        bare["edges"].push_back(timed([&] { chain.smaa.detectEdges(hdr, 1280, 720); }));
+        bare["weights"].push_back(timed([&] { chain.smaa.computeWeightsPlain(); }));
+        bare["present"].push_back(timed([&] { chain.smaa.presentPlain(hdr, out); }));
+    }
+    auto totals = [&](std::map<std::string, std::vector<double>>& m) {
+        std::vector<double> total(static_cast<std::size_t>(o.bench), 0.0);
+        for (const char* p : passes) {
+            for (int i = 0; i < o.bench; ++i) total[static_cast<std::size_t>(i)] += m[p][static_cast<std::size_t>(i)];
+        }
+        m["total"] = total;
+    };
+    totals(ours);
+    totals(bare);
+
+    std::string json = "{\"width\":1280,\"height\":720,\"frames\":" + std::to_string(o.bench) +
+                       ",\"renderer\":\"";
+    for (char c : renderer) {
+        if (c == '"' || c == '\\') json += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20) json += c;
+    }
+    json += "\",\"unit\":\"ms\"";
+    auto section = [&](const char* name, std::map<std::string, std::vector<double>>& m,
+                       std::map<std::string, std::vector<double>>* against) {
+        json += ",\"" + std::string(name) + "\":{";
+        bool first = true;
+        for (const char* p : {"bloom", "edges", "weights", "present", "total"}) {
+            const double v = against != nullptr
+                                 ? median(m[p]) / std::max(median((*against)[p]), 1e-9)
+                                 : median(m[p]);
+            char number[64];
+            std::snprintf(number, sizeof number, "%.4f", v);
+            json += (first ? "\"" : ",\"") + std::string(p) + "\":" + number;
+            first = false;
+        }
+        json += "}";
+    };
+    section("chain", ours, nullptr);
+    section("reference", bare, nullptr);
+    section("ratio", ours, &bare);
+    json += "}";
+    std::printf("%s\n", json.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--out" && hasValue) {
+            o.out = argv[++i];
+        } else if (arg == "--bench" && hasValue) {
+            if (!parseInt(argv[++i], 1, 100000, o.bench)) return usage("--bench needs a frame count");
+        } else if (arg == "--frame" && hasValue) {
+            if (!parseInt(argv[++i], 0, 1000000, o.frame)) return usage("--frame needs a number");
+        } else if (arg == "--size" && hasValue) {
+            const std::string size = argv[++i];
+            const std::size_t x = size.find('x');
+            if (x == std::string::npos ||
+                !parseInt(size.substr(0, x).c_str(), 1, 8192, o.width) ||
+                !parseInt(size.substr(x + 1).c_str(), 1, 8192, o.height)) {
+                return usage("--size needs WIDTHxHEIGHT, each 1 to 8192");
+            }
+        } else {
+            return usage(("unknown or incomplete argument: " + arg).c_str());
+        }
+    }
+    if (o.out.empty() == (o.bench == 0)) return usage("give either --out FILE.png or --bench N");
+
+    try {
+        gl::HeadlessContext context;
+        return o.bench > 0 ? bench(o, context.renderer()) : render(o);
+    } catch (const gl::ContextUnavailable& e) {
+        std::fprintf(stderr, "skerryvale-render: %s\n", e.what());
+        return 4;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "skerryvale-render: %s\n", e.what());
+        return 1;
+    }
+}
