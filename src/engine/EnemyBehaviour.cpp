@@ -62,7 +62,8 @@ void Combat::updateEnemies(double dt) {
 
         const Enemy& stored = enemies[i];
         if (immunity <= 0 && respawn <= 0 && (!isBoss(stored.hull) || stored.age >= 2)) {
-            if (distance(player, stored.p) < stored.radius + 8) {
+            const double reach = stored.radius + 8;
+            if (squaredDistance(player, stored.p) < reach * reach) {
                 stepContacts.insert(stored.id);
                 if (!contacts.contains(stored.id) && phase == Phase::flight) ram(i);
             }
