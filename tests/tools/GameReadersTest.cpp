@@ -1,10 +1,13 @@
 // Every generated file passes through the reader the game itself uses for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "assetgen/Generator.h"
 #include "assetgen/Hulls.h"
+#include "assetgen/Pictures.h"
 #include "graphics/Fittings.h"
 #include "graphics/Hulls.h"
 #include "graphics/SmaaTables.h"
@@ -62,6 +65,20 @@ TEST(GameReaders, DecodeEveryPictureAtItsSizeAndKind) {
         EXPECT_EQ(image->width, c.width);
         EXPECT_EQ(image->height, c.height);
         EXPECT_EQ(image->format, c.format);
+    }
+}
+
+TEST(GameReaders, ReadTheLightingRoomBackWithinTheFormatsPrecision) {
+    // Shared-exponent pixels keep 8 bits of mantissa for the brightest channel of each pixel.
+    const ImageHdr room = flightRoom();
+    const auto image = scene::decodeImage(bytesOf("flight-room.hdr"));
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(image->pixels.size(), room.rgb.size() / 3 * 16);
+    for (size_t i = 0; i < room.rgb.size() / 3; ++i) {
+        float px[4];
+        std::memcpy(px, &image->pixels[i * 16], 16);
+        const float peak = std::max({room.rgb[i * 3], room.rgb[i * 3 + 1], room.rgb[i * 3 + 2]});
+        for (size_t k = 0; k < 3; ++k) ASSERT_NEAR(px[k], room.rgb[i * 3 + k], peak / 128) << i;
     }
 }
 
