@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "assetgen/ContactSheet.h"
 #include "assetgen/Generator.h"
 #include "assetgen/Hulls.h"
 #include "assetgen/Pictures.h"
@@ -148,6 +149,29 @@ TEST(GameReaders, BuildTheFittingsForAnEmptyAndThePracticeBuild) {
     }
     // every other mount finds its accent and builds its own gear
     for (Weapon mount : kAllWeapons) EXPECT_FALSE(fittings.model("gear", practice, mount)->children().empty());
+}
+
+// The sheet is drawn from the files through the game's loaders: every one of its 24 cells (ten
+// hulls twice, three fighters, two drones) has a ship in it, and the corners stay background.
+TEST(ContactSheet, DrawsEveryHullFighterAndDroneIntoItsOwnCell) {
+    const Picture sheet = contactSheet(assets());
+    ASSERT_EQ(sheet.width, 1200);
+    ASSERT_EQ(sheet.height, 1800);
+    auto brightest = [&](int x0, int y0, int w, int h) {
+        int best = 0;
+        for (int y = y0; y < y0 + h; ++y) {
+            for (int x = x0; x < x0 + w; ++x) {
+                const auto* p = &sheet.rgba[(static_cast<size_t>(y) * 1200 + static_cast<size_t>(x)) * 4];
+                best = std::max({best, static_cast<int>(p[0]), static_cast<int>(p[1]), static_cast<int>(p[2])});
+            }
+        }
+        return best;
+    };
+    for (int cell = 0; cell < 24; ++cell) {
+        EXPECT_GT(brightest((cell % 4) * 300 + 100, (cell / 4) * 300 + 100, 100, 100), 120) << "cell " << cell;
+    }
+    EXPECT_LT(brightest(0, 0, 4, 4), 40);
+    EXPECT_LT(brightest(1196, 1796, 4, 4), 40);
 }
 
 }  // namespace
