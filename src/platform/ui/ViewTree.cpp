@@ -244,7 +244,7 @@ Measured ViewTree::compute(std::int32_t i, Proposal p) {
             if (!self.hasIdeal) {
                 const TextRun& run = texts_[n.text];
                 const ShapedText& shaped = fonts_->shape(run.style.face, text(n.text));
-                layoutText(*fonts_, shaped, run.style, kInfinity, scratch_);
+                measureText(*fonts_, shaped, run.style, kInfinity, scratch_);
                 self.ideal = {scratch_.size, scratch_.firstBaseline, scratch_.lastBaseline};
                 self.hasIdeal = true;
             }
@@ -252,7 +252,7 @@ Measured ViewTree::compute(std::int32_t i, Proposal p) {
             if (w >= self.ideal.size.width) return self.ideal;
             const TextRun& run = texts_[n.text];
             const ShapedText& shaped = fonts_->shape(run.style.face, text(n.text));
-            layoutText(*fonts_, shaped, run.style, w, scratch_);
+            measureText(*fonts_, shaped, run.style, w, scratch_);
             return {scratch_.size, scratch_.firstBaseline, scratch_.lastBaseline};
         }
         case NodeKind::fill:

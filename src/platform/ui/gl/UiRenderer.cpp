@@ -117,8 +117,26 @@ void main() {
 }
 )";
 
-float toLinear(float c) {
+float toLinearExact(float c) {
     return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+// sRGB decoding by table: every instance and ramp texel needs it.
+struct LinearTable {
+    static constexpr int kSize = 4096;
+    float v[kSize + 1];
+    LinearTable() {
+        for (int i = 0; i <= kSize; ++i) v[i] = toLinearExact(static_cast<float>(i) / kSize);
+    }
+};
+
+float toLinear(float c) {
+    static const LinearTable table;
+    float x = std::clamp(c, 0.f, 1.f) * LinearTable::kSize;
+    int i = static_cast<int>(x);
+    if (i >= LinearTable::kSize) return 1.f;
+    float f = x - static_cast<float>(i);
+    return table.v[i] + (table.v[i + 1] - table.v[i]) * f;
 }
 
 void linearPremultiplied(Color c, float opacity, float out[4]) {
@@ -173,6 +191,7 @@ void UiRenderer::convert(const Screen& screen) {
         std::uint32_t generation = atlas_.generation();
         instances_.clear();
         ramps_.clear();
+        rampPaints_.clear();
         rampRows_ = 0;
         const ViewTree& tree = screen.tree();
         const DrawList& list = screen.drawList();
@@ -207,7 +226,16 @@ void UiRenderer::convert(const Screen& screen) {
                     in.xt[2] = kKindSolid;
                 } else if (rampRows_ < kMaxRamps) {
                     in.xt[2] = paint.kind == PaintKind::linear ? kKindLinear : kKindRadial;
-                    in.xt[3] = static_cast<float>(rampRows_++);
+                    // Equal stops share a ramp row within the frame.
+                    int row = -1;
+                    for (int r = 0; r < rampRows_; ++r) {
+                        const Paint& other = tree.paint(rampPaints_[static_cast<std::size_t>(r)]);
+                        if (other.stopCount == paint.stopCount && other.linearLight == paint.linearLight &&
+                            std::equal(other.stops.begin(), other.stops.begin() + other.stopCount, paint.stops.begin())) {
+                            row = r;
+                            break;
+                        }
+                    }
                     in.colour[3] = std::clamp(cmd.opacity, 0.f, 1.f);
                     in.geom[0] = paint.start.x, in.geom[1] = paint.start.y;
                     in.geom[2] = paint.end.x, in.geom[3] = paint.end.y;
@@ -215,11 +243,16 @@ void UiRenderer::convert(const Screen& screen) {
                     in.radial[1] = paint.endRadius;
                     in.radial[2] = paint.radialAxes.x * (paint.radialAxesOfBox ? cmd.size.width : 1.f);
                     in.radial[3] = paint.radialAxes.y * (paint.radialAxesOfBox ? cmd.size.height : 1.f);
-                    for (int k = 0; k < kRampWidth; ++k) {
-                        float texel[4];
-                        linearPremultiplied(paint.at(static_cast<float>(k) / (kRampWidth - 1)), 1.f, texel);
-                        ramps_.insert(ramps_.end(), texel, texel + 4);
+                    if (row < 0) {
+                        row = rampRows_++;
+                        rampPaints_.push_back(cmd.paint);
+                        for (int k = 0; k < kRampWidth; ++k) {
+                            float texel[4];
+                            linearPremultiplied(paint.at(static_cast<float>(k) / (kRampWidth - 1)), 1.f, texel);
+                            ramps_.insert(ramps_.end(), texel, texel + 4);
+                        }
                     }
+                    in.xt[3] = static_cast<float>(row);
                 } else {
                     continue;  // beyond the frame's gradient budget
                 }
@@ -232,7 +265,9 @@ void UiRenderer::convert(const Screen& screen) {
             Color colour = cmd.tinted ? cmd.tint : run.style.color;
             float rgba[4];
             linearPremultiplied(colour, cmd.opacity, rgba);
-            float pixelSize = layout.pointSize * scale;
+            // Glyphs are rasterized upright at the vertical scale; a horizontal stretch spreads
+            // their positions only.
+            float pixelSize = layout.pointSize * std::sqrt(t.c * t.c + t.d * t.d);
             int blur = static_cast<int>(std::lround(cmd.blur * scale));
             for (const PlacedGlyph& g : layout.glyphs) {
                 Point pen = t.apply({g.x, g.y});

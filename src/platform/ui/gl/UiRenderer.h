@@ -7,7 +7,8 @@
 // linear light when the target is sRGB-encoded, and encoded by the shader otherwise.
 //
 // Only a frame whose drawing changed is converted and uploaded again; an unchanged frame is one
-// draw call over the buffers already on the GPU.
+// draw call over the buffers already on the GPU. Use one renderer per screen: it keeps that
+// screen's instances (and its own glyph atlas) between frames.
 
 #include <cstdint>
 #include <vector>
@@ -61,6 +62,7 @@ private:
     std::size_t bufferCapacity_ = 0;
     std::vector<Instance> instances_;
     std::vector<float> ramps_;  // RGBA32F texels, 256 per row
+    std::vector<std::uint32_t> rampPaints_;  // the paint of each ramp row this frame
     int rampRows_ = 0;
     std::uint64_t convertedRevision_ = ~0ull;
     const Screen* convertedScreen_ = nullptr;
