@@ -123,6 +123,9 @@ public:
     View color(Color c) { return fill(Shape::rect(), Paint::solid(c)); }
     View stroke(Shape shape, const Paint& paint, float width, bool inside);
     View spacer(float minLength = kDefaultSpacing);
+    // A 1-point separator line across its stack: horizontal in a vertical stack (or anywhere
+    // else), vertical in a horizontal one; it takes all the length offered.
+    View divider(Color color = Color::hex(0x91B1C3, 0.15f));
     View empty();
 
     static constexpr float kDefaultSpacing = 8;
