@@ -163,6 +163,12 @@ View View::opacity(float a) {
     return w;
 }
 
+View View::groupOpacity(float a) {
+    View w = wrap(NodeKind::group);
+    ui_->tree_->node(w.node()).amount = finiteOr(a, 1);
+    return w;
+}
+
 View View::clip(Shape shape) {
     View w = wrap(NodeKind::clip);
     ui_->tree_->node(w.node()).shape = shape;

@@ -1,6 +1,7 @@
 #include "platform/ui/gl/UiRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -117,6 +118,30 @@ void main() {
 }
 )";
 
+// A finished layer onto its parent: the layer's premultiplied texels times the group opacity.
+const char* const kCompositeVertex = R"(#version 450 core
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kCompositeFragment = R"(#version 450 core
+layout(binding = 0) uniform sampler2D uLayer;
+uniform float uOpacity;
+uniform int uEncode;
+layout(location = 0) out vec4 outColour;
+vec3 encode(vec3 c) {
+    vec3 lo = c * 12.92, hi = 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055;
+    return mix(hi, lo, lessThanEqual(c, vec3(0.0031308)));
+}
+void main() {
+    vec4 c = texelFetch(uLayer, ivec2(gl_FragCoord.xy), 0) * uOpacity;
+    if (uEncode != 0 && c.a > 0.0) c.rgb = encode(clamp(c.rgb / c.a, 0.0, 1.0)) * c.a;
+    outColour = c;
+}
+)";
+
 float toLinearExact(float c) {
     return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
 }
@@ -171,6 +196,10 @@ UiRenderer::UiRenderer(FontLibrary& fonts) : fonts_(&fonts), atlas_(fonts) {
     uTarget_ = glGetUniformLocation(program_.get(), "uTarget");
     uEncode_ = glGetUniformLocation(program_.get(), "uEncode");
     uFlip_ = glGetUniformLocation(program_.get(), "uFlip");
+    compositeProgram_ = gl::buildProgram("interface layer", kCompositeVertex, kCompositeFragment);
+    uLayerOpacity_ = glGetUniformLocation(compositeProgram_.get(), "uOpacity");
+    uLayerEncode_ = glGetUniformLocation(compositeProgram_.get(), "uEncode");
+    emptyVertexArray_ = gl::createVertexArray();
     vertexArray_ = gl::createVertexArray();
     instanceBuffer_ = gl::createBuffer();
     GLuint vao = vertexArray_.get();
@@ -191,11 +220,16 @@ void UiRenderer::convert(const Screen& screen) {
         std::uint32_t generation = atlas_.generation();
         instances_.clear();
         ramps_.clear();
+        marks_.clear();
         rampPaints_.clear();
         rampRows_ = 0;
         const ViewTree& tree = screen.tree();
         const DrawList& list = screen.drawList();
         for (const DrawCommand& cmd : list.commands()) {
+            if (cmd.kind == DrawKind::layerBegin || cmd.kind == DrawKind::layerEnd) {
+                marks_.push_back({instances_.size(), cmd.kind == DrawKind::layerBegin, cmd.opacity});
+                continue;
+            }
             const Transform& t = cmd.transform;
             float scale = pixelsPerPoint(t);
             if (cmd.kind == DrawKind::shape) {
@@ -334,6 +368,32 @@ void UiRenderer::upload() {
     }
 }
 
+void UiRenderer::drawRange(std::size_t first, std::size_t end, int width, int height, bool encode,
+                           bool windowRows) {
+    if (end <= first) return;
+    glUseProgram(program_.get());
+    glUniform2f(uTarget_, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(uEncode_, encode ? 1 : 0);
+    glUniform1f(uFlip_, windowRows ? -1.f : 1.f);
+    glBindTextureUnit(0, atlasTexture_.get());
+    glBindTextureUnit(1, rampTexture_.get());
+    glVertexArrayVertexBuffer(vertexArray_.get(), 0, instanceBuffer_.get(), 0, sizeof(Instance));
+    glBindVertexArray(vertexArray_.get());
+    glDrawArraysInstancedBaseInstance(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(end - first),
+                                      static_cast<GLuint>(first));
+    ++drawCalls_;
+}
+
+void UiRenderer::composite(int depth, float opacity, bool encode) {
+    glUseProgram(compositeProgram_.get());
+    glUniform1f(uLayerOpacity_, opacity);
+    glUniform1i(uLayerEncode_, encode ? 1 : 0);
+    glBindTextureUnit(0, layers_[static_cast<std::size_t>(depth)].colour.get());
+    glBindVertexArray(emptyVertexArray_.get());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+}
+
 void UiRenderer::draw(const Screen& screen, int width, int height, bool windowRows) {
     drawCalls_ = 0;
     if (width <= 0 || height <= 0) return;
@@ -363,16 +423,42 @@ void UiRenderer::draw(const Screen& screen, int width, int height, bool windowRo
     glDisable(GL_DEPTH_TEST);
     glViewport(0, 0, width, height);
 
-    glUseProgram(program_.get());
-    glUniform2f(uTarget_, static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(uEncode_, srgbTarget ? 0 : 1);
-    glUniform1f(uFlip_, windowRows ? -1.f : 1.f);
-    glBindTextureUnit(0, atlasTexture_.get());
-    glBindTextureUnit(1, rampTexture_.get());
-    glVertexArrayVertexBuffer(vertexArray_.get(), 0, instanceBuffer_.get(), 0, sizeof(Instance));
-    glBindVertexArray(vertexArray_.get());
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(instances_.size()));
-    drawCalls_ = 1;
+    if (marks_.empty()) {
+        drawRange(0, instances_.size(), width, height, !srgbTarget, windowRows);
+    } else {
+        // Groups are drawn apart into float layers (linear light, premultiplied), each then
+        // composited onto the target beneath it with the group's opacity.
+        std::array<GLuint, DrawList::kMaxLayerDepth + 1> stack{};
+        std::size_t depthNow = 0;  // targets in use: stack[0 … depthNow]
+        stack[0] = static_cast<GLuint>(fb);
+        std::size_t start = 0;
+        for (const LayerMark& mark : marks_) {
+            drawRange(start, mark.at, width, height, depthNow == 0 && !srgbTarget, windowRows);
+            start = mark.at;
+            if (mark.begin && depthNow < static_cast<std::size_t>(DrawList::kMaxLayerDepth)) {
+                std::size_t depth = depthNow;
+                if (layers_.size() <= depth) layers_.resize(depth + 1);
+                Layer& layer = layers_[depth];
+                if (layer.width != width || layer.height != height) {
+                    layer.colour = gl::createTexture2D(GL_RGBA16F, width, height, GL_NEAREST);
+                    layer.target = gl::createFramebuffer(layer.colour);
+                    layer.width = width;
+                    layer.height = height;
+                }
+                stack[++depthNow] = layer.target.get();
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, stack[depthNow]);
+                const float clear[4] = {0, 0, 0, 0};
+                glClearBufferfv(GL_COLOR, 0, clear);
+            } else if (!mark.begin && depthNow > 0) {
+                int depth = static_cast<int>(depthNow) - 1;
+                --depthNow;
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, stack[depthNow]);
+                composite(depth, mark.opacity, depthNow == 0 && !srgbTarget);
+            }
+        }
+        drawRange(start, instances_.size(), width, height, !srgbTarget, windowRows);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(fb));
+    }
     glBindVertexArray(0);
 
     if (!hadBlend) glDisable(GL_BLEND);

@@ -51,10 +51,27 @@ public:
 
 private:
     void upload();
+    void drawRange(std::size_t first, std::size_t end, int width, int height, bool encode, bool windowRows);
+    void composite(int depth, float opacity, bool encode);
+
+    struct LayerMark {
+        std::size_t at;  // instance index where the layer begins or ends
+        bool begin;
+        float opacity;
+    };
+    struct Layer {
+        gl::Texture colour;
+        gl::Framebuffer target;
+        int width = 0, height = 0;
+    };
 
     FontLibrary* fonts_;
     GlyphAtlas atlas_;
     gl::Program program_;
+    gl::Program compositeProgram_;
+    gl::VertexArray emptyVertexArray_;
+    std::vector<LayerMark> marks_;
+    std::vector<Layer> layers_;
     gl::VertexArray vertexArray_;
     gl::Buffer instanceBuffer_;
     gl::Texture atlasTexture_;
@@ -69,6 +86,7 @@ private:
     std::uint32_t atlasGeneration_ = 0;
     int drawCalls_ = 0;
     GLint uTarget_ = -1, uEncode_ = -1, uFlip_ = -1;
+    GLint uLayerOpacity_ = -1, uLayerEncode_ = -1;
 };
 
 }  // namespace skerryvale::ui
