@@ -221,7 +221,7 @@ std::uint64_t ViewTree::contentHash() const {
             d.f(p.stops[static_cast<std::size_t>(k)].location);
         }
         for (float v : {p.start.x, p.start.y, p.end.x, p.end.y, p.startRadius, p.endRadius,
-                        p.radialAxes.x, p.radialAxes.y})
+                        p.radialAxes.x, p.radialAxes.y, p.lineThickness, p.linePeriod})
             d.f(v);
         d.i(p.radialAxesOfBox);
     }

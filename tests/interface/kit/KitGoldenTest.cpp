@@ -211,6 +211,18 @@ TEST_F(KitGolden, GroupOpacityCompositesTheGroupFirst) {
     expectPixel(parts, 35, 20, 0xE1E1E1, 2, "parts, overlap");
 }
 
+TEST_F(KitGolden, ScanLinesCountUpFromTheBottomEdge) {
+    // A band 10 high: lines 1 high whose top edges are at y = 10 - 1 - 3k, i.e. rows 9, 6, 3 and 0
+    // of the band (rows 14, 11, 8 and 5 of the picture with the padding of 5).
+    Picture p = render(50, 20, 1, [&](Ui& ui) {
+        ui.fill(Shape::rect(), Paint::lines(Color::hex(0xFFFFFF), 1, 3)).frame(40, 10).padding(5);
+    });
+    for (int y = 5; y < 15; ++y) {
+        bool line = y == 14 || y == 11 || y == 8 || y == 5;
+        expectPixel(p, 20, y, line ? 0xFFFFFF : kBackdrop, 2, line ? "line" : "between lines");
+    }
+}
+
 // Columns [first, last] that hold ink (differ from the backdrop) in rows [y0, y1).
 std::pair<int, int> inkColumns(const Picture& p, int y0, int y1) {
     int first = p.width, last = -1;

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kRampWidth = 256;
 constexpr int kMaxRamps = 256;
-constexpr float kKindSolid = 0, kKindLinear = 1, kKindRadial = 2, kKindGlyph = 3;
+constexpr float kKindSolid = 0, kKindLinear = 1, kKindRadial = 2, kKindGlyph = 3, kKindLines = 4;
 
 const char* const kVertex = R"(#version 450 core
 layout(location = 0) in vec4 iXf;
@@ -79,7 +79,7 @@ void main() {
     }
     vec4 colour;
     float kind = fXt.z;
-    if (kind > 2.5) {
+    if (kind > 2.5 && kind < 3.5) {
         vec2 uv = mix(fGeom.xy, fGeom.zw, (vLocal - fRect.xy) / fRect.zw);
         colour = fColour * texture(uAtlas, uv).r;
     } else {
@@ -96,6 +96,18 @@ void main() {
         cover = max(cover, 0.0);
         if (kind < 0.5) {
             colour = fColour;
+        } else if (kind > 3.5) {
+            // Lines counted up from the bottom edge: the share of this pixel's rows (box filter)
+            // that lies on a line of thickness fGeom.x every fGeom.y points.
+            float ppp2 = 1.0 / max(fMisc.y, 1e-4);
+            float up = fRect.y + fRect.w - vLocal.y;  // points above the bottom edge
+            float lo = up - 0.5 * ppp2, hi = up + 0.5 * ppp2;
+            float period = fGeom.y, thick = fGeom.x;
+            // Integral of the line pattern from 0 to x, for a pattern that is on in [k p, k p + t).
+            #define ON(x) (floor((x) / period) * thick + min(mod((x), period), thick))
+            float share = (ON(hi) - ON(lo)) / ppp2;
+            #undef ON
+            colour = fColour * clamp(share, 0.0, 1.0);
         } else {
             float t;
             vec2 uv = (vLocal - fRect.xy) / max(fRect.zw, vec2(1e-6));
@@ -246,7 +258,12 @@ void UiRenderer::convert(const Screen& screen) {
                 in.misc[2] = cmd.blur * 1.5f + cmd.strokeWidth + 2.f / std::max(scale, 1e-3f);
                 setClip(in, list, cmd.clip);
                 const Paint& paint = tree.paint(cmd.paint);
-                if (cmd.tinted || paint.kind == PaintKind::solid) {
+                if (paint.kind == PaintKind::lines && !cmd.tinted) {
+                    linearPremultiplied(paint.stops[0].color, cmd.opacity, in.colour);
+                    in.xt[2] = kKindLines;
+                    in.geom[0] = paint.lineThickness;
+                    in.geom[1] = paint.linePeriod;
+                } else if (cmd.tinted || paint.kind == PaintKind::solid) {
                     Color c = paint.stops[0].color;
                     if (cmd.tinted) {
                         // A shadow takes the shape's opacity, not its colour.
