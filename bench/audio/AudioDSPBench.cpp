@@ -37,7 +37,11 @@ SynthNote busyNote(int i, double length) {
     n.q = 0.55;
     n.pan = (i % 9 - 4) / 4.0;
     switch (i % 6) {
-        case 0: n.music = n.doubles = n.send = true; n.wave = Waveform::sawtooth; n.track = 0; break;
+        case 0:
+            n.music = n.doubles = n.send = true;
+            n.wave = Waveform::sawtooth;
+            n.track = 0;
+            break;
         case 1: n.music = n.drive = true; n.wave = Waveform::square; n.track = 1; break;
         case 2: n.music = n.pump = true; n.wave = Waveform::triangle; n.track = 0; break;
         case 3: n.music = n.send = true; n.noise = true; n.filter = ToneFilter::bandpass; n.q = 2;
@@ -98,9 +102,9 @@ void BM_WorstBuffer(benchmark::State& state) {
         if (buffers % 40 == 0) fill(dsp, now, 40 * deadline - 0.001);
         auto start = std::chrono::steady_clock::now();
         dsp.render(l.data(), r.data(), frames, now);
-        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        worst = std::max(worst, took);
-        total += took;
+        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        worst = std::max(worst, took.count());
+        total += took.count();
         ++buffers;
         now += deadline;
         benchmark::DoNotOptimize(l.data());

@@ -31,7 +31,6 @@ struct Fixture {
     gl::Texture hdr = gl::createTexture2D(GL_RGBA16F, kWidth, kHeight);
     gl::Framebuffer hdrTarget = gl::createFramebuffer(hdr);
     gl::Texture output = gl::createTexture2D(GL_SRGB8_ALPHA8, kWidth, kHeight);
-    gl::Framebuffer outputTarget = gl::createFramebuffer(output);
 
     Fixture() {
         bloom.resize(kWidth, kHeight);
@@ -81,7 +80,7 @@ void PostChain(benchmark::State& state) {
         glFinish();
         state.ResumeTiming();
         f.bloom.encode(f.hdr.get(), f.hdrTarget.get(), 0.43f);
-        f.smaa.encode(f.hdr.get(), kWidth, kHeight, f.outputTarget.get());
+        f.smaa.encode(f.hdr.get(), kWidth, kHeight, f.output.get());
         glFinish();
     }
 }
@@ -97,7 +96,7 @@ void BareReference(benchmark::State& state) {
         f.bloom.encodePlain(f.hdr.get(), f.hdrTarget.get(), 0.43f);
         f.smaa.detectEdges(f.hdr.get(), kWidth, kHeight);
         f.smaa.computeWeightsPlain();
-        f.smaa.presentPlain(f.hdr.get(), f.outputTarget.get());
+        f.smaa.presentPlain(f.hdr.get(), f.output.get());
         glFinish();
     }
 }

@@ -15,8 +15,17 @@ namespace {
 
 kiss_fftr_cfg setup(void* handle) { return static_cast<kiss_fftr_cfg>(handle); }
 
+// Both hot loops are built twice, for the baseline and for AVX2 processors, and the loader picks
+// one. They give the same bits either way: every sum keeps its order whatever the vector width.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define SKERRYVALE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define SKERRYVALE_VECTOR_CLONES
+#endif
+
 // A 512-point dot product with sixteen running sums, so it keeps the vector units busy without
 // reordering a single sum behind the compiler's back.
+SKERRYVALE_VECTOR_CLONES
 float dot512(const float* a, const float* b) {
     float acc[16] = {};
     for (int i = 0; i < FlightReverb::block; i += 16) {
@@ -26,6 +35,17 @@ float dot512(const float* a, const float* b) {
         for (int j = 0; j < width; ++j) acc[j] += acc[j + width];
     }
     return acc[0];
+}
+
+// acc += x * h over one spectrum, split into real and imaginary parts.
+SKERRYVALE_VECTOR_CLONES
+void multiplyAccumulate(float* __restrict accRe, float* __restrict accIm,
+                        const float* __restrict xr, const float* __restrict xi,
+                        const float* __restrict hr, const float* __restrict hi, int n) {
+    for (int b = 0; b < n; ++b) {
+        accRe[b] += xr[b] * hr[b] - xi[b] * hi[b];
+        accIm[b] += xr[b] * hi[b] + xi[b] * hr[b];
+    }
 }
 
 }  // namespace
@@ -142,21 +162,16 @@ void FlightReverb::transform() {
         std::fill(timeBlock_.begin() + block, timeBlock_.end(), 0.0f);
         forward(spectrumAt(historyRe_, c, slot_), spectrumAt(historyIm_, c, slot_));
 
-        float* __restrict accRe = resultRe_.data();
-        float* __restrict accIm = resultIm_.data();
+        float* accRe = resultRe_.data();
+        float* accIm = resultIm_.data();
         std::fill(accRe, accRe + bins, 0.0f);
         std::fill(accIm, accIm + bins, 0.0f);
         // The newest block meets taps 512 ... 1023, the one before it 1024 ... 1535, and so on.
         for (int j = 0; j + 1 < count_; ++j) {
             int s = wrapIndex(slot_ - j, count_);
-            const float* __restrict xr = spectrumAt(historyRe_, c, s);
-            const float* __restrict xi = spectrumAt(historyIm_, c, s);
-            const float* __restrict hr = spectrumAt(impulseRe_, c, j + 1);
-            const float* __restrict hi = spectrumAt(impulseIm_, c, j + 1);
-            for (int b = 0; b < bins; ++b) {
-                accRe[b] += xr[b] * hr[b] - xi[b] * hi[b];
-                accIm[b] += xr[b] * hi[b] + xi[b] * hr[b];
-            }
+            multiplyAccumulate(accRe, accIm, spectrumAt(historyRe_, c, s),
+                               spectrumAt(historyIm_, c, s), spectrumAt(impulseRe_, c, j + 1),
+                               spectrumAt(impulseIm_, c, j + 1), bins);
         }
         for (int b = 0; b < bins; ++b) {
             cpx[b].r = accRe[b];

@@ -178,8 +178,8 @@ int Score::key(int sector) {
 
 int Score::degree(int d, int octave, const ScoreState& state) {
     const auto& scale = scales[static_cast<std::size_t>(state.darkness())];
-    return 12 * (octave + 1) + key(state.sector) + scale[static_cast<std::size_t>(wrapIndex(d, 7))] +
-           12 * floorDiv(d, 7);
+    const int step = scale[static_cast<std::size_t>(wrapIndex(d, 7))];
+    return 12 * (octave + 1) + key(state.sector) + step + 12 * floorDiv(d, 7);
 }
 
 double Score::frequency(int note) { return 440.0 * std::exp2((note - 69) / 12.0); }
@@ -286,8 +286,8 @@ std::vector<ScoreVoice> Score::arrange(int step, const ScoreState& state) {
                            (state.direction == ScoreDirection::ionTrail && l == 15) ||
                            (state.danger && l == 10) || (state.overdrive && l == 14);
         if (snare) {
-            out.push_back(voice("snare", state.direction == ScoreDirection::neonCurrent ? 2600 : 1900,
-                                0.11, 0.075));
+            const bool neon = state.direction == ScoreDirection::neonCurrent;
+            out.push_back(voice("snare", neon ? 2600 : 1900, 0.11, 0.075));
         }
     }
 

@@ -10,7 +10,13 @@
 namespace skerryvale::audio {
 
 // The five themes of the score; the number is the music track the theme plays on.
-enum class ScoreDirection { starlight = 0, ionTrail = 1, neonCurrent = 2, solarSail = 3, afterburn = 4 };
+enum class ScoreDirection {
+    starlight = 0,
+    ionTrail = 1,
+    neonCurrent = 2,
+    solarSail = 3,
+    afterburn = 4
+};
 
 inline constexpr ScoreDirection allDirections[] = {
     ScoreDirection::starlight, ScoreDirection::ionTrail, ScoreDirection::neonCurrent,

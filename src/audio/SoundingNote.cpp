@@ -236,34 +236,43 @@ Stereo SoundingNote::render(const VoiceTables& tables, double rateFactor) {
 
 void SoundingNote::renderBlock(const VoiceTables& tables, double rateFactor, double* left,
                                double* right, int count) {
-    int k = 0;
     // Waiting for the start, or done: silence without touching the oscillator.
-    while (k < count && (sample_ < 0 || sample_ >= total_)) {
-        if (sample_ >= total_) {
-            std::fill(left + k, left + count, 0.0);
-            std::fill(right + k, right + count, 0.0);
-            sample_ += count - k;
-            return;
-        }
-        left[k] = right[k] = 0;
-        ++sample_;
-        ++k;
+    int k = 0;
+    if (sample_ < 0) {
+        k = static_cast<int>(std::min<std::int64_t>(-sample_, count));
+        std::fill(left, left + k, 0.0);
+        std::fill(right, right + k, 0.0);
+        sample_ += k;
     }
     if (k == count) return;
+    if (sample_ >= total_) {
+        std::fill(left + k, left + count, 0.0);
+        std::fill(right + k, right + count, 0.0);
+        sample_ += count - k;
+        return;
+    }
 
     // One loop per kind of source, with and without a filter, so the sample loop never asks.
     using Runner = void (SoundingNote::*)(const VoiceTables&, double, double*, double*, int);
     static constexpr Runner plain[] = {
-        &SoundingNote::run<Source::noise, false>,          &SoundingNote::run<Source::sine, false>,
-        &SoundingNote::run<Source::triangle, false>,       &SoundingNote::run<Source::sawtooth, false>,
-        &SoundingNote::run<Source::square, false>,         &SoundingNote::run<Source::doubleSine, false>,
-        &SoundingNote::run<Source::doubleTriangle, false>, &SoundingNote::run<Source::doubleSawtooth, false>,
+        &SoundingNote::run<Source::noise, false>,
+        &SoundingNote::run<Source::sine, false>,
+        &SoundingNote::run<Source::triangle, false>,
+        &SoundingNote::run<Source::sawtooth, false>,
+        &SoundingNote::run<Source::square, false>,
+        &SoundingNote::run<Source::doubleSine, false>,
+        &SoundingNote::run<Source::doubleTriangle, false>,
+        &SoundingNote::run<Source::doubleSawtooth, false>,
         &SoundingNote::run<Source::doubleSquare, false>};
     static constexpr Runner filtered[] = {
-        &SoundingNote::run<Source::noise, true>,          &SoundingNote::run<Source::sine, true>,
-        &SoundingNote::run<Source::triangle, true>,       &SoundingNote::run<Source::sawtooth, true>,
-        &SoundingNote::run<Source::square, true>,         &SoundingNote::run<Source::doubleSine, true>,
-        &SoundingNote::run<Source::doubleTriangle, true>, &SoundingNote::run<Source::doubleSawtooth, true>,
+        &SoundingNote::run<Source::noise, true>,
+        &SoundingNote::run<Source::sine, true>,
+        &SoundingNote::run<Source::triangle, true>,
+        &SoundingNote::run<Source::sawtooth, true>,
+        &SoundingNote::run<Source::square, true>,
+        &SoundingNote::run<Source::doubleSine, true>,
+        &SoundingNote::run<Source::doubleTriangle, true>,
+        &SoundingNote::run<Source::doubleSawtooth, true>,
         &SoundingNote::run<Source::doubleSquare, true>};
     const Runner* table = note_.filter == ToneFilter::none ? plain : filtered;
     (this->*table[static_cast<int>(sourceKind())])(tables, rateFactor, left + k, right + k,

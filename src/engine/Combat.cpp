@@ -45,6 +45,8 @@ Combat::Combat(Campaign initial, const Clock& clock) : campaign(std::move(initia
     contacts.reserve(kMaxEnemies + 8);
     stepContacts.reserve(kMaxEnemies + 8);
     banner.reserve(160);
+    strikeCandidates_.reserve(kMaxEnemies);
+    homingCandidates_.reserve(kMaxEnemies);
 }
 
 void Combat::bound(Campaign& c) {

@@ -168,6 +168,18 @@ private:
     static void bound(Campaign& campaign);
 
     const Clock* clock_;
+
+    // Hulls a player round may strike in this sub-step, sorted by x; rebuilt by every
+    // updateShots in storage reserved at construction.
+    struct StrikeCandidate {
+        double x;
+        double y;
+        double radius;
+        std::size_t index;
+    };
+    std::vector<StrikeCandidate> strikeCandidates_;
+    // Hulls a missile may home on in this sub-step, in list order.
+    std::vector<StrikeCandidate> homingCandidates_;
 };
 
 }  // namespace skerryvale

@@ -147,6 +147,7 @@ FlightReplay FlightReplay::begin(const Combat& game, const Campaign& given, RunM
     r.startResearch = c.research;
     r.startCredits = c.credits;
     r.startSeen = c.seen;
+    r.samples.reserve(kMaxSamples);  // the frame loop appends without allocating
     return r;
 }
 

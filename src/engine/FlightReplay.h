@@ -85,7 +85,7 @@ struct FlightReplay {
     std::vector<ReplayInterlude> interludes;
 
     // A new recording for a run that has just been started on `game` in `mode`; `given` is the
-    // campaign the start was given.
+    // campaign the start was given. Room for every sample is reserved here.
     static FlightReplay begin(const Combat& game, const Campaign& given, RunMode mode, Date now);
 
     // Appends one frame, unless the recording is full. Returns whether it was recorded.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "engine/Numerics.h"
 
@@ -73,10 +74,14 @@ const std::vector<Upgrade>& Loadout::catalog() {
 }
 
 const Upgrade* Loadout::find(std::string_view key) {
-    for (const Upgrade& u : catalog()) {
-        if (u.key == key) return &u;
-    }
-    return nullptr;
+    // Every statistic looks its levels' caps up here, many times per simulation step.
+    static const std::unordered_map<std::string_view, const Upgrade*> index = [] {
+        std::unordered_map<std::string_view, const Upgrade*> map;
+        for (const Upgrade& u : catalog()) map.emplace(u.key, &u);
+        return map;
+    }();
+    auto it = index.find(key);
+    return it == index.end() ? nullptr : it->second;
 }
 
 int investmentTier(double investment) {

@@ -195,9 +195,29 @@ void Combat::updateShots(double dt) {
     const auto guidance = static_cast<double>(build.usableLevel("guidance"));
     const auto blast = static_cast<double>(build.usableLevel("blast"));
 
+    // Positions and ages of hulls do not change while rounds move; hit points do, and are read
+    // live below.
+    strikeCandidates_.clear();
+    homingCandidates_.clear();
+    double maxRadius = 0;
+    for (std::size_t j = 0; j < enemies.size(); ++j) {
+        const Enemy& e = enemies[j];
+        if (e.hp > 0 && e.age >= 0 && e.p.x > 0 && e.p.x < 1560) {
+            homingCandidates_.push_back({e.p.x, e.p.y, e.radius, j});
+        }
+        if (!targetable(e) || e.p.x < 0 || e.p.x > 1565) continue;
+        strikeCandidates_.push_back({e.p.x, e.p.y, e.radius, j});
+        maxRadius = std::max(maxRadius, e.radius);
+    }
+    std::sort(strikeCandidates_.begin(), strikeCandidates_.end(),
+              [](const StrikeCandidate& a, const StrikeCandidate& b) {
+                  return a.x < b.x || (a.x == b.x && a.index < b.index);
+              });
+
     for (std::size_t index = 0; index < shots.size(); ++index) {
         if (shots[index].expired) continue;
-        Shot s = shots[index];
+        // Worked on in place: nothing below adds rounds, so the reference stays valid.
+        Shot& s = shots[index];
         const double age = s.age + dt;
 
         // Steering.
@@ -206,11 +226,10 @@ void Combat::updateShots(double dt) {
         } else if (s.kind == Round::missile) {
             const Enemy* target = nullptr;
             double best = 0;
-            for (const Enemy& e : enemies) {
-                if (e.hp <= 0 || e.age < 0 || e.p.x <= 0 || e.p.x >= 1560) continue;
-                const double d = squaredDistance(e.p, s.p);
-                if (!target || d < best) {
-                    target = &e;
+            for (const StrikeCandidate& k : homingCandidates_) {
+                const double d = squaredDistance({k.x, k.y}, s.p);
+                if ((!target || d < best) && enemies[k.index].hp > 0) {
+                    target = &enemies[k.index];
                     best = d;
                 }
             }
@@ -231,7 +250,6 @@ void Combat::updateShots(double dt) {
             s.p = to;
             s.age = age;
             s.expired = true;
-            shots[index] = s;
             continue;
         }
 
@@ -249,10 +267,28 @@ void Combat::updateShots(double dt) {
             if (s.kind == Round::plasma) extra = 8 + 0.15 * plasmaLevel;
             std::size_t target = enemies.size();
             double bestTime = 0;
-            for (std::size_t j = 0; j < enemies.size(); ++j) {
+            // The widest circle a hull can be struck in beyond its radius (the plasma fuse's):
+            // only hulls whose x lies within it of the path need the exact tests.
+            const double fuseExtra = 28 + 0.5 * plasmaLevel + 0.8 * area;
+            const double reachExtra = s.kind == Round::plasma ? std::max(extra, fuseExtra) : extra;
+            const double minX = std::min(from.x, to.x);
+            const double maxX = std::max(from.x, to.x);
+            const double minY = std::min(from.y, to.y);
+            const double maxY = std::max(from.y, to.y);
+            const double window = maxRadius + reachExtra;
+            auto it = std::lower_bound(
+                strikeCandidates_.begin(), strikeCandidates_.end(), minX - window,
+                [](const StrikeCandidate& k, double x) { return k.x < x; });
+            for (; it != strikeCandidates_.end() && it->x <= maxX + window; ++it) {
+                const std::size_t j = it->index;
                 const Enemy& e = enemies[j];
-                if (!targetable(e) || e.p.x < 0 || e.p.x > 1565) continue;
+                if (e.hp <= 0) continue;
                 if (s.kind == Round::plasma && e.p.x < from.x) continue;
+                const double reach = e.radius + reachExtra;
+                if (e.p.x < minX - reach || e.p.x > maxX + reach || e.p.y < minY - reach ||
+                    e.p.y > maxY + reach) {
+                    continue;
+                }
                 std::optional<double> time = sweep(from, to, e.p, e.radius + extra);
                 if (s.kind == Round::plasma) {
                     // Proximity fuse: armed after 0.22 s of flight and 28 units of travel.
@@ -267,7 +303,9 @@ void Combat::updateShots(double dt) {
                         }
                     }
                 }
-                if (time && (target == enemies.size() || *time < bestTime)) {
+                // The smallest time strikes; on equal times the earlier hull in the list.
+                if (time && (target == enemies.size() || *time < bestTime ||
+                             (*time == bestTime && j < target))) {
                     target = j;
                     bestTime = *time;
                 }
@@ -310,7 +348,6 @@ void Combat::updateShots(double dt) {
             if (to.x <= -80 || to.y <= -150 || to.x >= 1680 || to.y >= 950) s.expired = true;
         }
         s.age = age;
-        shots[index] = s;
     }
     std::erase_if(shots, [](const Shot& s) { return s.expired; });
 }

@@ -155,6 +155,9 @@ void Bloom::resize(int width, int height) {
     for (const auto& size : sizes) {
         horizontal_.push_back(gl::createTexture2D(GL_RGBA16F, size[0], size[1]));
         vertical_.push_back(gl::createTexture2D(GL_RGBA16F, size[0], size[1]));
+        const std::string level = std::to_string(sizes_.size());
+        glObjectLabel(GL_TEXTURE, horizontal_.back().get(), -1, ("Bloom horizontal " + level).c_str());
+        glObjectLabel(GL_TEXTURE, vertical_.back().get(), -1, ("Bloom vertical " + level).c_str());
         horizontalTargets_.push_back(gl::createFramebuffer(horizontal_.back()));
         verticalTargets_.push_back(gl::createFramebuffer(vertical_.back()));
         sizes_.push_back(size);

@@ -1,5 +1,6 @@
 #include "graphics/EdgeAntialiasing.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -17,13 +18,26 @@ using R = EdgeAntialiasingReference;
 
 // Positions are pixel centres of the stored image, (0.5, 0.5) its top-left pixel: the same
 // space as gl_FragCoord in our targets (see FullScreenTriangle).
+const char* const kVersion = "#version 450 core\n";
 const char* const kPrelude = R"(#version 450 core
 layout(location = 0) out vec4 colour;
 ivec2 clampedTexel(ivec2 q, ivec2 size) { return clamp(q, ivec2(0), size - 1); }
 )";
 
-std::string detectSource() {
-    return std::string(kPrelude) + R"(
+// With `exportStencil` every pixel writes its edges and sets its stencil value itself: bit 0
+// when it has an edge (the weight pass runs there), bit 1 when the last pass may blend it (it
+// has an edge, or the pixel to its right or below may get a left or top edge against it).
+// Without, pixels without edges are discarded (their target cleared to 0) and the others mark
+// bit 0 through the stencil reference.
+std::string detectSource(bool exportStencil) {
+    // The extension line must follow the version line.
+    const std::string prelude =
+        exportStencil ? kVersion +
+                            std::string("#extension GL_ARB_shader_stencil_export : require\n"
+                                        "#define EXPORT 1\n") +
+                            (kPrelude + std::strlen(kVersion))
+                      : std::string(kPrelude);
+    return prelude + R"(
 layout(binding = 0) uniform sampler2D hdr;
 ivec2 size;
 vec3 colourAt(ivec2 q) { return texelFetch(hdr, clampedTexel(q, size), 0).rgb; }
@@ -34,15 +48,28 @@ void main() {
     vec3 c = colourAt(p);
     vec2 d = vec2(colorDelta(c, colourAt(p + ivec2(-1, 0))), colorDelta(c, colourAt(p + ivec2(0, -1))));
     vec2 e = step(vec2()" + glslFloat(R::kThreshold) + R"(), d);
+#ifdef EXPORT
+    vec2 after = vec2(colorDelta(c, colourAt(p + ivec2(1, 0))), colorDelta(c, colourAt(p + ivec2(0, 1))));
+    bool mayBlend = e.x + e.y > 0.0 || any(greaterThanEqual(after, vec2()" +
+           glslFloat(R::kThreshold) + R"()));
     if (e.x + e.y == 0.0) {
+        gl_FragStencilRefARB = mayBlend ? 2 : 0;
         colour = vec4(0.0);
         return;
     }
+    float largest = max(max(d.x, d.y), max(after.x, after.y));
+#else
+    if (e.x + e.y == 0.0) discard;
     float largest = max(max(d.x, d.y), max(colorDelta(c, colourAt(p + ivec2(1, 0))),
                                            colorDelta(c, colourAt(p + ivec2(0, 1)))));
+#endif
     largest = max(largest, max(colorDelta(c, colourAt(p + ivec2(-2, 0))),
                                colorDelta(c, colourAt(p + ivec2(0, -2)))));
     e *= step(vec2()" + glslFloat(R::kLocalContrast) + R"( * largest), d);
+#ifdef EXPORT
+    // An edge dropped by the local contrast leaves bit 0 clear: its weights stay 0.
+    gl_FragStencilRefARB = (e.x + e.y > 0.0 ? 1 : 0) | 2;
+#endif
     colour = vec4(e, 0.0, 0.0);
 }
 )";
@@ -178,6 +205,13 @@ void main() {
 )";
 }
 
+std::string toneMapOnlySource() {
+    return std::string(kPrelude) + toneMapFunction() + R"(
+layout(binding = 0) uniform sampler2D hdr;
+void main() { colour = vec4(filmic(texelFetch(hdr, ivec2(gl_FragCoord.xy), 0).rgb), 1.0); }
+)";
+}
+
 std::string toneMapSource() {
     return std::string(kPrelude) + toneMapFunction() + R"(
 layout(binding = 0) uniform sampler2D film;
@@ -208,11 +242,13 @@ void clampingSampler(GLuint sampler, GLenum filter) {
 }  // namespace
 
 EdgeAntialiasing::EdgeAntialiasing(std::span<const std::uint8_t> areaRgba,
-                                   std::span<const std::uint8_t> searchRgba)
+                                   std::span<const std::uint8_t> searchRgba,
+                                   bool useStencilExport)
     : linear_(gl::createSampler()),
       nearest_(gl::createSampler()),
-      detect_(gl::buildProgram("SMAA color edges", gl::FullScreenTriangle::vertexSource,
-                               detectSource())),
+      detect_(gl::buildProgram(
+          "SMAA color edges", gl::FullScreenTriangle::vertexSource,
+          detectSource(useStencilExport && epoxy_has_gl_extension("GL_ARB_shader_stencil_export")))),
       weigh_(gl::buildProgram("SMAA blending weights", gl::FullScreenTriangle::vertexSource,
                               weighSource(false))),
       present_(gl::buildProgram("SMAA neighborhood and filmic output",
@@ -223,19 +259,37 @@ EdgeAntialiasing::EdgeAntialiasing(std::span<const std::uint8_t> areaRgba,
                                    gl::FullScreenTriangle::vertexSource, neighborhoodSource(true))),
       toneMapPlain_(gl::buildProgram("filmic output (plain)", gl::FullScreenTriangle::vertexSource,
                                      toneMapSource())),
+      toneMapOnly_(gl::buildProgram("filmic output", gl::FullScreenTriangle::vertexSource,
+                                    toneMapOnlySource())),
       area_(uploadTable(areaRgba, SmaaTables::kAreaWidth, SmaaTables::kAreaHeight, "area table")),
       search_(uploadTable(searchRgba, SmaaTables::kSearchWidth, SmaaTables::kSearchHeight,
                           "search table")) {
     clampingSampler(linear_.get(), GL_LINEAR);
     clampingSampler(nearest_.get(), GL_NEAREST);
+    stencilExport_ = useStencilExport && epoxy_has_gl_extension("GL_ARB_shader_stencil_export");
 }
 
 bool EdgeAntialiasing::ensureTargets(int width, int height) {
     if (edges_ && width == width_ && height == height_) return false;
     edges_ = gl::createTexture2D(GL_RG8, width, height);
     weights_ = gl::createTexture2D(GL_RGBA16F, width, height);
+    glObjectLabel(GL_TEXTURE, edges_.get(), -1, "SMAA edges");
+    glObjectLabel(GL_TEXTURE, weights_.get(), -1, "SMAA weights");
     edgesTarget_ = gl::createFramebuffer(edges_);
     weightsTarget_ = gl::createFramebuffer(weights_);
+    GLuint stencil = 0;
+    glCreateRenderbuffers(1, &stencil);
+    stencil_ = gl::Renderbuffer(stencil);
+    glNamedRenderbufferStorage(stencil, GL_STENCIL_INDEX8, width, height);
+    glNamedFramebufferRenderbuffer(edgesTarget_.get(), GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                   stencil);
+    glNamedFramebufferRenderbuffer(weightsTarget_.get(), GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                   stencil);
+    GLuint present = 0;
+    glCreateFramebuffers(1, &present);
+    presentTarget_ = gl::Framebuffer(present);
+    glNamedFramebufferRenderbuffer(presentTarget_.get(), GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                   stencil_.get());
     film_.reset();
     filmTarget_.reset();
     width_ = width;
@@ -263,7 +317,23 @@ void EdgeAntialiasing::detectEdges(GLuint input, int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     glBindTextureUnit(0, input);
     glBindSampler(0, 0);
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    if (stencilExport_) {
+        // Every pixel writes its edges and its own stencil value.
+        glStencilFunc(GL_ALWAYS, 0, 0xFF);
+    } else {
+        // Edges start at 0 and the stencil unmarked; each pixel with an edge writes its edges
+        // and marks itself (1).
+        const GLfloat none[4] = {0, 0, 0, 0};
+        const GLint unmarked = 0;
+        glClearNamedFramebufferiv(edgesTarget_.get(), GL_STENCIL, 0, &unmarked);
+        glClearNamedFramebufferfv(edgesTarget_.get(), GL_COLOR, 0, none);
+        glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    }
     drawPass(edgesTarget_.get(), detect_.get());
+    glDisable(GL_STENCIL_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -274,16 +344,40 @@ void EdgeAntialiasing::computeWeights() {
     glBindSampler(0, linear_.get());
     glBindSampler(1, linear_.get());
     glBindSampler(2, nearest_.get());
+    // Only marked pixels run the searches; the others keep the cleared zero weights.
+    const GLfloat none[4] = {0, 0, 0, 0};
+    glClearNamedFramebufferfv(weightsTarget_.get(), GL_COLOR, 0, none);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 1, 0x01);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     drawPass(weightsTarget_.get(), weigh_.get());
+    glDisable(GL_STENCIL_TEST);
     for (GLuint unit = 0; unit < 3; ++unit) glBindSampler(unit, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+GLuint EdgeAntialiasing::presentTarget(GLuint texture) {
+    // Attached afresh each frame: the caller may have replaced its texture under the same name.
+    glNamedFramebufferTexture(presentTarget_.get(), GL_COLOR_ATTACHMENT0, texture, 0);
+    return presentTarget_.get();
+}
+
 void EdgeAntialiasing::present(GLuint input, GLuint target) {
+    const GLuint framebuffer = presentTarget(target);
     glBindTextureUnit(0, input);
     glBindTextureUnit(1, weights_.get());
     glEnable(GL_FRAMEBUFFER_SRGB);
-    drawPass(target, present_.get());
+    if (stencilExport_) {
+        // Every pixel tone-mapped as it is, then the blend where it may apply.
+        drawPass(framebuffer, toneMapOnly_.get());
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, 2, 0x02);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        drawPass(framebuffer, present_.get());
+        glDisable(GL_STENCIL_TEST);
+    } else {
+        drawPass(framebuffer, present_.get());
+    }
     glDisable(GL_FRAMEBUFFER_SRGB);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -310,7 +404,7 @@ void EdgeAntialiasing::presentPlain(GLuint input, GLuint target) {
     drawPass(filmTarget_.get(), blendPlain_.get());
     glBindTextureUnit(0, film_.get());
     glEnable(GL_FRAMEBUFFER_SRGB);
-    drawPass(target, toneMapPlain_.get());
+    drawPass(presentTarget(target), toneMapPlain_.get());
     glDisable(GL_FRAMEBUFFER_SRGB);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -18,12 +18,17 @@ public:
     // `searchRgba` the search table (SmaaTables::kSearchWidth x kSearchHeight, red used), both
     // rows top first as stored in their image files. Throws std::invalid_argument for a table
     // of the wrong size and gl::ShaderError when a program does not build.
+    //
+    // Where the driver lets a fragment set its stencil value (GL_ARB_shader_stencil_export) the
+    // edge pass also marks the pixels that may blend, and the last pass tone-maps every pixel
+    // plainly and runs the blend only on those; `useStencilExport` false keeps the one-pass
+    // form everywhere. The results are the same.
     EdgeAntialiasing(std::span<const std::uint8_t> areaRgba,
-                     std::span<const std::uint8_t> searchRgba);
+                     std::span<const std::uint8_t> searchRgba, bool useStencilExport = true);
 
-    // All three passes from `input` (RGBA16F, width x height) into `target`, a framebuffer
-    // whose colour attachment is an SRGB8_ALPHA8 texture of the same size (the sRGB encoding
-    // is done on write). Leaves the framebuffer binding at 0 and sRGB writes off.
+    // All three passes from `input` (RGBA16F, width x height) into `target`, an SRGB8_ALPHA8
+    // texture of the same size (the sRGB encoding is done on write). Leaves the framebuffer
+    // binding at 0 and sRGB writes off.
     void encode(GLuint input, int width, int height, GLuint target);
 
     // The passes one by one (encode runs them in this order), for timing.
@@ -38,12 +43,16 @@ public:
 
     // Makes `edges` and `weights` for a new size; true when it had to.
     bool ensureTargets(int width, int height);
+    bool usesStencilExport() const { return stencilExport_; }
 
     const gl::Texture& edges() const { return edges_; }
     const gl::Texture& weights() const { return weights_; }
+    // The plain form's blended, not yet tone-mapped colour (after presentPlain).
+    const gl::Texture& film() const { return film_; }
 
 private:
     void drawPass(GLuint framebuffer, GLuint program);
+    GLuint presentTarget(GLuint texture);
 
     gl::FullScreenTriangle triangle_;
     gl::Sampler linear_;
@@ -54,14 +63,18 @@ private:
     gl::Program weighPlain_;
     gl::Program blendPlain_;
     gl::Program toneMapPlain_;
+    gl::Program toneMapOnly_;  // the stencil-export form's plain part of the last pass
     gl::Texture area_;
     gl::Texture search_;
     gl::Texture edges_;
     gl::Texture weights_;
     gl::Texture film_;  // the plain form's intermediate
+    gl::Renderbuffer stencil_;  // marks the pixels that have an edge
     gl::Framebuffer edgesTarget_;
     gl::Framebuffer weightsTarget_;
     gl::Framebuffer filmTarget_;
+    gl::Framebuffer presentTarget_;  // the caller's texture with our stencil
+    bool stencilExport_ = false;
     int width_ = 0;
     int height_ = 0;
 };

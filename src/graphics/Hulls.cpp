@@ -253,8 +253,9 @@ struct ViewSpan {
 
 class Reader {
 public:
-    Reader(std::span<const std::uint8_t> bytes, std::string_view fileName)
-        : bytes_(bytes), file_(fileName) {}
+    // The file's bytes, held once for the life of the geometries that read them.
+    Reader(SharedBytes bytes, std::string_view fileName)
+        : shared_(std::move(bytes)), bytes_(*shared_), file_(fileName) {}
 
     HullAsset run() {
         container();
@@ -301,7 +302,6 @@ private:
         jsonLength_ = readU32(bytes_, 12);
         payload_ = 28 + jsonLength_;
         if (bytes_.size() < payload_) invalid("the file is shorter than its JSON chunk");
-        shared_ = std::make_shared<const ByteBuffer>(bytes_.begin(), bytes_.end());
     }
 
     void resolveViews() {
@@ -487,11 +487,11 @@ private:
         return root;
     }
 
+    SharedBytes shared_;
     std::span<const std::uint8_t> bytes_;
     std::string file_;
     std::size_t jsonLength_ = 0;
     std::size_t payload_ = 0;
-    SharedBytes shared_;
     HullFile hull_;
     std::vector<ViewSpan> views_;
     std::vector<std::shared_ptr<const scene::Image>> images_;
@@ -505,13 +505,13 @@ private:
 }  // namespace
 
 HullAsset HullAsset::read(std::span<const std::uint8_t> bytes, std::string_view fileName) {
-    return Reader(bytes, fileName).run();
+    return Reader(std::make_shared<const ByteBuffer>(bytes.begin(), bytes.end()), fileName).run();
 }
 
 HullAsset HullAsset::load(const scene::Art& art, std::string_view modelName) {
     std::string file = std::string(modelName) + ".glb";
-    std::vector<std::uint8_t> bytes = scene::readFile(art.url(file));
-    return read(bytes, file);
+    auto bytes = std::make_shared<const ByteBuffer>(scene::readFile(art.url(file)));
+    return Reader(std::move(bytes), file).run();
 }
 
 HullSummary summarize(const HullAsset& asset) {

@@ -311,6 +311,45 @@ TEST(AudioDSP, CompressorGainOnASteadyTone) {
     }
 }
 
+// A steady square of +-v on each music bus, centred (each channel v cos(pi/4)): the plain and
+// pump buses pass it at the resting music gain 0.3 and master 0.6; the drive bus goes through
+// the saturator, x = clamp(2.2 v cos(pi/4), -1, 1), y = 2 tanh(2.4 x) x 0.5083 once the signal
+// holds still, and reaches the output as 0.42 y through the pump bus.
+TEST(AudioDSP, MusicBusesOnASteadyTone) {
+    const double c = std::sqrt(0.5);
+    auto driven = [&](double v) {
+        double x = std::min(2.2 * v * c, 1.0);
+        return 0.42 * 2 * std::tanh(2.4 * x) * 0.5082980378030282;
+    };
+    struct Case {
+        const char* name;
+        bool drive, pump;
+        double volume, bus;
+    };
+    const Case cases[] = {
+        {"plain", false, false, 0.5, 0.5 * c},
+        {"pump at rest", false, true, 0.5, 0.5 * c},
+        {"drive", true, false, 0.5, driven(0.5)},      // x = 0.7778
+        {"drive at full scale", true, false, 1.0, 0.42},  // 2 tanh(2.4) x 0.5083 = 1
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        AudioDSP dsp(rate);
+        SynthNote n = effectTone(Waveform::square, 50, 0.5, k.volume, 0);
+        n.music = true;
+        n.drive = k.drive;
+        n.pump = k.pump;
+        dsp.submit(NoteCommand{n, 0});
+        Rendered out = renderFor(dsp, 4800);
+        for (int i : {960 + 240, 1920 + 240, 960 + 720, 2880 + 720}) {
+            SCOPED_TRACE(i);
+            double expected = k.bus * 0.3 * 0.6 * (i % 960 < 480 ? 1 : -1);
+            EXPECT_NEAR(out.left[i], expected, 1e-6);
+            EXPECT_NEAR(out.right[i], expected, 1e-6);
+        }
+    }
+}
+
 TEST(AudioDSP, MusicIsWeightedByItsTrackAndEffectsAreNot) {
     struct Case {
         const char* name;
@@ -350,7 +389,9 @@ TEST(AudioDSP, SendFeedsAnEchoEvery340MillisecondsAndAReverbThatDies) {
     Rendered out = renderFor(dsp, 48000 * 8);
     auto energy = [&](int from, int to) {
         double e = 0;
-        for (int i = from; i < to; ++i) e += out.left[i] * out.left[i] + out.right[i] * out.right[i];
+        for (int i = from; i < to; ++i) {
+            e += out.left[i] * out.left[i] + out.right[i] * out.right[i];
+        }
         return e;
     };
     // Before the first repeat (0.34 s = 16320 samples) only the reverb rings after the note.

@@ -111,7 +111,9 @@ TEST(BattleCues, RowsOfTheTable) {
         EXPECT_NEAR(overdrive[i].end, 0.8 * overdrive[i].frequency, 1e-9);
     }
     const auto& klaxon = BattleCues::find("klaxon")->layers;
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(klaxon[i].end, 0.985 * klaxon[i].frequency, 1e-9);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(klaxon[i].end, 0.985 * klaxon[i].frequency, 1e-9);
+    }
 }
 
 TEST(BattleCues, LayerNotePitchesTonesButNeverANoiseCorner) {

@@ -513,8 +513,8 @@ TEST(ScoreVoiceText, KeysInOrderAndTimbreOnlyWhenPresent) {
 }
 
 TEST(ScoreVoiceText, DecodingRejectsWhatIsNotAVoice) {
-    const std::string base =
-        R"("frequency":132,"duration":0.18,"volume":0.09,"pan":0,"drive":false,"pump":false,"delay":0)";
+    const std::string base = R"("frequency":132,"duration":0.18,"volume":0.09,"pan":0,)"
+                             R"("drive":false,"pump":false,"delay":0)";
     ScoreVoice v = decodeVoice("{\"kind\":\"kick\"," + base + "}");
     EXPECT_FALSE(v.timbre.has_value());
     EXPECT_EQ(v.kind, "kick");
@@ -528,8 +528,10 @@ TEST(ScoreVoiceText, DecodingRejectsWhatIsNotAVoice) {
         "{\"kind\":3," + base + "}",
         "{\"kind\":\"kick\",\"timbre\":\"noise\"," + base + "}",
         "{\"kind\":\"kick\",\"timbre\":4," + base + "}",
-        R"({"kind":"kick","frequency":"loud","duration":0.18,"volume":0.09,"pan":0,"drive":false,"pump":false,"delay":0})",
-        R"({"kind":"kick","frequency":132,"duration":0.18,"volume":0.09,"pan":0,"drive":1,"pump":false,"delay":0})",
+        R"({"kind":"kick","frequency":"loud","duration":0.18,"volume":0.09,"pan":0,)"
+        R"("drive":false,"pump":false,"delay":0})",
+        R"({"kind":"kick","frequency":132,"duration":0.18,"volume":0.09,"pan":0,)"
+        R"("drive":1,"pump":false,"delay":0})",
         "{\"kind\":\"kick\"," + base,
     };
     for (const std::string& text : bad) {

@@ -7,6 +7,7 @@
 
 #include "engine/Combat.h"
 #include "engine/StoredJson.h"
+#include "support/AllocationCounter.h"
 
 namespace skerryvale {
 namespace {
@@ -219,6 +220,18 @@ TEST(FlightReplay, RecordingStopsAtTheSampleLimit) {
     EXPECT_EQ(r.samples.size(), 18000u);
 }
 
+TEST(FlightReplay, RecordingAFrameAllocatesNothing) {
+    FixedClock clock;
+    Combat game(Campaign{}, clock);
+    game.start(Campaign{}, false);
+    FlightReplay r = FlightReplay::begin(game, Campaign{}, RunMode::campaign, clock.now());
+    Control c;
+    c.target = Point{100, 200};
+    testing::AllocationScope scope;
+    for (std::size_t i = 0; i < FlightReplay::kMaxSamples; ++i) r.record(1.0 / 60, c);
+    EXPECT_EQ(scope.count(), 0u);
+}
+
 TEST(FlightReplay, AFileWithoutTheStartStatePlaysFromAFreshCampaign) {
     FlightReplay r = decodeReplay(storedjson::write(validDocument()));
     Campaign c = r.startCampaign();
@@ -324,6 +337,37 @@ TEST(FlightReplay, AScriptedRunWithWorkshopInstallsPlaysBackExactly) {
     Combat other(Campaign{}, clock);
     play(bare, other);
     EXPECT_NE(other.campaign.build, live.campaign.build);
+}
+
+TEST(FlightReplay, ARecordingStartsFromTheStartedGame) {
+    FixedClock clock(Date::fromReferenceSeconds(794707800));
+    Campaign stored;
+    stored.seed = 77;
+    stored.credits = 40;  // the checkpoint's credits play no part in a boss rush
+    Combat game(stored, clock);
+    game.startMode(stored, RunMode::bossRush, 3, 0xBEEF, std::nullopt);
+    FlightReplay r = FlightReplay::begin(game, stored, RunMode::bossRush, clock.now());
+    EXPECT_EQ(r.seed, 0xBEEFu);
+    EXPECT_EQ(r.mode, RunMode::bossRush);
+    EXPECT_EQ(r.startSector, 3);
+    EXPECT_TRUE(r.bossRush);
+    EXPECT_FALSE(r.practice);
+    EXPECT_EQ(r.startBuild, game.campaign.build);
+    EXPECT_EQ(r.lifetime, game.campaign.lifetime);
+    EXPECT_EQ(r.recordedAt, clock.now());
+    EXPECT_EQ(r.finalScore, 0);
+    EXPECT_EQ(r.finalSector, 3);
+    EXPECT_TRUE(r.samples.empty());
+    EXPECT_EQ(r.startCredits, std::optional<std::int64_t>(game.campaign.credits));
+    EXPECT_FALSE(r.startThreat);  // only campaign runs carry the checkpoint's threat
+
+    // Played back, the run starts as the recording did, credits included.
+    Combat played(Campaign{}, clock);
+    decodeReplay(encodeReplay(r)).startOn(played);
+    EXPECT_EQ(played.campaign, game.campaign);
+    EXPECT_EQ(played.phase, game.phase);
+    EXPECT_EQ(played.enemies, game.enemies);
+    EXPECT_EQ(played.rng.seed, game.rng.seed);
 }
 
 TEST(FlightReplay, AnInstallThatIsNotOfferedStopsThePlayback) {

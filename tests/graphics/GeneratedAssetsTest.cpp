@@ -55,4 +55,27 @@ TEST(GeneratedAssets, TheFittingsBuildEveryModelForEmptyAndFullBuilds) {
     }
 }
 
+TEST(GeneratedAssets, EveryPictureDecodes) {
+    const scene::Art art = scene::Art::forExecutable();
+    struct Case {
+        const char* name;
+        scene::Image::Format format;
+    };
+    const Case cases[] = {
+        {"space.webp", scene::Image::Format::rgba8},
+        {"pickup-shield.webp", scene::Image::Format::rgba8},
+        {"flight-room.hdr", scene::Image::Format::rgba32f},
+        {"smaa-area.png", scene::Image::Format::rgba8},
+        {"smaa-search.png", scene::Image::Format::rgba8},
+    };
+    for (const Case& c : cases) {
+        scene::Image image = art.image(c.name);
+        EXPECT_EQ(image.format, c.format) << c.name;
+        EXPECT_GT(image.width, 0) << c.name;
+        EXPECT_EQ(image.pixels.size(),
+                  static_cast<std::size_t>(image.width) * image.height * image.bytesPerPixel())
+            << c.name;
+    }
+}
+
 }  // namespace

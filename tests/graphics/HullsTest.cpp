@@ -240,6 +240,14 @@ TEST(HullAsset, FileRulesThatWouldReadOutOfBoundsRejectTheModel) {
         edit(model);
         EXPECT_THROW(load(model), InvalidModel) << name;
     }
+    // An embedded picture wider than any we decode is refused before its pixels are allocated.
+    std::vector<std::uint8_t> wide = trianglePayload();
+    std::vector<std::uint8_t> huge = skerryvale::testing::pngBytes(maxImageSide + 1, 1, 0);
+    Json model = triangleModel();
+    model["bufferViews"].push_back({{"byteOffset", wide.size()}, {"byteLength", huge.size()}});
+    model["images"] = {{{"bufferView", 5}}};
+    wide.insert(wide.end(), huge.begin(), huge.end());
+    EXPECT_THROW(HullAsset::read(glb(model.dump(), wide), "a.glb"), InvalidModel);
     // An index equal to the vertex count is one past the last vertex.
     std::vector<std::uint8_t> payload = trianglePayload();
     payload[100] = 3;

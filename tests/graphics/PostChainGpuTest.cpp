@@ -12,6 +12,7 @@
 #include "graphics/HalfFloat.h"
 #include "graphics/SmaaTables.h"
 #include "platform/gl/Objects.h"
+#include "support/AllocationCounter.h"
 #include "support/GlTest.h"
 
 namespace skerryvale::graphics {
@@ -54,7 +55,10 @@ struct Scene {
 // Flat, a single bright pixel, a hard diagonal edge, an HDR gradient, and a bright block in the
 // top-left corner only (any flip or mirror of the passes moves its result).
 const Scene kScenes[] = {
-    {"flat", 23, 17, [](int, int) { return Rgba{0.3f, 0.6f, 0.9f, 1.0f}; }},
+    {"flat", 23, 17,
+     [](int, int) {
+         return Rgba{0.3f, 0.6f, 0.9f, 1.0f};
+     }},
     {"bright pixel", 37, 23,
      [](int x, int y) {
          return x == 11 && y == 7 ? Rgba{60.0f, 40.0f, 20.0f, 1.0f} : Rgba{0.05f, 0.05f, 0.1f, 1};
@@ -64,7 +68,9 @@ const Scene kScenes[] = {
          return 2 * x > 3 * y + 5 ? Rgba{5.0f, 4.0f, 3.0f, 1.0f} : Rgba{0.1f, 0.2f, 0.3f, 1.0f};
      }},
     {"HDR gradient", 33, 19,
-     [](int x, int y) { return Rgba{x * 0.25f, y * 0.2f, 8.0f - x * 0.2f, 1.0f}; }},
+     [](int x, int y) {
+         return Rgba{x * 0.25f, y * 0.2f, 8.0f - x * 0.2f, 1.0f};
+     }},
     // Long, shallow steps in both directions and a box with crossings: where the searches and
     // the area table matter most.
     {"shallow steps", 48, 30,
@@ -75,7 +81,9 @@ const Scene kScenes[] = {
          return Rgba{v, v * 0.8f, v * 0.5f, 1.0f};
      }},
     {"top-left block", 20, 14,
-     [](int x, int y) { return x < 3 && y < 2 ? Rgba{4, 4, 4, 1} : Rgba{0.2f, 0.2f, 0.2f, 1}; }},
+     [](int x, int y) {
+         return x < 3 && y < 2 ? Rgba{4, 4, 4, 1} : Rgba{0.2f, 0.2f, 0.2f, 1};
+     }},
 };
 
 FloatImage render(const Scene& s) {
@@ -175,9 +183,11 @@ TEST_F(PostChainGpu, BloomResizeReplacesAllLevels) {
 }
 
 struct Smaa {
+    explicit Smaa(bool stencilExport = true)
+        : gpu(SmaaTables::toRgba(SmaaTables::areaTable(), 2),
+              SmaaTables::toRgba(SmaaTables::searchTable(), 1), stencilExport) {}
     EdgeAntialiasingReference reference;
-    EdgeAntialiasing gpu{SmaaTables::toRgba(SmaaTables::areaTable(), 2),
-                         SmaaTables::toRgba(SmaaTables::searchTable(), 1)};
+    EdgeAntialiasing gpu;
 };
 
 Target srgbTarget(int width, int height) {
@@ -187,47 +197,56 @@ Target srgbTarget(int width, int height) {
     return t;
 }
 
+// Both forms of the last passes: with the blend marked through stencil export where the
+// driver has it, and the one-pass form.
 TEST_F(PostChainGpu, EdgeAntialiasingMatchesTheReference) {
-    Smaa smaa;
+    Smaa exporting(true);
+    Smaa onePass(false);
+    EXPECT_FALSE(onePass.gpu.usesStencilExport());
     bool sawWeights = false;
-    for (const Scene& s : kScenes) {
-        SCOPED_TRACE(s.name);
-        const FloatImage frame = render(s);
-        const FloatImage edges = EdgeAntialiasingReference::colorEdges(frame);
-        const FloatImage weights = smaa.reference.blendingWeights(edges);
-        const std::vector<std::uint8_t> expected =
-            EdgeAntialiasingReference::present(EdgeAntialiasingReference::neighborhood(frame, weights));
+    for (Smaa* form : {&exporting, &onePass})
+        for (const Scene& s : kScenes) {
+            Smaa& smaa = *form;
+            SCOPED_TRACE(::testing::Message()
+                         << s.name
+                         << (smaa.gpu.usesStencilExport() ? ", stencil export" : ", one pass"));
+            const FloatImage frame = render(s);
+            const FloatImage edges = EdgeAntialiasingReference::colorEdges(frame);
+            const FloatImage weights = smaa.reference.blendingWeights(edges);
+            const std::vector<std::uint8_t> expected = EdgeAntialiasingReference::present(
+                EdgeAntialiasingReference::neighborhood(frame, weights));
 
-        Target input = upload(frame, GL_RGBA16F);
-        Target output = srgbTarget(s.width, s.height);
-        smaa.gpu.encode(input.texture.get(), s.width, s.height, output.framebuffer.get());
+            Target input = upload(frame, GL_RGBA16F);
+            Target output = srgbTarget(s.width, s.height);
+            smaa.gpu.encode(input.texture.get(), s.width, s.height, output.texture.get());
 
-        const std::vector<std::uint8_t> gotEdges =
-            gl::readTextureBytes(smaa.gpu.edges(), s.width, s.height, 2);
-        for (int y = 0; y < s.height; ++y) {
-            for (int x = 0; x < s.width; ++x) {
-                const std::size_t i = (static_cast<std::size_t>(y) * s.width + x) * 2;
-                ASSERT_EQ(gotEdges[i], edges.at(x, y)[0] * 255) << x << "," << y;
-                ASSERT_EQ(gotEdges[i + 1], edges.at(x, y)[1] * 255) << x << "," << y;
+            const std::vector<std::uint8_t> gotEdges =
+                gl::readTextureBytes(smaa.gpu.edges(), s.width, s.height, 2);
+            for (int y = 0; y < s.height; ++y) {
+                for (int x = 0; x < s.width; ++x) {
+                    const std::size_t i = (static_cast<std::size_t>(y) * s.width + x) * 2;
+                    ASSERT_EQ(gotEdges[i], edges.at(x, y)[0] * 255) << x << "," << y;
+                    ASSERT_EQ(gotEdges[i + 1], edges.at(x, y)[1] * 255) << x << "," << y;
+                }
             }
-        }
-        const FloatImage gotWeights = download(smaa.gpu.weights(), s.width, s.height);
-        float worstWeight = 0.0f;
-        for (std::size_t i = 0; i < weights.texels.size(); ++i) {
-            worstWeight = std::max(worstWeight, std::fabs(gotWeights.texels[i] - weights.texels[i]));
-            if (weights.texels[i] > 0.0f) sawWeights = true;
-        }
-        // The GPU filters the 8-bit area table with its own weight precision.
-        EXPECT_LE(worstWeight, 0.01f);
+            const FloatImage gotWeights = download(smaa.gpu.weights(), s.width, s.height);
+            float worstWeight = 0.0f;
+            for (std::size_t i = 0; i < weights.texels.size(); ++i) {
+                worstWeight =
+                    std::max(worstWeight, std::fabs(gotWeights.texels[i] - weights.texels[i]));
+                if (weights.texels[i] > 0.0f) sawWeights = true;
+            }
+            // The GPU filters the 8-bit area table with its own weight precision.
+            EXPECT_LE(worstWeight, 0.01f);
 
-        const std::vector<std::uint8_t> got =
-            gl::readTextureBytes(output.texture, s.width, s.height, 4);
-        int worst = 0;
-        for (std::size_t i = 0; i < got.size(); ++i) {
-            worst = std::max(worst, std::abs(int(got[i]) - int(expected[i])));
+            const std::vector<std::uint8_t> got =
+                gl::readTextureBytes(output.texture, s.width, s.height, 4);
+            int worst = 0;
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                worst = std::max(worst, std::abs(int(got[i]) - int(expected[i])));
+            }
+            EXPECT_LE(worst, 1) << "8-bit output differs";
         }
-        EXPECT_LE(worst, 1) << "8-bit output differs";
-    }
     EXPECT_TRUE(sawWeights) << "no scene blended anything";
 }
 
@@ -236,7 +255,7 @@ TEST_F(PostChainGpu, EdgesSitWhereTheImageChangesInStoredOrientation) {
     const FloatImage frame = render(kScenes[5]);  // bright 3 x 2 block at the top left
     Target input = upload(frame, GL_RGBA16F);
     Target output = srgbTarget(frame.width, frame.height);
-    smaa.gpu.encode(input.texture.get(), frame.width, frame.height, output.framebuffer.get());
+    smaa.gpu.encode(input.texture.get(), frame.width, frame.height, output.texture.get());
     const std::vector<std::uint8_t> e = gl::readTextureBytes(smaa.gpu.edges(), 20, 14, 2);
     auto left = [&](int x, int y) { return e[(y * 20 + x) * 2]; };
     auto top = [&](int x, int y) { return e[(y * 20 + x) * 2 + 1]; };
@@ -250,23 +269,70 @@ TEST_F(PostChainGpu, EdgesSitWhereTheImageChangesInStoredOrientation) {
 }
 
 TEST_F(PostChainGpu, FlatImageIsJustToneMappedAndTargetsFollowTheSize) {
-    Smaa smaa;
-    const FloatImage frame = render(kScenes[0]);
-    Target input = upload(frame, GL_RGBA16F);
-    Target output = srgbTarget(frame.width, frame.height);
-    smaa.gpu.encode(input.texture.get(), frame.width, frame.height, output.framebuffer.get());
-    for (float v : download(smaa.gpu.weights(), frame.width, frame.height).texels) {
-        EXPECT_EQ(v, 0.0f);
-    }
-    const std::vector<std::uint8_t> expected = EdgeAntialiasingReference::present(frame);
-    const std::vector<std::uint8_t> got =
-        gl::readTextureBytes(output.texture, frame.width, frame.height, 4);
-    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], 1) << i;
+    for (bool stencilExport : {true, false}) {
+        SCOPED_TRACE(stencilExport);
+        Smaa smaa(stencilExport);
+        const FloatImage frame = render(kScenes[0]);
+        Target input = upload(frame, GL_RGBA16F);
+        Target output = srgbTarget(frame.width, frame.height);
+        smaa.gpu.encode(input.texture.get(), frame.width, frame.height, output.texture.get());
+        for (float v : download(smaa.gpu.weights(), frame.width, frame.height).texels) {
+            EXPECT_EQ(v, 0.0f);
+        }
+        const std::vector<std::uint8_t> expected = EdgeAntialiasingReference::present(frame);
+        const std::vector<std::uint8_t> got =
+            gl::readTextureBytes(output.texture, frame.width, frame.height, 4);
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], 1) << i;
 
-    const GLuint before = smaa.gpu.edges().get();
-    EXPECT_FALSE(smaa.gpu.ensureTargets(frame.width, frame.height));
-    EXPECT_EQ(smaa.gpu.edges().get(), before);
-    EXPECT_TRUE(smaa.gpu.ensureTargets(frame.width + 1, frame.height));
+        const GLuint before = smaa.gpu.edges().get();
+        EXPECT_FALSE(smaa.gpu.ensureTargets(frame.width, frame.height));
+        EXPECT_EQ(smaa.gpu.edges().get(), before);
+        EXPECT_TRUE(smaa.gpu.ensureTargets(frame.width + 1, frame.height));
+    }
+}
+
+// The blend on the GPU is quantised toward zero in half precision, exactly: pixel (1, 1) is
+// black with white above it and blends half with it; 0.5^(1 / 2.2) = 0.729740 is stored as
+// 1494 / 2048, where rounding to nearest would give 1495 / 2048.
+TEST_F(PostChainGpu, BlendIsQuantisedTowardZero) {
+    Smaa smaa;
+    FloatImage frame(3, 3, {0, 0, 0, 1});
+    frame.set(1, 0, {1, 1, 1, 1});
+    Target input = upload(frame, GL_RGBA16F);
+    Target output = srgbTarget(3, 3);
+    smaa.gpu.encode(input.texture.get(), 3, 3, output.texture.get());
+    FloatImage weights(3, 3, {0, 0, 0, 0});
+    weights.set(1, 1, {0.5f, 0, 0.5f, 0});  // equal offsets: blends vertically
+    glTextureSubImage2D(smaa.gpu.weights().get(), 0, 0, 0, 3, 3, GL_RGBA, GL_FLOAT,
+                        weights.texels.data());
+    smaa.gpu.presentPlain(input.texture.get(), output.texture.get());
+    const FloatImage film = download(smaa.gpu.film(), 3, 3);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(film.at(1, 1)[c], 1494.0f / 2048.0f) << c;
+    EXPECT_EQ(film.at(0, 0)[0], 0.0f);
+    // The fused pass gives the same pixel, tone-mapped.
+    smaa.gpu.present(input.texture.get(), output.texture.get());
+    const std::vector<std::uint8_t> got = gl::readTextureBytes(output.texture, 3, 3, 4);
+    const std::vector<std::uint8_t> expected = EdgeAntialiasingReference::present(film);
+    EXPECT_NEAR(got[(1 * 3 + 1) * 4], expected[(1 * 3 + 1) * 4], 1);
+}
+
+TEST_F(PostChainGpu, SteadyFramesAllocateNothing) {
+    Smaa smaa;
+    Bloom bloom;
+    const FloatImage frame = render(kScenes[2]);
+    Target hdr = upload(frame, GL_RGBA16F);
+    Target output = srgbTarget(frame.width, frame.height);
+    bloom.resize(frame.width, frame.height);
+    auto once = [&] {
+        bloom.encode(hdr.texture.get(), hdr.framebuffer.get(), 0.43f);
+        smaa.gpu.encode(hdr.texture.get(), frame.width, frame.height, output.texture.get());
+    };
+    once();  // the first frame makes the anti-aliasing targets
+    glFinish();
+    testing::AllocationScope scope;
+    once();
+    once();
+    EXPECT_EQ(scope.count(), 0u);
 }
 
 TEST_F(PostChainGpu, TablesOfTheWrongSizeAreRejected) {

@@ -78,6 +78,14 @@ TEST(AssetGenerator, WritesIntoAFolderAndLeavesUnchangedFilesAlone) {
     std::ifstream in(dir / "b.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "ho");
     EXPECT_FALSE(std::filesystem::exists(dir / "b.txt.part"));
+    // A name that cannot be written (a folder is in its way) fails loudly and leaves the folder
+    // and the other files as they were.
+    std::filesystem::create_directory(dir / "c.bin");
+    EXPECT_THROW(writeAssets(dir, {{"c.bin", {7}}}), std::runtime_error);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "c.bin"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "c.bin.part"));
+    // An output folder that is a file is refused too.
+    EXPECT_THROW(writeAssets(dir / "b.txt", files), std::exception);
     std::filesystem::remove_all(dir);
 }
 

@@ -5,6 +5,7 @@
 
 #include "assetgen/Generator.h"
 #include "assetgen/Hulls.h"
+#include "graphics/Fittings.h"
 #include "graphics/Hulls.h"
 #include "graphics/SmaaTables.h"
 #include "platform/scene/Image.h"
@@ -87,6 +88,49 @@ TEST(GameReaders, FindTheLookupTablesTexelForTexelInTheirPictures) {
             }
         }
     }
+}
+
+// Parts shown, counted by hand from the data: an empty build shows level-0 parts only (in the
+// gear: the two hardpoints and the cannon's two barrels and two muzzles; in the chassis: keel,
+// spine plate and reactor; in a drone: core, pod, eye and two fins). The practice build (every
+// weapon 20, triggers 3, drones 4, rapid 10) shows the cannon's 13 parts and the hardpoints, heat
+// sinks and feed vents (the rapid coil wants rapid 12), every one of the 18 chassis parts at
+// stage 3 and all 14 drone parts.
+TEST(GameReaders, BuildTheFittingsForAnEmptyAndThePracticeBuild) {
+    graphics::Fittings fittings(bytesOf("fittings.json"), bytesOf("fittings.bin"));
+    EXPECT_EQ(fittings.accents().size(), 5u);
+    Loadout empty;
+    Loadout practice;
+    for (const char* w : {"cannon", "laser", "missiles", "lightning", "plasma"}) practice.levels[w] = 20;
+    for (const char* t : {"cannonTrigger", "laserTrigger", "missileTrigger", "lightningTrigger", "plasmaTrigger"}) {
+        practice.levels[t] = 3;
+    }
+    practice.levels["drones"] = 4;
+    practice.levels["auto"] = 1;
+    practice.levels["rapid"] = 10;
+    practice.levels["shield"] = 10;
+    struct Case {
+        const char* model;
+        const Loadout* build;
+        size_t parts;
+        int stage;  // -1: not a chassis
+    };
+    const Case cases[] = {
+        {"gear", &empty, 6, -1},     {"chassis", &empty, 3, 0},     {"drone", &empty, 5, -1},
+        {"gear", &practice, 19, -1}, {"chassis", &practice, 18, 3}, {"drone", &practice, 14, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + (c.build == &empty ? " empty" : " practice"));
+        const auto node = fittings.model(c.model, *c.build, Weapon::cannon);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->children().size(), c.parts);
+        if (c.stage >= 0) {
+            EXPECT_EQ(fittings.stage(), c.stage);
+            EXPECT_TRUE(fittings.reactor());
+        }
+    }
+    // every other mount finds its accent and builds its own gear
+    for (Weapon mount : kAllWeapons) EXPECT_FALSE(fittings.model("gear", practice, mount)->children().empty());
 }
 
 }  // namespace

@@ -79,7 +79,11 @@ struct Maker {
             p.diffuse = {accent[0] * 0.6, accent[1] * 0.6, accent[2] * 0.6};
             p.metal = 0.1;
             p.rough = 0.3;
-        } else if (intensity == 0.06 || intensity == 0.08) {
+        } else if (intensity == 0.08) {
+            p.diffuse = {0.3, 0.34, 0.42};  // drone hull: tinted toward the weapon's colour
+            p.metal = 0.7;
+            p.rough = 0.3;
+        } else if (intensity == 0.06) {
             p.diffuse = kPlate;
             p.metal = 0.65;
             p.rough = 0.32;
@@ -201,7 +205,14 @@ std::vector<FittingPart> chassis() {
            false, 0.02);
     m.pair("stage three glow", none, 3, {blockAt({0.96, -0.05, 0.42}, {0.01, 0.008, 0.14}, 0.003)}, false, 1.5);
     // The reactor ring at the tail: the last part, turned about the ship's long axis.
-    m.part("reactor", none, 0, {ringAt({0, 0.0, 0.66}, 0.075, 0.02)}, false, 1.5);
+    // a ring with six vanes, so its spin shows
+    std::vector<std::pair<Shape, Transform>> reactor = {ringAt({0, 0.0, 0.66}, 0.075, 0.018)};
+    for (int i = 0; i < 6; ++i) {
+        reactor.push_back({box({0.008, 0.032, 0.01}, 0.002),
+                           at({0, 0.0, 0.66}) * Transform::rotateZ(kPi * i / 3) * at({0, 0.04, 0}) *
+                               Transform::rotateY(0.5)});
+    }
+    m.part("reactor", none, 0, reactor, false, 1.5);
     return parts;
 }
 
@@ -210,8 +221,8 @@ std::vector<FittingPart> drone() {
     Maker m{Frame::drone, parts};
     const std::optional<std::string> none;
     m.part("drone core", none, 0,
-           {{body({{0, 0.1, 0.1, 0.08, 2, 0}, {0.4, 0.4, 0.26, 0.2, 2.6, 0}, {1, 0.3, 0.2, 0.16, 2.6, 0}}, -0.9, 0.6, 8, 16,
-                  {0.5}),
+           {{body({{0, 0.06, 0.06, 0.05, 2, 0}, {0.4, 0.28, 0.2, 0.16, 2.6, 0}, {1, 0.2, 0.15, 0.13, 2.6, 0}}, -0.9, 0.6, 8, 16,
+                  {0.3, 0.6}),
              Transform{}}},
            false, 0.08);
     m.part("drone pod", none, 0, {{sphere(6, 12, 1), at({0, -0.28, 0.0}) * Transform::scale({0.16, 0.12, 0.45})}}, false, 0.05);

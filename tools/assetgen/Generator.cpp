@@ -54,13 +54,21 @@ void writeAssets(const std::filesystem::path& dir, const std::vector<GeneratedFi
         const auto path = dir / f.name;
         if (sameBytes(path, f.bytes)) continue;
         const auto temp = dir / (f.name + ".part");
+        bool written = false;
         {
             std::ofstream out(temp, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(f.bytes.data()),
                       static_cast<std::streamsize>(f.bytes.size()));
-            if (!out) throw std::runtime_error("cannot write " + temp.string());
+            out.close();
+            written = static_cast<bool>(out);
         }
-        std::filesystem::rename(temp, path);
+        std::error_code error;
+        if (written) std::filesystem::rename(temp, path, error);
+        if (!written || error) {
+            // the old file, if any, stays as it was; no half-written file is left behind
+            std::filesystem::remove(temp, error);
+            throw std::runtime_error("cannot write " + path.string());
+        }
     }
 }
 

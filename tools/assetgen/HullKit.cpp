@@ -145,6 +145,24 @@ std::vector<Vec3> arc(Vec3 centre, double radius, double from, double to, int n,
     return out;
 }
 
+std::vector<Vec3> smoothPath(const std::vector<Vec3>& points, int per) {
+    std::vector<Vec3> out;
+    const size_t n = points.size();
+    if (n < 2) return points;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const Vec3 p0 = points[i == 0 ? 0 : i - 1], p1 = points[i], p2 = points[i + 1];
+        const Vec3 p3 = points[i + 2 < n ? i + 2 : n - 1];
+        for (int k = 0; k < per; ++k) {
+            const double t = static_cast<double>(k) / per, t2 = t * t, t3 = t2 * t;
+            out.push_back((p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 +
+                           (p1 * 3 - p0 - p2 * 3 + p3) * t3) *
+                          0.5);
+        }
+    }
+    out.push_back(points.back());
+    return out;
+}
+
 void engine(PartBuilder& part, const Palette& paint, Vec3 front, double length, double radius,
             bool mirrored) {
     // cowling: a short intake lip, a fat middle and a flared nozzle ring

@@ -50,6 +50,9 @@ Shape ribbon(const std::vector<Vec3>& path, const std::vector<double>& widths,
 // measured toward -z), n + 1 points.
 std::vector<Vec3> arc(Vec3 centre, double radius, double from, double to, int n, double dy = 0);
 
+// A smooth curve through the given points (Catmull-Rom), `per` points per span.
+std::vector<Vec3> smoothPath(const std::vector<Vec3>& points, int per);
+
 // A round engine along z from front to back, with a glowing nozzle face at the back.
 void engine(PartBuilder& part, const Palette& paint, Vec3 front, double length, double radius,
             bool mirrored = false);

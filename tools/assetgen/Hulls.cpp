@@ -247,7 +247,7 @@ Model carrier() {
     PartBuilder hull("hull");
     hull.add(body({{0, 0.3, 0.1, 0.08, 5, 0}, {0.15, 0.55, 0.16, 0.12, 6, 0}, {0.8, 0.6, 0.17, 0.13, 6, 0},
                    {1, 0.5, 0.14, 0.11, 6, 0}},
-                  -0.85, 0.72, 10, 24, {0.3, 0.55, 0.8}, 0, false, false),
+                  -0.85, 0.72, 10, 20, {0.3, 0.55, 0.8}, 0, false, false),
              c.plate, 35);
     hull.add(box({0.42, 0.02, 0.62}, 0.01), deck, 35, at({0, 0.17, 0.0}));
     for (int i = 0; i < 6; ++i) {
@@ -259,9 +259,10 @@ Model carrier() {
 
     Pair sponson("sponson");
     sponson.add(body({{0, 0.05, 0.05, 0.05, 2.6, 0}, {0.2, 0.14, 0.12, 0.1, 3, 0}, {1, 0.13, 0.1, 0.09, 3, 0}},
-                     -0.6, 0.6, 8, 16, {0.4, 0.7}, 0.72),
+                     -0.6, 0.6, 8, 14, {0.4, 0.7}, 0.72),
                 c.panel, 38);
-    sponson.add(box({0.05, 0.05, 0.2}, 0.01), c.trim, 35, at({0.6, 0, -0.1}));
+    sponson.add(wing({0.5, 0.0, -0.05}, {0.66, 0.0, 0.0}, 0.7, 0.55, 0.07, 0.06, {0, 1, 0}, 1), c.trim, 30);
+    sponson.add(wing({0.5, 0.0, 0.5}, {0.66, 0.0, 0.5}, 0.2, 0.16, 0.05, 0.04, {0, 1, 0}, 1), c.trim, 30);
     sponson.add(box({0.015, 0.02, 0.3}, 0.005), c.glow, 35, at({0.86, 0.0, 0.0}));
     sponson.into(m);
 
@@ -274,6 +275,12 @@ Model carrier() {
 
     PartBuilder engines("engines");
     for (int i = 0; i < 4; ++i) engine(engines, c, {-0.36 + 0.24 * i, 0, 0.6}, 0.3, 0.09);
+    // deck-edge landing lights
+    for (int i = 0; i < 5; ++i) {
+        for (double side : {-1.0, 1.0}) {
+            engines.add(box({0.012, 0.008, 0.012}, 0), c.glow, 35, at({side * 0.44, 0.185, -0.5 + 0.25 * i}));
+        }
+    }
     m.nodes.push_back(engines.finish());
     return m;
 }
@@ -282,7 +289,7 @@ Model carrier() {
 // forward around it.
 Model reaper() {
     Model m;
-    const Palette c = paint(m, "reaper", 0x4A1220, 0x6E1C2C, 0x141014, 0xFF2F3F, 4.5);
+    const Palette c = paint(m, "reaper", 0x7A1C30, 0x9A2A3E, 0x1C1418, 0xFF2F3F, 4.5);
     PartBuilder spine("spine");
     spine.add(body({{0, 0.04, 0.04, 0.04, 2, 0}, {0.2, 0.16, 0.12, 0.08, 2.6, 0}, {0.45, 0.12, 0.09, 0.07, 2.6, 0},
                     {1, 0.07, 0.05, 0.05, 2.2, 0}},
@@ -294,20 +301,21 @@ Model reaper() {
     m.nodes.push_back(spine.finish());
 
     Pair blades("scythe");
-    // from the flank, out and round to a hook that points back at the prow
-    auto path = arc({0.05, 0.0, -0.1}, 0.52, -1.25, 1.55, 14, 0.0);
+    // from the shoulder out and back, then round into a hook whose point reaches forward
+    const auto path = smoothPath({{0.1, 0.0, -0.22}, {0.34, 0.015, -0.02}, {0.56, 0.0, 0.2}, {0.7, -0.01, 0.02},
+                                  {0.68, -0.02, -0.3}, {0.56, -0.025, -0.58}, {0.38, -0.03, -0.76}},
+                                 3);
     std::vector<double> w, t;
     for (size_t i = 0; i < path.size(); ++i) {
         const double k = static_cast<double>(i) / (path.size() - 1);
-        w.push_back(0.07 + 0.2 * std::sin(kPi * std::pow(k, 0.7)));
-        t.push_back(0.07 * (1 - 0.6 * k));
+        w.push_back(0.08 + 0.17 * std::sin(kPi * std::pow(k, 0.75)));
+        t.push_back(0.07 * (1 - 0.65 * k));
     }
     blades.add(ribbon(path, w, t, {0, 1, 0}, 10), c.plate, 35);
-    auto edge = arc({0.05, 0.02, -0.1}, 0.47, -0.9, 1.35, 12, 0.0);
-    blades.add(ribbon(edge, {0.03}, {0.05}, {0, 1, 0}, 6), c.glow, 40);
-    blades.add(ribbon({{0.06, 0, 0.35}, {0.2, 0, 0.45}, {0.38, 0, 0.5}}, {0.12, 0.1}, {0.06, 0.05},
-                      {0, 1, 0}, 8, false),
-               c.panel, 40);
+    std::vector<Vec3> edge(path.begin() + 2, path.end() - 2);
+    for (auto& p : edge) p = p + Vec3{0, 0.03, 0};
+    blades.add(ribbon(edge, {0.025}, {0.04}, {0, 1, 0}, 6), c.glow, 40);
+    blades.add(box({0.09, 0.06, 0.12}, 0.03), c.trim, 35, at({0.14, 0.0, -0.2}) * Transform::rotateY(0.5));
     blades.into(m);
 
     Pair vanes("vane");
@@ -327,6 +335,10 @@ Model wraith() {
                     -1.05, 0.7, 14, 14, {0.42, 0.6}, 0, true, true),
                c.plate, 40);
     needle.add(sphere(6, 10, 1), c.glow, 60, at({0, 0.03, -0.35}) * Transform::scale({0.03, 0.03, 0.09}));
+    // a glowing heart amidships, ringed, and a wisp at the tail
+    needle.add(sphere(8, 14, 0.055), c.glow, 60, at({0, 0.02, 0.12}));
+    needle.add(torus(20, 6, 0.075, 0.012), c.panel, 45, at({0, 0.02, 0.12}) * Transform::rotateX(kPi / 2));
+    needle.add(tube(10, 0.018, 0.0, 0.7, 0.95), c.glow, 40);
     m.nodes.push_back(needle.finish());
 
     Pair vanes("vane");
@@ -338,7 +350,8 @@ Model wraith() {
               c.glow, 40);
     vanes.add(ribbon({{0.03, -0.01, 0.1}, {0.12, -0.04, 0.45}, {0.2, -0.06, 0.9}, {0.22, -0.07, 1.05}},
                      {0.08, 0.05, 0.03}, {0.016, 0.012, 0.008}, {0, 1, 0}, 10),
-              c.trim, 35);
+              c.plate, 35);
+    vanes.add(sphere(5, 8, 0.022), c.glow, 60, at({0.6, -0.02, 1.0}));
     vanes.into(m);
 
     Pair barbs("barb");
@@ -346,7 +359,7 @@ Model wraith() {
         const double z = -0.6 + 0.22 * i;
         barbs.add(ribbon({{0.03, 0, z}, {0.1, 0.0, z + 0.06}, {0.16, -0.01, z + 0.16}}, {0.04, 0.025}, {0.012, 0.008},
                          {0, 1, 0}, 6),
-                  c.trim, 35);
+                  c.panel, 35);
     }
     barbs.into(m);
     PartBuilder crest("crest");
@@ -485,6 +498,21 @@ Model reaver() {
         armour.add(box({0.008, 0.012, 0.08}, 0.003), c.glow, 35, at({0.365, 0.04, -0.2 + 0.3 * i}));
     }
     armour.into(m);
+    PartBuilder dorsal("dorsal armour");
+    for (int i = 0; i < 4; ++i) {
+        const double z = -0.3 + 0.27 * i;
+        dorsal.add(box({0.14 - 0.015 * i, 0.025, 0.1}, 0.02), c.panel, 35,
+                   at({0, 0.215 + 0.004 * i, z}) * Transform::rotateX(-0.08));
+        dorsal.add(box({0.1 - 0.012 * i, 0.006, 0.008}, 0), c.glow, 35, at({0, 0.243 + 0.004 * i, z + 0.085}));
+    }
+    dorsal.add(tube(6, 0.008, 0.004, 0.0, 0.22), c.trim, 40, at({0.06, 0.26, 0.55}) * Transform::rotateX(-kPi / 2));
+    dorsal.add(sphere(4, 8, 0.012), c.glow, 60, at({0.06, 0.48, 0.55}));
+    dorsal.add(torus(16, 4, 0.05, 0.01), c.trim, 45, at({-0.08, 0.3, 0.6}) * Transform::rotateX(0.6));
+    for (int i = 0; i < 5; ++i) {
+        dorsal.add(box({0.012, 0.01, 0.05}, 0), c.glow, 35, at({-0.12 + 0.06 * i, 0.16, 0.72}));
+    }
+    m.nodes.push_back(dorsal.finish());
+
     PartBuilder lance("lance emitter");
     lance.add(tube(20, 0.09, 0.07, -1.02, -0.35), c.plate, 40);
     lance.add(tube(20, 0.12, 0.12, -0.5, -0.35), c.panel, 40);
@@ -535,6 +563,10 @@ Model seraph() {
              c.plate, 40);
     core.add(sphere(10, 18, 0.12), c.glow, 60, at({0, 0.14, -0.25}));
     core.add(box({0.02, 0.02, 0.45}, 0.006), gold, 35, at({0, 0.17, 0.2}));
+    for (int i = 0; i < 3; ++i) {
+        core.add(sphere(6, 12, 0.035 - 0.006 * i), c.glow, 60, at({0, 0.16, 0.05 + 0.16 * i}));
+        core.add(torus(16, 4, 0.045 - 0.006 * i, 0.008), gold, 45, at({0, 0.16, 0.05 + 0.16 * i}) * Transform::rotateX(kPi / 2));
+    }
     m.nodes.push_back(core.finish());
 
     PartBuilder halo("halo");
@@ -562,7 +594,8 @@ Model seraph() {
             std::vector<Vec3> vein = {root + dir * 0.05 + Vec3{0, 0.035, 0},
                                       root + dir * (len * 0.5) + Vec3{0, 0.065, 0},
                                       root + dir * (len * 0.85) + side * 0.05 + Vec3{0, 0.06, 0}};
-            if (k == 0) w.add(ribbon(vein, {0.025, 0.02}, {0.03, 0.02}, {0, 1, 0}, 6), c.glow, 40);
+            w.add(ribbon(vein, {k == 0 ? 0.025 : 0.014, 0.012}, {0.03, 0.02}, {0, 1, 0}, 6),
+                  k == 0 ? c.glow : gold, 40);
         }
         w.add(sphere(6, 10, 0.05), gold, 60, at(root));
         w.into(m);

@@ -70,7 +70,6 @@ struct Chain {
     gl::Texture hdr;
     gl::Framebuffer hdrTarget;
     gl::Texture output;
-    gl::Framebuffer outputTarget;
     int width;
     int height;
 
@@ -78,7 +77,6 @@ struct Chain {
         : hdr(gl::createTexture2D(GL_RGBA16F, w, h)),
           hdrTarget(gl::createFramebuffer(hdr)),
           output(gl::createTexture2D(GL_SRGB8_ALPHA8, w, h)),
-          outputTarget(gl::createFramebuffer(output)),
           width(w),
           height(h) {
         bloom.resize(w, h);
@@ -124,8 +122,11 @@ int render(const Options& o) {
     Chain chain(o.width, o.height);
     chain.scene.draw(chain.hdrTarget.get(), o.width, o.height, o.frame);
     chain.bloom.encode(chain.hdr.get(), chain.hdrTarget.get(), kStrength);
-    chain.smaa.encode(chain.hdr.get(), o.width, o.height, chain.outputTarget.get());
-    if (o.uiDemo) drawUiDemo(chain.outputTarget.get(), o.width, o.height);
+    chain.smaa.encode(chain.hdr.get(), o.width, o.height, chain.output.get());
+    if (o.uiDemo) {
+        gl::Framebuffer outputTarget = gl::createFramebuffer(chain.output);
+        drawUiDemo(outputTarget.get(), o.width, o.height);
+    }
     const std::vector<std::uint8_t> pixels = gl::readTextureBytes(chain.output, o.width, o.height, 4);
     try {
         platform::PngWriter::write(o.out, o.width, o.height, pixels);
@@ -143,7 +144,7 @@ int bench(const Options& o, const std::string& renderer) {
     std::map<std::string, std::vector<double>> bare;
     const GLuint hdr = chain.hdr.get();
     const GLuint hdrTarget = chain.hdrTarget.get();
-    const GLuint out = chain.outputTarget.get();
+    const GLuint out = chain.output.get();
     for (int frame = 0; frame < o.bench; ++frame) {
         chain.scene.draw(hdrTarget, 1280, 720, frame);
         ours["bloom"].push_back(timed([&] { chain.bloom.encode(hdr, hdrTarget, kStrength); }));

@@ -52,6 +52,9 @@ struct FramebufferDeleter {
 struct VertexArrayDeleter {
     void operator()(GLuint name) const { glDeleteVertexArrays(1, &name); }
 };
+struct RenderbufferDeleter {
+    void operator()(GLuint name) const { glDeleteRenderbuffers(1, &name); }
+};
 struct SamplerDeleter {
     void operator()(GLuint name) const { glDeleteSamplers(1, &name); }
 };
@@ -69,6 +72,7 @@ using Buffer = Object<BufferDeleter>;
 using Texture = Object<TextureDeleter>;
 using Framebuffer = Object<FramebufferDeleter>;
 using VertexArray = Object<VertexArrayDeleter>;
+using Renderbuffer = Object<RenderbufferDeleter>;
 using Sampler = Object<SamplerDeleter>;
 using Query = Object<QueryDeleter>;
 using Program = Object<ProgramDeleter>;

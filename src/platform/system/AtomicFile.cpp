@@ -70,6 +70,13 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
     return syncFolder(folder);
 }
 
+bool writeFileCreatingFolders(const std::filesystem::path& path, std::string_view bytes,
+                              mode_t mode) {
+    const std::filesystem::path folder = path.parent_path();
+    if (!folder.empty() && !makeFolders(folder, 0700, false)) return false;
+    return writeFileAtomically(path, bytes, mode);
+}
+
 FileContents readFileBounded(const std::filesystem::path& path, std::size_t limit) {
     FileContents result;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

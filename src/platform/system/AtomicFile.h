@@ -18,6 +18,11 @@ namespace skerryvale::platform {
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          mode_t mode = 0600);
 
+// writeFileAtomically after creating the file's folder and its parents (mode 0700) where they are
+// missing: how the game writes "last-replay.json" into its data folder.
+bool writeFileCreatingFolders(const std::filesystem::path& path, std::string_view bytes,
+                              mode_t mode = 0600);
+
 enum class ReadStatus { ok, missing, tooLarge, failed };
 
 struct FileContents {

@@ -9,6 +9,7 @@
 #include "platform/gl/FullScreenTriangle.h"
 #include "platform/gl/Objects.h"
 #include "platform/gl/ShaderProgram.h"
+#include "platform/gl/WindowPresent.h"
 
 namespace skerryvale::gl {
 namespace {
@@ -143,6 +144,28 @@ void main() {
         }
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Presenting turns the frame over exactly once: stored row 0 lands in the target's last row.
+TEST_F(GlLayer, PresentTurnsTheFrameUpright) {
+    const std::uint8_t rows[2][3][4] = {
+        {{1, 2, 3, 255}, {4, 5, 6, 255}, {7, 8, 9, 255}},
+        {{10, 11, 12, 255}, {13, 14, 15, 255}, {16, 17, 18, 255}}};
+    Texture frame = createTexture2D(GL_SRGB8_ALPHA8, 3, 2, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTextureSubImage2D(frame.get(), 0, 0, 0, 3, 2, GL_RGBA, GL_UNSIGNED_BYTE, rows);
+    Framebuffer source = createFramebuffer(frame);
+    Texture window = createTexture2D(GL_SRGB8_ALPHA8, 3, 2, GL_NEAREST);
+    Framebuffer target = createFramebuffer(window);
+    presentUpright(source.get(), 3, 2, target.get(), 3, 2);
+    const std::vector<std::uint8_t> got = readTextureBytes(window, 3, 2, 4);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                EXPECT_EQ(got[(y * 3 + x) * 4 + c], rows[1 - y][x][c]) << x << "," << y;
+            }
+        }
+    }
 }
 
 }  // namespace

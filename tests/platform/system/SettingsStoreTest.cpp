@@ -265,6 +265,22 @@ TEST(AtomicFile, AWriterKilledAtAnyMomentLeavesOneWholeValue) {
     }
 }
 
+TEST(AtomicFile, TheDataFolderIsMadeOnFirstWrite) {
+    TemporaryFolder folder;
+    const fs::path replay = folder.path() / "share" / "Skerryvale" / "last-replay.json";
+    ASSERT_TRUE(writeFileCreatingFolders(replay, "{\"seed\":7}"));
+    EXPECT_EQ(modeOf(replay.parent_path()), 0700u);
+    EXPECT_EQ(modeOf(replay), 0600u);
+    EXPECT_EQ(readFileBounded(replay, 100).bytes, "{\"seed\":7}");
+    ASSERT_TRUE(writeFileCreatingFolders(replay, "{}"));
+    EXPECT_EQ(readFileBounded(replay, 100).bytes, "{}");
+    EXPECT_EQ(namesIn(replay.parent_path()), std::set<std::string>{"last-replay.json"});
+    // A file standing where the folder should be: refused, nothing lost.
+    ASSERT_TRUE(writeFileAtomically(folder.path() / "plain", "keep"));
+    EXPECT_FALSE(writeFileCreatingFolders(folder.path() / "plain" / "x.json", "{}"));
+    EXPECT_EQ(readFileBounded(folder.path() / "plain", 100).bytes, "keep");
+}
+
 TEST(AtomicFile, BoundedReadsTellMissingTooLargeAndFailedApart) {
     TemporaryFolder folder;
     ASSERT_TRUE(writeFileAtomically(folder.path() / "ten", "0123456789"));

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "XvfbDisplay.h"
+#include "support/AllocationCounter.h"
 #include "platform/system/ChildProcess.h"
 #include "platform/system/Environment.h"
+#include "platform/system/FramePacer.h"
 #include "platform/window/DesktopClipboard.h"
 #include "platform/window/EventPump.h"
 #include "platform/window/GameWindow.h"
@@ -142,6 +145,51 @@ TEST_F(WindowOnX, ADrawnFrameReachesTheScreen) {
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     window_->swap();
+}
+
+TEST_F(WindowOnX, FramesFollowTheDisplaysCadence) {
+    // Xvfb's swap never waits for a display, so the pacer does the waiting: every target lies a
+    // whole number of intervals after the first, and each is later than the one before.
+    SystemMonotonicClock clock;
+    FramePacer pacer(clock, window_->refreshInterval());
+    const double interval = pacer.interval();
+    const double first = pacer.beginFrame();
+    double previous = first;
+    for (int frame = 0; frame < 8; ++frame) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        window_->swap();
+        pacer.framePresented();
+        const double target = pacer.beginFrame();
+        const double slots = (target - first) / interval;
+        EXPECT_NEAR(slots, std::round(slots), 1e-6) << frame;
+        EXPECT_GT(target, previous) << frame;
+        previous = target;
+    }
+}
+
+TEST_F(WindowOnX, ASteadyFramesInputAndPacingAllocateNothing) {
+    SystemMonotonicClock clock;
+    FramePacer pacer(clock, window_->refreshInterval());
+    std::vector<InputEvent> events;
+    events.reserve(256);
+    // Events that arrive while the frame runs: pointer motion and key presses.
+    for (int i = 0; i < 16; ++i) {
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.windowID = window_->id();
+        motion.motion.x = 10 + i;
+        SDL_PushEvent(&motion);
+    }
+    std::size_t seen = 0;
+    skerryvale::testing::AllocationScope scope;
+    for (int frame = 0; frame < 4; ++frame) {
+        pump_->poll(events);
+        seen += events.size();
+        pacer.beginFrame();
+        pacer.framePresented();
+    }
+    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_GE(seen, 16u);
 }
 
 TEST_F(WindowOnX, TypedKeysArriveWithTheGamesCodes) {

@@ -1,0 +1,133 @@
+// The flight engine's two figures:
+//   SubStepAtCaps   one simulation sub-step with 72 enemies, 196 player and 48 hostile rounds
+//                   and the practice build firing everything (target: well under 20 us);
+//   ScriptedRun     a whole scripted campaign run, as simulated seconds per wall second
+//                   (target: at least 5000).
+// Each also reports its time against Reference, a fixed floating-point loop measured in the same
+// run, so the ratios hold across machines.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "engine/Combat.h"
+#include "sim/HeadlessRun.h"
+
+namespace {
+
+using namespace skerryvale;
+
+constexpr Date kDay{1773014400.0};
+
+double referenceWork(int n) {
+    double sum = 0;
+    for (int i = 0; i < n; ++i) sum += std::sin(i * 0.001) * std::sqrt(i + 1.0);
+    return sum;
+}
+
+// Seconds per call of the reference loop (10 000 terms), measured once.
+double referenceSeconds() {
+    static const double seconds = [] {
+        double best = 1e9;
+        for (int round = 0; round < 20; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(referenceWork(10000));
+            const auto stop = std::chrono::steady_clock::now();
+            best = std::min(best, std::chrono::duration<double>(stop - start).count());
+        }
+        return best;
+    }();
+    return seconds;
+}
+
+void Reference(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(referenceWork(10000));
+}
+BENCHMARK(Reference);
+
+Combat atTheCaps(const Clock& clock) {
+    Combat c(Campaign{}, clock);
+    c.startMode(Campaign{}, RunMode::practice, 20, 7u, std::nullopt);
+    c.enemies.clear();
+    c.shots.clear();
+    for (int i = 0; i < 72; ++i) {
+        Enemy e;
+        e.id = ++c.nextID;
+        e.hull = i % 7 == 0 ? Hull::wraith : (i % 3 == 0 ? Hull::bulwark : Hull::manta);
+        e.radius = 24;
+        e.maxHP = e.hp = 1e12;
+        e.speed = 120;
+        e.lane = 100 + (i % 12) * 50;
+        e.p = {700 + (i / 12) * 130.0, e.lane};
+        e.originX = e.p.x + 600;
+        e.age = 5;
+        e.formation = i % 4;
+        e.gunner = i % 2 == 0;
+        e.evasion = 0.5;
+        e.shotTime = 0.5 + 0.01 * i;
+        e.special = 99;
+        c.enemies.push_back(e);
+    }
+    const Round kinds[] = {Round::cannon, Round::laser, Round::missile, Round::plasma};
+    for (int i = 0; i < 196 + 48; ++i) {
+        Shot s;
+        s.id = ++c.nextID;
+        s.kind = i < 196 ? kinds[i % 4] : Round::hostile;
+        s.damage = 1;
+        s.p = {300 + (i % 40) * 30.0, 80 + (i % 23) * 30.0};
+        s.startX = s.p.x - 100;
+        s.velocity = s.kind == Round::hostile ? Point{-200, 10} : Point{400, 0};
+        s.life = 3;
+        s.age = 0.5;
+        c.shots.push_back(s);
+    }
+    c.immunity = 1e9;  // the fighter survives the benchmark
+    return c;
+}
+
+void SubStepAtCaps(benchmark::State& state) {
+    const FixedClock clock{kDay};
+    const Combat start = atTheCaps(clock);
+    Combat c = start;
+    const Control input{{0, 0.5}, std::nullopt, true, false};
+    int steps = 0;
+    for (auto _ : state) {
+        if (++steps % 16 == 0) {
+            state.PauseTiming();
+            c = start;
+            state.ResumeTiming();
+        }
+        c.step(1.0 / 120, input);
+        c.events.clear();
+        c.soundCues.clear();
+    }
+    state.counters["vs_reference"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * referenceSeconds(),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(SubStepAtCaps)->Unit(benchmark::kMicrosecond);
+
+void ScriptedRun(benchmark::State& state) {
+    const FixedClock clock{kDay};
+    double simulated = 0;
+    for (auto _ : state) {
+        sim::RunOptions options;
+        options.seed = 0xBEEF;
+        options.seconds = 120;
+        options.retry = true;
+        sim::HeadlessRun run(options, clock);
+        run.run();
+        simulated += run.result().simulatedSeconds;
+    }
+    state.counters["simulated_per_wall_second"] =
+        benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    state.counters["vs_reference"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * referenceSeconds(),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(ScriptedRun)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,140 @@
+#include "sim/HeadlessRun.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/StateDigest.h"
+
+namespace skerryvale::sim {
+
+namespace {
+Campaign initialCampaign(const RunOptions& options, const Clock& clock) {
+    Campaign campaign = Campaign::fresh(clock.now());
+    if (options.seed) campaign.seed = *options.seed;
+    campaign.wave = std::clamp<std::int64_t>(options.sector, 1, 9999);
+    return campaign;
+}
+}  // namespace
+
+const char* phaseName(Phase phase) {
+    switch (phase) {
+    case Phase::hangar: return "hangar";
+    case Phase::flight: return "flight";
+    case Phase::paused: return "paused";
+    case Phase::workshop: return "workshop";
+    case Phase::dying: return "dying";
+    case Phase::lost: return "lost";
+    }
+    return "hangar";
+}
+
+HeadlessRun::HeadlessRun(const RunOptions& options, const Clock& clock)
+    : options_(options),
+      combat_(Campaign{}, clock),
+      initial_(initialCampaign(options, clock)),
+      jitter_{options.jitter.value_or(1)} {
+    start();
+}
+
+void HeadlessRun::start() {
+    const std::optional<std::uint32_t> custom =
+        options_.mode == RunMode::campaign ? std::nullopt : options_.seed;
+    combat_.startMode(initial_, options_.mode, options_.sector, custom, std::nullopt);
+}
+
+Control HeadlessRun::input() {
+    Control control;
+    if (options_.pilot == Pilot::idle) return control;
+    const double t = combat_.elapsed;
+    // Weave up and down the field, drift back and forth, tap fire every 0.3 s and hold it.
+    control.axis = {0.6 * std::sin(0.7 * t), std::sin(1.3 * t) > 0 ? 1.0 : -1.0};
+    control.held = true;
+    control.pressed = frames_ % 18 == 0;
+    return control;
+}
+
+void HeadlessRun::shop() {
+    if (options_.pilot != Pilot::scripted) return;
+    if (combat_.phase == Phase::flight || combat_.phase == Phase::lost) combat_.openWorkshop();
+    while (combat_.phase == Phase::workshop) {
+        const std::int64_t before = combat_.campaign.credits;
+        combat_.install(0);
+        if (combat_.campaign.credits < before) ++creditsSpent_;
+        if (combat_.phase == Phase::workshop && combat_.campaign.credits >= before) break;
+    }
+}
+
+bool HeadlessRun::frame() {
+    if (over_) return false;
+    double dt = options_.dt;
+    if (options_.jitter) dt = 0.05 * jitter_.unit();
+    if (!(dt >= 0)) dt = 0;
+    dt = std::min(dt, 0.05);
+    lastDt_ = dt;
+
+    const std::int64_t killsBefore = combat_.kills;
+    if (combat_.phase == Phase::flight) {
+        const Control control = input();
+        const auto n = static_cast<int>(std::ceil(dt * 120));
+        for (int i = 0; i < n && combat_.phase == Phase::flight; ++i) {
+            Control sub = control;
+            sub.pressed = control.pressed && i == 0;
+            combat_.step(dt / n, sub);
+        }
+        shop();
+    } else if (combat_.phase == Phase::dying) {
+        combat_.deathTime -= dt;
+        if (combat_.deathTime <= 0) {
+            combat_.phase = Phase::lost;
+            combat_.openWorkshop();
+        }
+    }
+    // A workshop that the scripted pilot does not shop in is closed without installing.
+    if (combat_.phase == Phase::workshop) {
+        shop();
+        if (combat_.phase == Phase::workshop) {
+            combat_.choices.clear();
+            combat_.phase = combat_.returnPhase;
+        }
+    }
+    kills_ += std::max<std::int64_t>(combat_.kills - killsBefore, 0);
+
+    combat_.events.clear();
+    combat_.soundCues.clear();
+    simulated_ += dt;
+    ++frames_;
+
+    if (combat_.phase == Phase::lost) {
+        if (options_.retry) {
+            initial_ = combat_.campaign;  // the checkpoint: same sector, worn boss, bought cards
+            start();
+        } else {
+            over_ = true;
+        }
+    }
+    if (simulated_ >= options_.seconds) over_ = true;
+    return !over_;
+}
+
+void HeadlessRun::run() {
+    while (frame()) {
+    }
+}
+
+RunResult HeadlessRun::result() const {
+    RunResult r;
+    r.mode = options_.mode;
+    r.seed = combat_.campaign.seed;
+    r.startSector = options_.sector;
+    r.simulatedSeconds = simulated_;
+    r.frames = frames_;
+    r.phase = combat_.phase;
+    r.sector = combat_.campaign.wave;
+    r.score = combat_.campaign.score;
+    r.kills = kills_;
+    r.creditsSpent = creditsSpent_;
+    r.digest = stateDigest(combat_);
+    return r;
+}
+
+}  // namespace skerryvale::sim

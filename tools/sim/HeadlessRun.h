@@ -1,0 +1,81 @@
+#pragma once
+
+// Flies one run without a display, frame by frame, the way the game's frame loop does: each
+// frame's time step (at most 0.05 s) is cut into equal sub-steps of at most 1/120 s, the fire
+// press reaches only the first, the dying phase runs its timer down and then offers the
+// workshop. A pilot supplies the input: idle (nothing) or scripted (weaves, fires, buys the
+// first card whenever it can, retries after a loss when asked to).
+
+#include <cstdint>
+#include <optional>
+
+#include "engine/Clock.h"
+#include "engine/Combat.h"
+#include "engine/FlightRandom.h"
+#include "engine/RunMode.h"
+
+namespace skerryvale::sim {
+
+enum class Pilot { idle, scripted };
+
+struct RunOptions {
+    RunMode mode = RunMode::campaign;
+    std::optional<std::uint32_t> seed;  // the campaign's seed, or the run's custom seed
+    std::int64_t sector = 1;
+    double seconds = 60;
+    double dt = 1.0 / 60;                 // fixed frame step ...
+    std::optional<std::uint32_t> jitter;  // ... or steps drawn in 0 ... 0.05 s from this seed
+    Pilot pilot = Pilot::scripted;
+    bool retry = false;  // after a loss, start the same run again (the soak test's pilot)
+};
+
+struct RunResult {
+    RunMode mode = RunMode::campaign;
+    std::uint32_t seed = 0;
+    std::int64_t startSector = 1;
+    double simulatedSeconds = 0;
+    std::int64_t frames = 0;
+    Phase phase = Phase::hangar;
+    std::int64_t sector = 1;
+    std::int64_t score = 0;
+    std::int64_t kills = 0;
+    std::int64_t creditsSpent = 0;
+    std::uint64_t digest = 0;
+};
+
+class HeadlessRun {
+public:
+    HeadlessRun(const RunOptions& options, const Clock& clock);
+
+    // Advances one frame; false once the run is over (time is up, or a loss without retry).
+    bool frame();
+    // Flies frames until the run is over.
+    void run();
+
+    Combat& combat() { return combat_; }
+    const Combat& combat() const { return combat_; }
+    RunResult result() const;
+    // The time step of the last frame.
+    double lastDt() const { return lastDt_; }
+
+private:
+    void start();
+    Control input();
+    void shop();
+
+    RunOptions options_;
+    Combat combat_;
+    Campaign initial_;
+    FlightRandom jitter_;
+    double simulated_ = 0;
+    double lastDt_ = 0;
+    std::int64_t frames_ = 0;
+    std::int64_t kills_ = 0;
+    std::int64_t creditsSpent_ = 0;
+    bool over_ = false;
+};
+
+// The phase as the tool prints it.
+const char* phaseName(Phase phase);
+
+}  // namespace skerryvale::sim
