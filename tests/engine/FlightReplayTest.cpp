@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/Combat.h"
+#include "engine/StateDigest.h"
 #include "engine/StoredJson.h"
 #include "support/AllocationCounter.h"
 
@@ -329,6 +330,7 @@ TEST(FlightReplay, AScriptedRunWithWorkshopInstallsPlaysBackExactly) {
     Combat played(Campaign{}, clock);
     ASSERT_TRUE(play(replay, played));
     expectSameState(played, live);
+    EXPECT_EQ(stateDigest(played), stateDigest(live));
     EXPECT_NE(played.campaign.build, given.build);
 
     // Without what happened between frames the run comes out otherwise.
