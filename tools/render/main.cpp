@@ -1,5 +1,6 @@
 // skerryvale-render: renders the built-in test frame through the post chain, headless.
-//   skerryvale-render --out FILE.png [--size WxH] [--frame N]
+//   skerryvale-render --out FILE.png [--size WxH] [--frame N] [--ui-demo]
+//       --ui-demo draws the view kit's demo screen over the frame, on the letterboxed stage
 //   skerryvale-render --bench N        N frames at 1280 x 720; one JSON object on stdout
 // Exit status: 0 done, 2 bad arguments, 3 the PNG could not be written, 4 no GL 4.5 context.
 #include <algorithm>
@@ -18,6 +19,13 @@
 #include "platform/gl/HeadlessContext.h"
 #include "platform/gl/Objects.h"
 #include "platform/image/PngWriter.h"
+#include "UiDemo.h"
+#include "interface/kit/Cabinet.h"
+#include "platform/ui/Stage.h"
+#include "platform/ui/gl/UiRenderer.h"
+
+#include <filesystem>
+#include <iostream>
 
 namespace {
 
@@ -32,12 +40,13 @@ struct Options {
     int width = 1280;
     int height = 720;
     int frame = 0;
+    bool uiDemo = false;
 };
 
 int usage(const char* why) {
     std::fprintf(stderr,
                  "skerryvale-render: %s\n"
-                 "usage: skerryvale-render --out FILE.png [--size WxH] [--frame N]\n"
+                 "usage: skerryvale-render --out FILE.png [--size WxH] [--frame N] [--ui-demo]\n"
                  "       skerryvale-render --bench N\n",
                  why);
     return 2;
@@ -92,11 +101,32 @@ double timed(Work&& work) {
         .count();
 }
 
+// The view kit's demo screen over the finished frame, on the stage the window would show.
+void drawUiDemo(GLuint target, int width, int height) {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
+    std::string assets = ec ? std::string("Assets") : (exe.parent_path() / "Assets").string();
+    auto fonts = Cabinet::registerFonts(assets, &std::cerr);
+    ui::Screen screen(*fonts);
+    tools::UiDemoState state;
+    ui::StageGeometry stage = ui::stageFor(static_cast<float>(width), static_cast<float>(height));
+    screen.update({ui::kCanvasWidth, ui::kCanvasHeight}, stage.canvasToPixels(), 0, false,
+                  [&](ui::Ui& u) { tools::buildUiDemo(u, state); });
+    ui::UiRenderer renderer(*fonts);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    renderer.draw(screen, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 int render(const Options& o) {
     Chain chain(o.width, o.height);
     chain.scene.draw(chain.hdrTarget.get(), o.width, o.height, o.frame);
     chain.bloom.encode(chain.hdr.get(), chain.hdrTarget.get(), kStrength);
     chain.smaa.encode(chain.hdr.get(), o.width, o.height, chain.output.get());
+    if (o.uiDemo) {
+        gl::Framebuffer outputTarget = gl::createFramebuffer(chain.output);
+        drawUiDemo(outputTarget.get(), o.width, o.height);
+    }
     const std::vector<std::uint8_t> pixels = gl::readTextureBytes(chain.output, o.width, o.height, 4);
     try {
         platform::PngWriter::write(o.out, o.width, o.height, pixels);
@@ -179,6 +209,8 @@ int main(int argc, char** argv) {
             o.out = argv[++i];
         } else if (arg == "--bench" && hasValue) {
             if (!parseInt(argv[++i], 1, 100000, o.bench)) return usage("--bench needs a frame count");
+        } else if (arg == "--ui-demo") {
+            o.uiDemo = true;
         } else if (arg == "--frame" && hasValue) {
             if (!parseInt(argv[++i], 0, 1000000, o.frame)) return usage("--frame needs a number");
         } else if (arg == "--size" && hasValue) {

@@ -8,6 +8,7 @@
 #include "interface/kit/CabinetLine.h"
 #include "interface/kit/CabinetPrimary.h"
 #include "interface/kit/CabinetText.h"
+#include "platform/ui/TextFieldView.h"
 
 namespace skerryvale::tools {
 namespace {
@@ -111,19 +112,12 @@ void shapes(Ui& ui, UiDemoState& s) {
                 .scale(static_cast<float>(1 + 0.3 * pulse), static_cast<float>(1 + 0.3 * pulse), {1, 0});
         });
         heading(ui, "TEXT FIELD AND SCROLL VIEW");
-        const TextFieldState& f = s.seed;
-        ui.hstack(0, VAlign::center, [&] {
-            TextStyle st = CabinetText{"", 14, 0xEEF6FF, 1, true, false}.style();
-            std::string_view t = f.text();
-            ui.text(t.substr(0, f.selectionStart()), st);
-            if (f.hasSelection())
-                ui.text(t.substr(f.selectionStart(), f.selectionEnd() - f.selectionStart()), st)
-                    .background(Shape::rect(), Paint::solid(Color::hex(0x2E6A96)));
-            else if (s.seedFocused)
-                ui.color(Color::hex(0x70E7FF)).frame(1.5f, 18);
-            ui.text(t.substr(f.selectionEnd()), st);
-            ui.spacer(0);
-        })
+        const ViewId field = viewId("demo.seed");
+        if (ui.clicked(field)) s.seedFocused = true;
+        TextFieldLook look;
+        look.style = CabinetText{"", 14, 0xEEF6FF, 1, true, false}.style();
+        look.placeholder = "SV-XXXXXXXX or a phrase";
+        textField(ui, field, s.seed, look, s.seedFocused)
             .padding(Insets::sym(10, 6))
             .frame(300, -1)
             .background(Shape::rounded(8), Paint::solid(Color::hex(0x102234, 0.9f)))

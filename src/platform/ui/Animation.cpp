@@ -33,11 +33,16 @@ double Curve::at(double t) const {
     return sy(u);
 }
 
+namespace {
+constexpr ViewId kTombstone = ~0ull;
+}
+
 Animator::Animator(std::size_t capacity) {
     std::size_t n = 16;
     while (n < capacity * 2) n *= 2;  // at most half full
     table_.resize(n);
     spare_.resize(n);
+    occupied_.reserve(n);
 }
 
 void Animator::beginFrame(double now, bool reduceMotion) {
@@ -47,30 +52,48 @@ void Animator::beginFrame(double now, bool reduceMotion) {
 }
 
 void Animator::endFrame() {
-    // Rebuild the table from the entries asked for this frame; the rest are forgotten.
-    std::fill(spare_.begin(), spare_.end(), Entry{});
-    std::size_t mask = spare_.size() - 1, used = 0;
-    for (Entry& e : table_) {
-        if (e.key == 0 || !e.touched) continue;
-        e.touched = false;
-        std::size_t i = static_cast<std::size_t>(e.key) & mask;
-        while (spare_[i].key != 0) i = (i + 1) & mask;
-        spare_[i] = e;
-        ++used;
+    // Entries not asked for this frame are forgotten (their views left the screen). Only the
+    // occupied slots are visited; the table is rebuilt when tombstones pile up.
+    std::size_t kept = 0;
+    for (std::uint32_t slot : occupied_) {
+        Entry& e = table_[slot];
+        if (e.touched) {
+            e.touched = false;
+            occupied_[kept++] = slot;
+        } else {
+            e.key = kTombstone;
+            ++tombstones_;
+        }
     }
-    table_.swap(spare_);
-    used_ = used;
+    occupied_.resize(kept);
+    used_ = kept;
+    if (tombstones_ > table_.size() / 4) {
+        std::fill(spare_.begin(), spare_.end(), Entry{});
+        std::size_t mask = spare_.size() - 1;
+        for (std::uint32_t& slot : occupied_) {
+            const Entry& e = table_[slot];
+            std::size_t i = static_cast<std::size_t>(e.key) & mask;
+            while (spare_[i].key != 0) i = (i + 1) & mask;
+            spare_[i] = e;
+            slot = static_cast<std::uint32_t>(i);
+        }
+        table_.swap(spare_);
+        tombstones_ = 0;
+    }
 }
 
 Animator::Entry& Animator::find(ViewId key, Kind kind, bool& fresh) {
-    if (key == 0) key = 1;
+    if (key == 0 || key == kTombstone) key = 1;
     std::size_t mask = table_.size() - 1;
     std::size_t i = static_cast<std::size_t>(key) & mask;
-    while (table_[i].key != 0 && table_[i].key != key) i = (i + 1) & mask;
-    Entry& e = table_[i];
+    std::size_t firstFree = table_.size();
+    while (table_[i].key != 0 && table_[i].key != key) {
+        if (table_[i].key == kTombstone && firstFree == table_.size()) firstFree = i;
+        i = (i + 1) & mask;
+    }
     fresh = false;
-    if (e.key == 0) {
-        if (used_ + 1 >= table_.size() / 2) {
+    if (table_[i].key == 0) {
+        if (used_ + tombstones_ + 1 >= table_.size() / 2 && firstFree == table_.size()) {
             // Full: this value does not animate this frame (a fixed budget, never grown).
             overflow_ = Entry{};
             overflow_.key = key;
@@ -78,12 +101,22 @@ Animator::Entry& Animator::find(ViewId key, Kind kind, bool& fresh) {
             fresh = true;
             return overflow_;
         }
+        if (firstFree != table_.size()) {
+            i = firstFree;
+            --tombstones_;
+        }
+        Entry& e = table_[i];
         e = Entry{};
         e.key = key;
         e.kind = kind;
+        e.touched = true;
         ++used_;
+        occupied_.push_back(static_cast<std::uint32_t>(i));
         fresh = true;
-    } else if (e.kind != kind) {
+        return e;
+    }
+    Entry& e = table_[i];
+    if (e.kind != kind) {
         e = Entry{};
         e.key = key;
         e.kind = kind;

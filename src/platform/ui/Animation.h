@@ -78,8 +78,9 @@ private:
     Entry& find(ViewId key, Kind kind, bool& fresh);
 
     std::vector<Entry> table_, spare_;
+    std::vector<std::uint32_t> occupied_;  // slots holding live entries
     Entry overflow_;
-    std::size_t used_ = 0;
+    std::size_t used_ = 0, tombstones_ = 0;
     double now_ = 0;
     bool reduced_ = false;
     bool active_ = false;

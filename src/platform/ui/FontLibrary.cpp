@@ -62,7 +62,8 @@ std::uint32_t decodeUtf8(std::string_view s, std::size_t& i) {
 
 namespace {
 
-constexpr std::size_t kCacheLimit = 4096;
+constexpr std::size_t kCacheLimit = 4096;             // texts
+constexpr std::size_t kCacheByteLimit = 8u << 20;    // and their glyphs, roughly
 
 struct Font {
     std::string path;
@@ -100,7 +101,7 @@ struct FontLibrary::Impl {
         ShapedText shaped;
     };
     std::unordered_map<std::uint64_t, std::vector<std::unique_ptr<Entry>>> cache;
-    std::size_t cacheCount = 0;
+    std::size_t cacheCount = 0, cacheBytes = 0;
     ShapedText ellipsis[kFaceCount];
     bool ellipsisReady[kFaceCount] = {};
 
@@ -310,16 +311,18 @@ const ShapedText& FontLibrary::shape(FaceId face, std::string_view utf8) {
     auto& bucket = m.cache[h];
     for (const auto& e : bucket)
         if (e->face == face && e->text == utf8) return e->shaped;
-    if (m.cacheCount >= kCacheLimit) {
+    if (m.cacheCount >= kCacheLimit || m.cacheBytes >= kCacheByteLimit) {
         // A long session shows ever new texts (scores, timers): start the cache afresh rather
         // than let it grow. Callers hold shaped texts only within one layout pass.
         m.cache.clear();
         m.cacheCount = 0;
+        m.cacheBytes = 0;
     }
     auto entry = std::make_unique<Impl::Entry>();
     entry->face = face;
     entry->text.assign(utf8);
     m.shapeInto(face, utf8, entry->shaped);
+    m.cacheBytes += entry->text.size() + entry->shaped.glyphs.size() * sizeof(ShapedGlyph);
     auto& slot = m.cache[h];
     slot.push_back(std::move(entry));
     ++m.cacheCount;

@@ -23,9 +23,11 @@ struct Shape {
     // The corner radius this shape has when it fills a box of the given size.
     float radiusFor(Size s) const {
         float half = std::min(s.width, s.height) * 0.5f;
+        if (!(half > 0)) return 0;
         switch (kind) {
             case ShapeKind::rectangle: return 0;
-            case ShapeKind::roundedRectangle: return std::clamp(cornerRadius, 0.f, half);
+            case ShapeKind::roundedRectangle:
+                return cornerRadius > 0 ? std::min(cornerRadius, std::max(half, 0.f)) : 0.f;
             case ShapeKind::capsule:
             case ShapeKind::circle: return half;
         }

@@ -190,13 +190,30 @@ View View::control(ViewId id, bool enabled) {
 }
 
 View View::tooltip(std::string_view text) {
-    // The tooltip belongs to the nearest control at or above this view.
+    // Marks the control as having a tooltip; once the pointer has rested on it long enough the
+    // bubble is drawn just below it, taking no pointer input.
     Node& n = ui_->tree_->node(node_);
-    if (n.kind == NodeKind::interactive) {
-        std::uint32_t t = ui_->tree_->addText(text, {});
-        ui_->tree_->node(node_).tooltip = static_cast<std::int32_t>(t);
-    }
-    return *this;
+    if (n.kind != NodeKind::interactive || text.empty()) return *this;
+    ViewId id = n.id;
+    std::uint32_t t = ui_->tree_->addText(text, {});
+    ui_->tree_->node(node_).tooltip = static_cast<std::int32_t>(t);
+    if (id == 0 || ui_->interaction_->tooltipControl(ui_->animator_->now()) != id) return *this;
+    Ui& ui = *ui_;
+    return overlay(
+               [&] {
+                   TextStyle st;
+                   st.face = FaceId::body;
+                   st.size = 12;
+                   st.color = Color::hex(0xEEF6FF);
+                   ui.text(text, st)
+                       .fixedSize()
+                       .padding(Insets::sym(8, 4))
+                       .background(Shape::rounded(6), Paint::solid(Color::hex(0x101F32, 0.96f)))
+                       .border(Shape::rounded(6), Color::hex(0x9CBED2, 0.35f), 1)
+                       .offset(0, 30)
+                       .hitTesting(false);
+               },
+               Alignment::bottom());
 }
 
 View View::absorbClicks() {

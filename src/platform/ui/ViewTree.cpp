@@ -118,17 +118,30 @@ std::string_view ViewTree::text(std::uint32_t i) const {
 namespace {
 
 struct Digest {
-    std::uint64_t h = 1469598103934665603ull;
+    // Word-at-a-time mixing: the digest runs every frame over the whole tree.
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    void word(std::uint64_t w) {
+        h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xFF51AFD7ED558CCDull;
+    }
     void bytes(const void* p, std::size_t n) {
         const auto* b = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, b + i, 8);
+            word(w);
+        }
+        std::uint64_t tail = n;
+        for (; i < n; ++i) tail = (tail << 8) | b[i];
+        word(tail);
     }
     void f(float v) {
         std::uint32_t u;
         std::memcpy(&u, &v, sizeof u);
-        bytes(&u, sizeof u);
+        word(u);
     }
-    void i(std::int64_t v) { bytes(&v, sizeof v); }
+    void i(std::int64_t v) { word(static_cast<std::uint64_t>(v)); }
     void color(const Color& c) {
         f(c.r);
         f(c.g);
@@ -191,7 +204,10 @@ std::uint64_t ViewTree::contentHash() const {
 void ViewTree::layout(FontLibrary& fonts, Size size, Point origin) {
     fonts_ = &fonts;
     if (layouts_.size() < texts_.size()) layouts_.resize(texts_.size());
-    for (Node& n : nodes_) n.cacheCount = n.cacheNext = 0;
+    for (Node& n : nodes_) {
+        n.cacheCount = n.cacheNext = 0;
+        n.hasIdeal = false;
+    }
     if (nodes_.empty()) return;
     place(0, origin, {size.width, size.height});
 }
@@ -222,9 +238,21 @@ Measured ViewTree::compute(std::int32_t i, Proposal p) {
     switch (n.kind) {
         case NodeKind::empty: return {};
         case NodeKind::text: {
+            // Offered at least its one-line width, a text takes exactly that: lay it out once
+            // unwrapped and answer every such offer from it.
+            Node& self = node(i);
+            if (!self.hasIdeal) {
+                const TextRun& run = texts_[n.text];
+                const ShapedText& shaped = fonts_->shape(run.style.face, text(n.text));
+                layoutText(*fonts_, shaped, run.style, kInfinity, scratch_);
+                self.ideal = {scratch_.size, scratch_.firstBaseline, scratch_.lastBaseline};
+                self.hasIdeal = true;
+            }
+            float w = p.width.value_or(kInfinity);
+            if (w >= self.ideal.size.width) return self.ideal;
             const TextRun& run = texts_[n.text];
             const ShapedText& shaped = fonts_->shape(run.style.face, text(n.text));
-            layoutText(*fonts_, shaped, run.style, p.width.value_or(kInfinity), scratch_);
+            layoutText(*fonts_, shaped, run.style, w, scratch_);
             return {scratch_.size, scratch_.firstBaseline, scratch_.lastBaseline};
         }
         case NodeKind::fill:

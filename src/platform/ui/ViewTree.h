@@ -96,6 +96,8 @@ struct Node {
     Rect frame;
     float firstBaseline = 0, lastBaseline = 0;
     std::uint8_t cacheCount = 0, cacheNext = 0;
+    bool hasIdeal = false;  // text: `ideal` holds its unwrapped size
+    Measured ideal;
     struct CacheEntry {
         Proposal proposal;
         Measured result;

@@ -159,6 +159,8 @@ TEST_F(KitGolden, LineFractions) {
 }
 
 TEST_F(KitGolden, PrimaryPlainAndHovered) {
+    // The button's label is drawn in the game's faces; a substitute font changes every glyph.
+    if (!ui::support::gameFontsInstalled()) GTEST_SKIP() << "scripts/setup has not fetched the fonts";
     const ViewId id = viewId("primary");
     auto body = [&](Ui& ui) {
         CabinetPrimary::view(ui, id, "LAUNCH CAMPAIGN", [] {})

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "platform/ui/TextFieldView.h"
 #include "support/AllocationCounter.h"
 
 namespace skerryvale::ui {
@@ -78,17 +79,73 @@ TEST(Interaction, HitTestingFollowsDrawingOrderAndSwitches) {
     }
 }
 
+// Whether the last drawing shows a text run reading `text`.
+bool shows(const Screen& screen, std::string_view text) {
+    for (const DrawCommand& c : screen.drawList().commands())
+        if (c.kind == DrawKind::text && screen.tree().text(c.text) == text) return true;
+    return false;
+}
+
 TEST(Interaction, TooltipAfterRestingOverAControl) {
     Screen screen(testFonts());
-    layOut(screen, [](Ui& ui) {
-        ui.color(Color::hex(0x102234)).frame(40, 40).control(kButton).tooltip("Play fullscreen").position(100, 100);
-    });
+    auto frame = [&](double now) {
+        layOut(screen, [](Ui& ui) {
+            ui.color(Color::hex(0x102234)).frame(40, 40).control(kButton).tooltip("Play fullscreen").position(100, 100);
+        }, now);
+    };
+    frame(5.0);
     Interaction& in = screen.interaction();
     in.pointerMoved({100, 100}, screen.drawList(), 5.0);
     EXPECT_EQ(in.tooltipControl(5.5), 0u);
+    frame(5.5);
+    EXPECT_FALSE(shows(screen, "Play fullscreen"));
     EXPECT_EQ(in.tooltipControl(5.8), kButton);
+    frame(5.8);
+    EXPECT_TRUE(shows(screen, "Play fullscreen"));
+    // The bubble takes no input: the pointer still rests on the control.
+    EXPECT_TRUE(in.hovered(kButton));
     in.pointerLeft();
     EXPECT_EQ(in.tooltipControl(9.0), 0u);
+    frame(9.0);
+    EXPECT_FALSE(shows(screen, "Play fullscreen"));
+}
+
+TEST(TextFieldView, CaretSelectionAndPlaceholder) {
+    const ViewId id = viewId("seed");
+    TextFieldLook look;
+    look.placeholder = "SV-XXXXXXXX";
+    struct Case {
+        const char* name;
+        const char* text;
+        bool selectLast, focused;
+        std::vector<std::string_view> runs;  // the text runs drawn, in order
+        bool caret;                          // a caret-coloured bar is drawn
+        bool selection;
+    };
+    const Case cases[] = {
+        {"focused, caret at the end", "SV-12", false, true, {"SV-12", ""}, true, false},
+        {"selection instead of a caret", "SV-12", true, true, {"SV-1", "2", ""}, false, true},
+        {"unfocused: no caret", "SV-12", false, false, {"SV-12", ""}, false, false},
+        {"empty shows the placeholder", "", false, true, {"SV-XXXXXXXX"}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextFieldState state;
+        state.setText(c.text);
+        if (c.selectLast) state.key(EditKey::left, true);
+        Screen screen(testFonts());
+        layOut(screen, [&](Ui& ui) { textField(ui, id, state, look, c.focused).frame(300, -1); }, 0.1);
+        std::vector<std::string_view> runs;
+        bool caret = false, selection = false;
+        for (const DrawCommand& d : screen.drawList().commands()) {
+            if (d.kind == DrawKind::text) runs.push_back(screen.tree().text(d.text));
+            else if (screen.tree().paint(d.paint).stops[0].color == look.caret) caret = true;
+            else if (screen.tree().paint(d.paint).stops[0].color == look.selection) selection = true;
+        }
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(caret, c.caret);
+        EXPECT_EQ(selection, c.selection);
+    }
 }
 
 TEST(Interaction, RelayoutUpdatesHoverUnderARestingPointer) {

@@ -209,6 +209,36 @@ TEST(Layout, ScrollViewClampsItsOffsetToTheContent) {
     EXPECT_FLOAT_EQ(tree.node(content).frame.height, 300);
 }
 
+TEST(Layout, DegenerateValuesNeverBreakTheLayout) {
+    // Values a view might compute badly: not-a-number, infinities, negatives. The layout still
+    // finishes and every frame it places is a real number.
+    Screen screen(testFonts());
+    const float nan = std::nanf("");
+    const ViewTree& tree = layOut(screen, [&](Ui& ui) {
+        ui.hstack(nan, VAlign::center, [&] {
+            ui.color(Color::hex(1)).frame(nan, kInfinity);
+            ui.fill(Shape::rounded(nan), Color::hex(2)).frame(-5, -5);
+            ui.spacer(nan);
+            TextStyle st;
+            st.size = nan;
+            st.tracking = kInfinity;
+            st.lineSpacing = nan;
+            st.minimumScale = nan;
+            st.lineLimit = -3;
+            ui.text("broken style", st).padding(Insets::all(nan)).offset(nan, nan).opacity(nan);
+            FlexFrame f;
+            f.minWidth = nan;
+            f.maxWidth = -kInfinity;
+            ui.color(Color::hex(3)).frame(f).relativeWidth(nan).scale(nan, kInfinity).rotation(nan);
+            ui.vstack(kInfinity, HAlign::center, [&] { block(ui, 10, 10); block(ui, 10, 10); });
+        });
+    });
+    for (std::int32_t i = 0; i < tree.size(); ++i) {
+        const Rect& r = tree.node(i).frame;
+        EXPECT_FALSE(std::isnan(r.x) || std::isnan(r.y) || std::isnan(r.width) || std::isnan(r.height)) << i;
+    }
+}
+
 TEST(Layout, DeepNestingStaysFast) {
     // Each stack level probes its children; the measure cache keeps this linear in depth.
     Screen screen(testFonts());
