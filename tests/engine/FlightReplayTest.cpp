@@ -207,6 +207,13 @@ TEST(FlightReplay, BoundsTheSampleCountAndTheFileSize) {
     doc["samples"].push_back(one);
     EXPECT_THROW(decodeReplay(storedjson::write(doc)), DecodingError);
 
+    // The longest recording the game makes still reads.
+    FlightReplay full = smallReplay();
+    full.samples.assign(FlightReplay::kMaxSamples,
+                        sample(1.0 / 60, -1.0 / 3, 2.0 / 3, 1000.0 / 3, 1000.0 / 7, true, false));
+    full.interludes.assign(200, ReplayInterlude{18000, "cannon"});
+    EXPECT_EQ(decodeReplay(encodeReplay(full)), full);
+
     std::string huge = storedjson::write(validDocument());
     huge.insert(huge.size() - 1, ",\"pad\":\"" + std::string(FlightReplay::kMaxFileBytes, 'x') +
                                      "\"");
