@@ -16,12 +16,15 @@ TEST(HeadlessReplay, ARecordedRunPlaysBackFromItsFileToTheSameDigest) {
         std::uint32_t seed;
         double seconds;
         std::optional<std::uint32_t> jitter;
+        bool shops;  // the run goes through the workshop
     };
     const Case cases[] = {
-        {"campaign, time up", RunMode::campaign, 0x1234, 40, std::nullopt},
-        {"campaign, shot down", RunMode::campaign, 0x99, 200, 7},
-        {"boss rush with its credits", RunMode::bossRush, 5, 60, std::nullopt},
-        {"daily", RunMode::daily, 0xBEEF, 30, 3},
+        {"campaign, time up", RunMode::campaign, 0x1234, 40, std::nullopt, true},
+        {"campaign, shot down", RunMode::campaign, 0x99, 200, 7, true},
+        {"boss rush with its credits", RunMode::bossRush, 5, 60, std::nullopt, true},
+        {"daily", RunMode::daily, 0xBEEF, 30, 3, true},
+        // Practice cannot die: the recording fills up and the recorded run ends there.
+        {"practice, a full recording", RunMode::practice, 0x42, 400, std::nullopt, false},
     };
     testing::TemporaryFolder tmp;
     for (const Case& c : cases) {
@@ -36,8 +39,9 @@ TEST(HeadlessReplay, ARecordedRunPlaysBackFromItsFileToTheSameDigest) {
         live.run();
         const RunResult recorded = live.result();
         ASSERT_TRUE(live.recording());
-        EXPECT_GT(recorded.creditsSpent, 0) << c.name;  // the run went through the workshop
-        EXPECT_FALSE(live.recording()->interludes.empty()) << c.name;
+        EXPECT_EQ(recorded.creditsSpent > 0, c.shops) << c.name;
+        EXPECT_EQ(live.recording()->interludes.empty(), !c.shops) << c.name;
+        if (c.mode == RunMode::practice) EXPECT_EQ(recorded.frames, 18000) << c.name;
 
         const auto file = tmp.path() / "Skerryvale" / "last-replay.json";
         ASSERT_TRUE(platform::saveReplayFile(file, *live.recording())) << c.name;
@@ -58,9 +62,11 @@ TEST(HeadlessReplay, ARecordedRunPlaysBackFromItsFileToTheSameDigest) {
         EXPECT_EQ(played.run.creditsSpent, recorded.creditsSpent) << c.name;
 
         // The installs are what make it exact.
-        FlightReplay bare = *replay;
-        bare.interludes.clear();
-        EXPECT_NE(playBack(bare, later).run.digest, recorded.digest) << c.name;
+        if (c.shops) {
+            FlightReplay bare = *replay;
+            bare.interludes.clear();
+            EXPECT_NE(playBack(bare, later).run.digest, recorded.digest) << c.name;
+        }
     }
 }
 

@@ -91,7 +91,10 @@ bool HeadlessRun::frame() {
     if (combat_.phase == Phase::flight) {
         const Control control = input();
         if (recording_ && !recording_->record(dt, control)) {
-            over_ = true;  // the recording is full: the recorded run ends here
+            // The recording is full: the recorded run ends before this frame.
+            over_ = true;
+            recording_->finalScore = combat_.campaign.score;
+            recording_->finalSector = combat_.campaign.wave;
             return false;
         }
         const auto n = static_cast<int>(std::ceil(dt * 120));
