@@ -355,6 +355,21 @@ TEST(FlightControllerRuns, RecordingsOfFifteenFramesAreKept) {
     }
 }
 
+TEST(FlightControllerRuns, OnlyFramesInFlightAreRecordedUpToTheCap) {
+    ControllerRig rig;
+    FlightController& flight = rig.ready();
+    flight.startRun(RunMode::campaign, 1, std::nullopt);
+    recordFrames(flight, 18001);
+    EXPECT_EQ(flight.activeRecording()->samples.size(), 18000u);
+    flight.startRun(RunMode::campaign, 1, std::nullopt);
+    flight.pause();
+    recordFrames(flight, 3);
+    flight.game().phase = Phase::dying;
+    recordFrames(flight, 3);
+    EXPECT_TRUE(flight.activeRecording()->samples.empty());
+    EXPECT_EQ(rig.replays.kept->samples.size(), 18000u);
+}
+
 TEST(FlightControllerRuns, RunStartWithoutSceneDoesNothing) {
     ControllerRig rig;
     FlightController& flight = rig.launch();
