@@ -99,6 +99,9 @@ public:
     // ---- Ram warnings -----------------------------------------------------------------------
     // The enemies that would cost shields on contact, most urgent first, at most 6.
     std::vector<RamWarning> ramWarnings() const;
+    // The same into a caller's list (cleared first), for callers that ask every frame: with
+    // room for 72 reserved it allocates nothing.
+    void ramWarnings(std::vector<RamWarning>& out) const;
 
     // Drone home slot i for a fighter at `fighter`.
     static Point droneSlot(std::size_t index, Point fighter);
