@@ -22,7 +22,7 @@ void Combat::step(double dt, const Control& input) {
     if (comboTime <= 0) combo = 0;
 
     // 2-3. The fighter.
-    const double sf = 1 + 0.085 * static_cast<double>(campaign.build.usableLevel("speed"));
+    const double sf = buildStats().speedFactor;
     const double oldY = player.y;
     if (respawn <= 0) {
         if (input.target) {
