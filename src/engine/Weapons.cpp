@@ -215,10 +215,11 @@ void Combat::updateShots(double dt) {
         strikeCandidates_.push_back({e.p.x, e.p.y, e.radius, j});
         maxRadius = std::max(maxRadius, e.radius);
     }
-    std::sort(strikeCandidates_.begin(), strikeCandidates_.end(),
-              [](const StrikeCandidate& a, const StrikeCandidate& b) {
-                  return a.x < b.x || (a.x == b.x && a.index < b.index);
-              });
+    const auto byX = [](const StrikeCandidate& a, const StrikeCandidate& b) {
+        return a.x < b.x || (a.x == b.x && a.index < b.index);
+    };
+    std::sort(strikeCandidates_.begin(), strikeCandidates_.end(), byX);
+    std::sort(homingCandidates_.begin(), homingCandidates_.end(), byX);
 
     for (std::size_t index = 0; index < shots.size(); ++index) {
         if (shots[index].expired) continue;
@@ -230,14 +231,33 @@ void Combat::updateShots(double dt) {
         if (s.kind == Round::plasma) {
             s.velocity.y = s.driftY + 7 * std::sin(3 * age + static_cast<double>(s.id));
         } else if (s.kind == Round::missile) {
+            // The nearest living hull, the earlier one on equal distance: searched outwards from
+            // the missile's x through the list sorted by x, stopping where x alone is too far.
             const Enemy* target = nullptr;
+            std::size_t targetIndex = 0;
             double best = 0;
-            for (const StrikeCandidate& k : homingCandidates_) {
+            const auto consider = [&](const StrikeCandidate& k) {
                 const double d = squaredDistance({k.x, k.y}, s.p);
-                if ((!target || d < best) && enemies[k.index].hp > 0) {
+                if ((!target || d < best || (d == best && k.index < targetIndex)) &&
+                    enemies[k.index].hp > 0) {
                     target = &enemies[k.index];
+                    targetIndex = k.index;
                     best = d;
                 }
+            };
+            const auto middle = std::lower_bound(
+                homingCandidates_.begin(), homingCandidates_.end(), s.p.x,
+                [](const StrikeCandidate& k, double x) { return k.x < x; });
+            for (auto it = middle; it != homingCandidates_.end(); ++it) {
+                const double dx = it->x - s.p.x;
+                if (target && dx * dx > best) break;
+                consider(*it);
+            }
+            for (auto it = middle; it != homingCandidates_.begin();) {
+                --it;
+                const double dx = s.p.x - it->x;
+                if (target && dx * dx > best) break;
+                consider(*it);
             }
             if (target) {
                 const double theta = std::atan2(target->p.y - s.p.y, target->p.x - s.p.x);
