@@ -12,6 +12,7 @@
 #include "engine/Clock.h"
 #include "engine/Combat.h"
 #include "engine/FlightRandom.h"
+#include "engine/FlightReplay.h"
 #include "engine/RunMode.h"
 
 namespace skerryvale::sim {
@@ -27,6 +28,9 @@ struct RunOptions {
     std::optional<std::uint32_t> jitter;  // ... or steps drawn in 0 ... 0.05 s from this seed
     Pilot pilot = Pilot::scripted;
     bool retry = false;  // after a loss, start the same run again (the soak test's pilot)
+    // Record the run as the game does (flight frames and workshop installs). A recorded run ends
+    // when its recording closes: when it leaves flight, or when the recording is full.
+    bool record = false;
 };
 
 struct RunResult {
@@ -57,6 +61,8 @@ public:
     RunResult result() const;
     // The time step of the last frame.
     double lastDt() const { return lastDt_; }
+    // The recording (with its final score and sector once the run is over); none unless asked for.
+    const std::optional<FlightReplay>& recording() const { return recording_; }
 
 private:
     void start();
@@ -64,6 +70,7 @@ private:
     void shop();
 
     RunOptions options_;
+    const Clock& clock_;
     Combat combat_;
     Campaign initial_;
     FlightRandom jitter_;
@@ -73,7 +80,16 @@ private:
     std::int64_t kills_ = 0;
     std::int64_t creditsSpent_ = 0;
     bool over_ = false;
+    std::optional<FlightReplay> recording_;
 };
+
+// Plays a replay back headless, frame by frame as the game's playback does, and reports it as a
+// live run. Stops early when the run no longer matches the recording (`matched` false).
+struct PlaybackResult {
+    RunResult run;
+    bool matched = true;
+};
+PlaybackResult playBack(const FlightReplay& replay, const Clock& clock);
 
 // The phase as the tool prints it.
 const char* phaseName(Phase phase);
