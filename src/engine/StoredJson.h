@@ -46,6 +46,11 @@ StoredJson parse(std::string_view bytes, std::size_t maxBytes = kMaxDocumentByte
 // be written and throws EncodingError, as does a string that is not valid UTF-8.
 std::string write(const StoredJson& value);
 
+// Pieces of the writer for callers that write a long list without building it as a value first:
+// a double in its shortest round-trip form (throws EncodingError when not finite), a member name.
+void appendNumber(double value, std::string& out);
+void appendName(std::string_view name, std::string& out);
+
 // The member `key` of an object, or nullptr when it is absent or null (what an optional member
 // reads as). Throws when `object` is not an object.
 const StoredJson* optionalMember(const StoredJson& object, std::string_view key);
