@@ -392,8 +392,8 @@ FlightReplay decodeReplay(std::string_view bytes) {
         for (const StoredJson& item : *list) {
             if (!item.is_object()) throwWrongType("interludes", "objects");
             ReplayInterlude step;
-            step.sample = integerIn(item, "sample", previous,
-                                    static_cast<std::int64_t>(r.samples.size()));
+            step.sample =
+                integerIn(item, "sample", previous, static_cast<std::int64_t>(r.samples.size()));
             previous = step.sample;
             if (const StoredJson* key = optionalMember(item, "key")) {
                 if (!key->is_string() || Loadout::find(key->get<std::string>()) == nullptr) {

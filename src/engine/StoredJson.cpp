@@ -131,9 +131,13 @@ StoredJson parse(std::string_view bytes, std::size_t maxBytes) {
     }
 }
 
-void appendNumber(double value, std::string& out) { writeDouble(value, out); }
+void appendNumber(double value, std::string& out) {
+    writeDouble(value, out);
+}
 
-void appendName(std::string_view name, std::string& out) { writeName(name, out); }
+void appendName(std::string_view name, std::string& out) {
+    writeName(name, out);
+}
 
 std::string write(const StoredJson& value) {
     std::string out;
@@ -151,7 +155,7 @@ void throwMissing(std::string_view key) {
 
 void throwWrongType(std::string_view key, std::string_view expected) {
     throw DecodingError("Expected " + std::string(expected) + " for key \"" + std::string(key) +
-                          "\"");
+                        "\"");
 }
 
 const StoredJson* optionalMember(const StoredJson& object, std::string_view key) {
