@@ -99,6 +99,9 @@ public:
     // ---- Ram warnings -----------------------------------------------------------------------
     // The enemies that would cost shields on contact, most urgent first, at most 6.
     std::vector<RamWarning> ramWarnings() const;
+    // The same list written into `into` (cleared first); with room for every enemy reserved, it
+    // allocates nothing, so the frame can ask for it every time.
+    void ramWarnings(std::vector<RamWarning>& into) const;
 
     // Drone home slot i for a fighter at `fighter`.
     static Point droneSlot(std::size_t index, Point fighter);

@@ -150,7 +150,13 @@ void Combat::step(double dt, const Control& input) {
 
 std::vector<RamWarning> Combat::ramWarnings() const {
     std::vector<RamWarning> warnings;
-    if (phase != Phase::flight && phase != Phase::paused) return warnings;
+    ramWarnings(warnings);
+    return warnings;
+}
+
+void Combat::ramWarnings(std::vector<RamWarning>& warnings) const {
+    warnings.clear();
+    if (phase != Phase::flight && phase != Phase::paused) return;
     for (const Enemy& e : enemies) {
         if (e.hp <= 0 || e.age < (isBoss(e.hull) ? 2 : 0)) continue;
         const double d = distance(e.p, player) - e.radius - 8;
@@ -167,12 +173,18 @@ std::vector<RamWarning> Combat::ramWarnings() const {
         w.proximity = std::min(std::max(1 - d / 220, 0.0), 1.0);
         warnings.push_back(w);
     }
-    std::stable_sort(warnings.begin(), warnings.end(), [](const RamWarning& a, const RamWarning& b) {
+    // Most urgent first, then by id: a stable insertion sort, which needs no scratch storage.
+    const auto before = [](const RamWarning& a, const RamWarning& b) {
         if (a.proximity != b.proximity) return a.proximity > b.proximity;
         return a.id < b.id;
-    });
+    };
+    for (std::size_t i = 1; i < warnings.size(); ++i) {
+        const RamWarning w = warnings[i];
+        std::size_t j = i;
+        for (; j > 0 && before(w, warnings[j - 1]); --j) warnings[j] = warnings[j - 1];
+        warnings[j] = w;
+    }
     if (warnings.size() > 6) warnings.resize(6);
-    return warnings;
 }
 
 }  // namespace skerryvale
