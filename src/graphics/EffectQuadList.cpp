@@ -12,6 +12,7 @@ EffectQuadList::EffectQuadList() {
     order_.reserve(kBuildCapacity);
     scratch_.reserve(kBuildCapacity);
     dropped_.reserve(kBuildCapacity);
+    bucket_.reserve(kBuildCapacity);
 }
 
 void EffectQuadList::clear() {
@@ -53,15 +54,17 @@ bool EffectQuadList::add(QuadRole role, QuadLanes frame, QuadLanes tint, QuadPar
 
 void EffectQuadList::finish() {
     const std::size_t n = quads_.size();
-    order_.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-        order_.push_back({quads_[i].layer.z, static_cast<std::uint32_t>(i)});
+    if (!sortByBuckets()) {
+        order_.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            order_.push_back({quads_[i].layer.z, static_cast<std::uint32_t>(i)});
+        }
+        // Keys are finite (add refuses anything else) and indices unique, so this order is
+        // total and equals a stable sort by key.
+        std::sort(order_.begin(), order_.end(), [](const Entry& a, const Entry& b) {
+            return a.key < b.key || (a.key == b.key && a.index < b.index);
+        });
     }
-    // Keys are finite (add refuses anything else) and indices unique, so this order is total and
-    // equals a stable sort by key.
-    std::sort(order_.begin(), order_.end(), [](const Entry& a, const Entry& b) {
-        return a.key < b.key || (a.key == b.key && a.index < b.index);
-    });
 
     if (n > kCapacity) {
         dropped_.assign(n, 0);
@@ -89,6 +92,48 @@ void EffectQuadList::finish() {
     }
     quads_.swap(scratch_);
     roles_.clear();
+}
+
+bool EffectQuadList::sortByBuckets() {
+    // A frame uses a handful of distinct sort keys, each for long stretches of quads: count the
+    // quads per key and place them in key order, each key's quads in build order.
+    std::size_t keys = 0;
+    std::size_t last = 0;
+    std::size_t before = 0;  // the bucket used before `last`: bolt lines alternate two keys
+    bucket_.clear();
+    for (const FXQuad& q : quads_) {
+        const float key = q.layer.z;
+        if (keys == 0 || keyOf_[last] != key) {
+            std::size_t b = before;
+            if (keys == 0 || keyOf_[b] != key) {
+                b = 0;
+                while (b < keys && keyOf_[b] != key) ++b;
+                if (b == keys) {
+                    if (keys == kMaxBuckets) return false;
+                    keyOf_[keys++] = key;
+                }
+            }
+            before = last;
+            last = b;
+        }
+        bucket_.push_back(static_cast<std::uint8_t>(last));
+    }
+    // The rank of each key among the distinct keys, and where its quads start.
+    std::array<std::uint8_t, kMaxBuckets> rank{};
+    for (std::size_t a = 0; a < keys; ++a) {
+        std::size_t r = 0;
+        for (std::size_t b = 0; b < keys; ++b) r += keyOf_[b] < keyOf_[a] ? 1 : 0;
+        rank[a] = static_cast<std::uint8_t>(r);
+    }
+    std::array<std::uint32_t, kMaxBuckets + 1> start{};
+    for (std::uint8_t b : bucket_) ++start[rank[b] + 1u];
+    for (std::size_t r = 0; r < keys; ++r) start[r + 1] += start[r];
+    order_.resize(quads_.size());
+    for (std::size_t i = 0; i < quads_.size(); ++i) {
+        const std::uint8_t b = bucket_[i];
+        order_[start[rank[b]]++] = {keyOf_[b], static_cast<std::uint32_t>(i)};
+    }
+    return true;
 }
 
 }  // namespace skerryvale::graphics

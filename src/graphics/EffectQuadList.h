@@ -8,6 +8,7 @@
 // role the highest sort keys go first, the last added among equals. A quad with a lane that is
 // not a finite float is never added, so no pass downstream sees one.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -61,12 +62,20 @@ private:
         float key;
         std::uint32_t index;
     };
+    // Distinct keys the counting sort handles; a frame with more falls back to a comparison sort.
+    static constexpr std::size_t kMaxBuckets = 64;
+
+    // Fills order_ with the stable key order by counting; false when the frame has too many
+    // distinct keys.
+    bool sortByBuckets();
 
     std::vector<FXQuad> quads_;
     std::vector<QuadRole> roles_;
     std::vector<Entry> order_;
     std::vector<FXQuad> scratch_;
     std::vector<std::uint8_t> dropped_;
+    std::vector<std::uint8_t> bucket_;
+    std::array<float, kMaxBuckets> keyOf_{};
     std::size_t refused_ = 0;
 };
 

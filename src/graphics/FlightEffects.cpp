@@ -598,7 +598,7 @@ void FlightEffects::update(const Combat& game, double dt, const FXFrame& frame, 
         s.z += s.vz * dt;
         s.v = s.v * drag;
         const double f = 1 - s.age / s.life;
-        const double speed = length(s.v);
+        const double speed = std::sqrt(s.v.x * s.v.x + s.v.y * s.v.y);
         const double len = (s.size + 0.04 * speed) * (0.4 + 0.6 * f);
         const double width = len / (1.3 + speed / 80);
         list_.add(QuadRole::spark, {s.p.x, s.p.y, len, width},

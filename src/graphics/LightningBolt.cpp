@@ -75,7 +75,8 @@ namespace {
 // Appends the glow and the core of one line.
 void line(Point from, Point to, double width, EffectQuadList& quads) {
     const Point centre = (from + to) * 0.5;
-    const double len = distance(from, to);
+    const Point h = to - from;
+    const double len = std::sqrt(h.x * h.x + h.y * h.y);
     const double angle = std::atan2(to.y - from.y, to.x - from.x);
     quads.add(QuadRole::bolt, {centre.x, centre.y, len, 2.25 * width}, {0.12, 0.32, 1.35, 0.2},
               {angle, Program::solid, 0, 0}, {44, 0, 44, 0});

@@ -48,6 +48,23 @@ TEST(EffectQuadList, SortsByKeyKeepingBuildOrderAmongEquals) {
     EXPECT_EQ(tags(list), (std::vector<float>{5, 1, 4, 3, 0, 2, 6}));
 }
 
+TEST(EffectQuadList, ManyDistinctKeysSortTheSameWay) {
+    // 70 distinct keys (more than the counting sort takes), each on two quads.
+    EffectQuadList list;
+    for (int i = 0; i < 140; ++i) addTagged(list, QuadRole::scene, i, (i * 53) % 70 - 35.5);
+    list.finish();
+    const auto& q = list.quads();
+    ASSERT_EQ(q.size(), 140u);
+    for (std::size_t i = 0; i < q.size(); ++i) {
+        // Key k sits on tags t and t + 70, where t is the tag below 70 with key k.
+        const int k = static_cast<int>(i / 2);
+        int t = 0;
+        while ((t * 53) % 70 != k) ++t;
+        EXPECT_EQ(q[i].frame.x, static_cast<float>(i % 2 == 0 ? t : t + 70)) << i;
+        EXPECT_EQ(q[i].layer.z, static_cast<float>(k - 35.5));
+    }
+}
+
 TEST(EffectQuadList, RefusesQuadsThatAreNotFiniteFloats) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();

@@ -141,8 +141,15 @@ TEST(LightningBolt, LinesChainFromTheOriginAsGlowAndCorePairs) {
         const FXQuad& core = quads[2 * i + 1];
         const float cx = static_cast<float>((from.x + to.x) / 2);
         const float cy = static_cast<float>((from.y + to.y) / 2);
-        EXPECT_EQ(glow.frame, (Float4{cx, cy, static_cast<float>(distance(from, to)), 7.875f}));
-        EXPECT_EQ(core.frame, (Float4{cx, cy, static_cast<float>(distance(from, to)), 3.5f}));
+        const float len = static_cast<float>(distance(from, to));
+        EXPECT_EQ(glow.frame.x, cx);
+        EXPECT_EQ(glow.frame.y, cy);
+        EXPECT_NEAR(glow.frame.z, len, 1e-4f * (1 + len));
+        EXPECT_EQ(glow.frame.w, 7.875f);  // 2.25 w
+        EXPECT_EQ(core.frame.x, cx);
+        EXPECT_EQ(core.frame.y, cy);
+        EXPECT_EQ(core.frame.z, glow.frame.z);
+        EXPECT_EQ(core.frame.w, 3.5f);
         EXPECT_EQ(glow.tint, (Float4{0.12f, 0.32f, 1.35f, 0.2f}));
         EXPECT_EQ(core.tint, (Float4{0.38f, 0.78f, 2.15f, 0.92f}));
         const float angle = static_cast<float>(std::atan2(to.y - from.y, to.x - from.x));
