@@ -592,3 +592,29 @@ TEST(FlightEffectsUpdate, AScriptedMinuteStaysBoundedFiniteAndAllocationFree) {
         }
     }
 }
+
+TEST(FlightEffectsUpdate, ExhaustIsEmittedOnlyInFlightAndTheHangar) {
+    struct Row {
+        Phase phase;
+        std::size_t sparks;
+        double clock;  // the exhaust clock after one 0.03 s frame
+    };
+    const Row rows[] = {{Phase::flight, 2, 0},
+                        {Phase::hangar, 2, 0},
+                        {Phase::paused, 0, 0.03},
+                        {Phase::workshop, 0, 0.03},
+                        {Phase::dying, 0, 0.03}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(static_cast<int>(r.phase));
+        Fixture f;
+        f.game.phase = r.phase;
+        f.game.shots = {shot(Round::missile, {500, 500}, {200, 0})};
+        f.update(0.01);  // 0.01 s: below one tick of 1/45 s
+        EXPECT_TRUE(f.fx.sparks().empty());
+        f.update(0.02);
+        // The missile smokes on the same emitting frames, never in the hangar.
+        const std::size_t smoke = r.phase == Phase::flight ? 1 : 0;
+        EXPECT_EQ(f.fx.sparks().size(), r.sparks + smoke);
+        EXPECT_NEAR(f.fx.exhaustClock(), r.clock, 1e-12);
+    }
+}
