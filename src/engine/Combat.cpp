@@ -86,22 +86,12 @@ void Combat::cue(const char* name, Point position, bool big) {
     soundCues.push_back(SoundCue{name, position, big});
 }
 
-bool Combat::playerShotRoom() const {
-    if (shots.size() >= kMaxShots) return false;
+std::size_t Combat::liveRounds(bool hostile) const {
     std::size_t live = 0;
     for (const Shot& s : shots) {
-        if (s.kind != Round::hostile && !s.expired) ++live;
+        if ((s.kind == Round::hostile) == hostile && !s.expired) ++live;
     }
-    return live < kMaxPlayerShots;
-}
-
-bool Combat::hostileShotRoom() const {
-    if (shots.size() >= kMaxShots) return false;
-    std::size_t live = 0;
-    for (const Shot& s : shots) {
-        if (s.kind == Round::hostile && !s.expired) ++live;
-    }
-    return live < kMaxHostileShots;
+    return live;
 }
 
 const Loadout& Combat::practiceBuild() {

@@ -164,8 +164,8 @@ public:
 private:
     void setBanner(const char* text, double seconds);
     void cue(const char* name, Point position, bool big);
-    bool playerShotRoom() const;
-    bool hostileShotRoom() const;
+    // Live (not expired) rounds of one side; a volley counts once and adds as it fires.
+    std::size_t liveRounds(bool hostile) const;
     // Brings a campaign that came from outside (a stored file, a caller) into the bounds the
     // rules rely on, so no stored value can make the step divide by zero, overflow or loop.
     static void bound(Campaign& campaign);

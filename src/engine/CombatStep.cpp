@@ -67,7 +67,7 @@ void Combat::step(double dt, const Control& input) {
         pickup.age += dt;
         pickup.p.x -= 85 * dt;
         pickup.p.y += 12 * std::sin(2 * pickup.age) * dt;
-        if (respawn <= 0 && distance(pickup.p, player) < 35) {
+        if (respawn <= 0 && squaredDistance(pickup.p, player) < 35 * 35) {
             shields = std::min<std::int64_t>(shields + 1, kMaxShields);
             events.push_back(CollectEffect{player});
             pickup.age = 99;

@@ -62,7 +62,8 @@ void Combat::updateEnemies(double dt) {
 
         const Enemy& stored = enemies[i];
         if (immunity <= 0 && respawn <= 0 && (!isBoss(stored.hull) || stored.age >= 2)) {
-            if (distance(player, stored.p) < stored.radius + 8) {
+            const double reach = stored.radius + 8;
+            if (squaredDistance(player, stored.p) < reach * reach) {
                 stepContacts.insert(stored.id);
                 if (!contacts.contains(stored.id) && phase == Phase::flight) ram(i);
             }
@@ -99,7 +100,8 @@ void Combat::fly(Enemy& e, double dt) {
         x = e.originX - e.age * e.speed;
     }
     if (e.elite && e.chargeTime < 0) {
-        const double h = e.age - (e.originX - 1120) / e.speed;
+        // (Every spawned elite moves; a record without speed simply does not sway.)
+        const double h = e.speed > 0 ? e.age - (e.originX - 1120) / e.speed : 0.0;
         x = std::max(x, 1120.0) + 40 * std::sin(0.7 * std::max(h, 0.0));
     }
 
@@ -276,6 +278,7 @@ void Combat::updateBoss(Enemy& e, double dt) {
             const int centre = (n - 1) / 2;
             const double damage = std::floor(2 * power) + 2;
             const Point origin{e.p.x - 35, e.p.y};
+            std::size_t live = liveRounds(true);
             for (int j = 0; j < n; ++j) {
                 const int J = j - centre;
                 if (J == 0 || (e.overdrive && (J == 1 || J == -1))) continue;
@@ -283,7 +286,8 @@ void Combat::updateBoss(Enemy& e, double dt) {
                 const double theta =
                     std::numbers::pi + 0.21 * J + 0.25 * std::sin(0.9 * e.offset);
                 const double speed = 155 + 20 * u;
-                if (!hostileShotRoom()) continue;
+                if (shots.size() >= kMaxShots || live >= kMaxHostileShots) continue;
+                ++live;
                 nextID += 1;
                 Shot s;
                 s.id = nextID;
@@ -322,10 +326,12 @@ void Combat::aimed(const Enemy& e, std::int64_t count, double spread, double spe
     } else {
         damage = std::floor(power * 2) + 1;
     }
+    std::size_t live = liveRounds(true);
     for (std::int64_t i = 0; i < count; ++i) {
         const double theta =
             base + spread * (static_cast<double>(i) - static_cast<double>(count - 1) / 2);
-        if (!hostileShotRoom()) continue;
+        if (shots.size() >= kMaxShots || live >= kMaxHostileShots) continue;
+        ++live;
         nextID += 1;
         Shot s;
         s.id = nextID;

@@ -55,8 +55,8 @@ struct ReplayInterlude {
 
 struct FlightReplay {
     static constexpr std::size_t kMaxSamples = 18000;
-    // The file of a full recording is about 2 MB.
-    static constexpr std::size_t kMaxFileBytes = std::size_t{8} << 20;
+    // A full recording with pointer targets in every frame is about 2.3 MB.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
     // A recording shorter than this is dropped, not kept as the last replay.
     static constexpr std::size_t kMinKeptSamples = 15;
 

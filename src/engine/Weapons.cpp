@@ -27,13 +27,16 @@ std::optional<double> sweep(Point from, Point to, Point centre, double radius) {
     return t;
 }
 
-double distanceToSegment(Point q, Point a, Point b) {
+// Squared distance from q to the segment a..b (distances are compared squared throughout).
+double squaredDistanceToSegment(Point q, Point a, Point b) {
     const Point d = b - a;
     const double length2 = d.x * d.x + d.y * d.y;
     double t = 0;
     if (length2 > 0) t = std::clamp(((q.x - a.x) * d.x + (q.y - a.y) * d.y) / length2, 0.0, 1.0);
-    return distance(q, a + d * t);
+    return squaredDistance(q, a + d * t);
 }
+
+bool within(Point a, Point b, double range) { return squaredDistance(a, b) <= range * range; }
 
 bool targetable(const Enemy& e) { return e.hp > 0 && e.age >= (isBoss(e.hull) ? 2 : 0); }
 
@@ -134,8 +137,10 @@ void Combat::discharge(Weapon weapon, Point muzzle, std::int64_t owner) {
     }
 
     const auto rapid = static_cast<double>(build.usableLevel("rapid"));
+    std::size_t live = liveRounds(false);
     for (std::int64_t j = 0; j < n; ++j) {
-        if (!playerShotRoom()) continue;
+        if (shots.size() >= kMaxShots || live >= kMaxPlayerShots) continue;
+        ++live;
         const double c = static_cast<double>(j) - static_cast<double>(n - 1) / 2;
         Shot s;
         s.damage = v;
@@ -255,7 +260,7 @@ void Combat::updateShots(double dt) {
 
         bool struck = false;
         if (s.kind == Round::hostile) {
-            if (distanceToSegment(player, from, to) < 14) {
+            if (squaredDistanceToSegment(player, from, to) < 14 * 14) {
                 takeDamage(truncateTo<std::int64_t>(std::ceil(s.damage)));
                 s.p = to;
                 s.expired = true;
@@ -316,7 +321,7 @@ void Combat::updateShots(double dt) {
                     const double m = 36 + 3 * plasmaLevel + 9 * area;
                     for (std::size_t k = 0; k < enemies.size(); ++k) {
                         const Enemy& e = enemies[k];
-                        if (targetable(e) && distance(e.p, impact) <= e.radius + m) {
+                        if (targetable(e) && within(e.p, impact, e.radius + m)) {
                             hit(k, s.damage, std::nullopt, false);
                         }
                     }
@@ -328,8 +333,7 @@ void Combat::updateShots(double dt) {
                         const double m = 7 * blast + 24;
                         for (std::size_t k = 0; k < enemies.size(); ++k) {
                             const Enemy& e = enemies[k];
-                            if (k != target && targetable(e) &&
-                                distance(e.p, impact) <= e.radius + m) {
+                            if (k != target && targetable(e) && within(e.p, impact, e.radius + m)) {
                                 hit(k, s.damage * (0.35 + 0.025 * blast), std::nullopt, false);
                             }
                         }

@@ -72,6 +72,16 @@ StoredJson unversionedDocument() {
 
 Campaign decode(const StoredJson& doc) { return decodeCampaign(storedjson::write(doc)); }
 
+// The reader's message for a document it rejects; "accepted" when it reads.
+std::string rejection(const StoredJson& doc) {
+    try {
+        decode(doc);
+    } catch (const DecodingError& e) {
+        return e.what();
+    }
+    return "accepted";
+}
+
 Loadout build(Loadout::Levels levels) {
     Loadout b;
     b.levels = std::move(levels);
@@ -171,13 +181,8 @@ TEST(CampaignCoding, RejectsEachBadFieldWithItsKey) {
     for (const Case& c : cases) {
         StoredJson doc = currentDocument();
         c.edit(doc);
-        try {
-            decode(doc);
-            ADD_FAILURE() << c.name << " was accepted";
-        } catch (const DecodingError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.messagePart), std::string::npos)
-                << c.name << ": " << e.what();
-        }
+        const std::string message = rejection(doc);
+        EXPECT_NE(message.find(c.messagePart), std::string::npos) << c.name << ": " << message;
     }
     EXPECT_THROW(decodeCampaign("[]"), DecodingError);
     EXPECT_THROW(decodeCampaign("{\"seed\":"), DecodingError);
@@ -380,14 +385,8 @@ TEST(CampaignCoding, OlderVersionsKeepTheirOwnLimits) {
     for (const Case& c : cases) {
         StoredJson doc = olderDocument(c.version);
         c.edit(doc);
-        try {
-            decode(doc);
-            ADD_FAILURE() << c.name << " was accepted";
-        } catch (const DecodingError& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      std::string("Invalid Skerryvale campaign field ") + c.field)
-                << c.name;
-        }
+        EXPECT_EQ(rejection(doc), std::string("Invalid Skerryvale campaign field ") + c.field)
+            << c.name;
     }
     // Older versions read neither the threat nor, before version 7, the offer stamps.
     StoredJson doc = olderDocument(8);
@@ -439,14 +438,8 @@ TEST(CampaignCoding, ReadsTheUnversionedForm) {
     for (const Case& r : rejected) {
         StoredJson doc = unversionedDocument();
         r.edit(doc);
-        try {
-            decode(doc);
-            ADD_FAILURE() << r.name << " was accepted";
-        } catch (const DecodingError& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      std::string("Invalid Skerryvale campaign field ") + r.field)
-                << r.name;
-        }
+        EXPECT_EQ(rejection(doc), std::string("Invalid Skerryvale campaign field ") + r.field)
+            << r.name;
     }
     for (const char* required : {"build", "entryBuild", "seen", "bossWear", "rank"}) {
         StoredJson doc = unversionedDocument();

@@ -16,12 +16,6 @@ constexpr double kPi = std::numbers::pi;
 // From seed 0 the next unit draw is 0.23606797284446657.
 constexpr double kDrawFromZero = 0.23606797284446657;
 
-std::size_t hostileCount(const Combat& c) {
-    std::size_t n = 0;
-    for (const Shot& s : c.shots) n += (s.kind == Round::hostile && !s.expired) ? 1 : 0;
-    return n;
-}
-
 // One sub-step of the enemy work as the step runs it.
 void enemyStep(Combat& c, double dt) {
     c.stepContacts.clear();

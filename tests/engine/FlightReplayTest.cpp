@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/Combat.h"
+#include "engine/StateDigest.h"
 #include "engine/StoredJson.h"
 #include "support/AllocationCounter.h"
 
@@ -206,6 +207,13 @@ TEST(FlightReplay, BoundsTheSampleCountAndTheFileSize) {
     doc["samples"].push_back(one);
     EXPECT_THROW(decodeReplay(storedjson::write(doc)), DecodingError);
 
+    // The longest recording the game makes still reads.
+    FlightReplay full = smallReplay();
+    full.samples.assign(FlightReplay::kMaxSamples,
+                        sample(1.0 / 60, -1.0 / 3, 2.0 / 3, 1000.0 / 3, 1000.0 / 7, true, false));
+    full.interludes.assign(200, ReplayInterlude{18000, "cannon"});
+    EXPECT_EQ(decodeReplay(encodeReplay(full)), full);
+
     std::string huge = storedjson::write(validDocument());
     huge.insert(huge.size() - 1, ",\"pad\":\"" + std::string(FlightReplay::kMaxFileBytes, 'x') +
                                      "\"");
@@ -329,6 +337,7 @@ TEST(FlightReplay, AScriptedRunWithWorkshopInstallsPlaysBackExactly) {
     Combat played(Campaign{}, clock);
     ASSERT_TRUE(play(replay, played));
     expectSameState(played, live);
+    EXPECT_EQ(stateDigest(played), stateDigest(live));
     EXPECT_NE(played.campaign.build, given.build);
 
     // Without what happened between frames the run comes out otherwise.

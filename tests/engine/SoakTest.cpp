@@ -130,7 +130,9 @@ TEST(Soak, EveryModeFliesMinutesWithinTheRules) {
         EXPECT_GE(result.simulatedSeconds, 180);
         EXPECT_GE(result.sector, r.sector);
         EXPECT_GT(result.kills, 0);
-        if (r.jitter) EXPECT_GT(zeroSteps, 0);  // short frames, some without any sub-step
+        if (r.jitter) {
+            EXPECT_GT(zeroSteps, 0);  // short frames, some without any sub-step
+        }
     }
 }
 

@@ -285,7 +285,9 @@ TEST(Weapons, MissilesHomeOnlyOnTheField) {
         c.updateShots(0.01);
         ASSERT_EQ(c.shots.size(), 1u);
         EXPECT_EQ(c.shots[0].velocity.y < 0, r.turns);
-        if (!r.turns) EXPECT_EQ(c.shots[0].p, (Point{403.1, 450}));
+        if (!r.turns) {
+            EXPECT_EQ(c.shots[0].p, (Point{403.1, 450}));
+        }
     }
 }
 
@@ -396,7 +398,9 @@ TEST(Weapons, PlasmaDirectHitsAndProximityFuse) {
         EXPECT_EQ(c.enemies[0].hp, r.detonates ? 97 : 100);
         EXPECT_EQ(c.enemies[1].hp, r.detonates ? 97 : 100);
         EXPECT_EQ(f.count<NovaEffect>(), r.detonates ? 1u : 0u);
-        if (r.detonates) EXPECT_EQ(std::get<NovaEffect>(c.events.back()).radius, 42);
+        if (r.detonates) {
+            EXPECT_EQ(std::get<NovaEffect>(c.events.back()).radius, 42);
+        }
     }
 }
 

@@ -283,8 +283,8 @@ TEST(Pictures, DecodeAtTheirSizesWithAlphaWhereTheSpriteNeedsIt) {
 }
 
 TEST(RadianceWriter, EncodesSharedExponentPixelsAfterTheHeader) {
-    // 1.0 = 0.5 * 2^1: mantissa 128, exponent 129; 0.25 in the same pixel becomes 32.
-    // 6.0 = 0.75 * 2^3: mantissa 192, exponent 131; black is four zeros.
+    // Narrow pictures are written flat. 1.0 = 0.5 * 2^1: mantissa 128, exponent 129; 0.25 in the
+    // same pixel becomes 32. 6.0 = 0.75 * 2^3: mantissa 192, exponent 131; black is four zeros.
     const ImageHdr image{2, 1, {1.0f, 0.25f, 0.0f, 6.0f, 0.0f, 0.0f}};
     const auto bytes = encodeRadiance(image);
     const std::string header = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 2\n";
@@ -295,6 +295,29 @@ TEST(RadianceWriter, EncodesSharedExponentPixelsAfterTheHeader) {
     const ImageHdr black{1, 1, {0, 0, 0}};
     const auto dark = encodeRadiance(black);
     EXPECT_EQ(std::vector<std::uint8_t>(dark.end() - 4, dark.end()), (std::vector<std::uint8_t>{0, 0, 0, 0}));
+}
+
+TEST(RadianceWriter, RunLengthEncodesEachChannelOfAWideScanline) {
+    // Ten pixels: four of 1.0 (128, 128, 128, 129), then 6.0, 0.25, 6.0 and three of 1.0 again.
+    // Red 128 128 128 128 192 128 192 128 128 128: a run of 4, the literals 192 128 192, a run
+    // of 3. Green and blue are 128 x4, 0, 128, 0, 128 x3; exponents 129 x4, 131, 127, 131, 129 x3.
+    std::vector<float> rgb;
+    auto add = [&](float r, float g, float b) { rgb.insert(rgb.end(), {r, g, b}); };
+    for (int i = 0; i < 4; ++i) add(1, 1, 1);
+    add(6, 0, 0);
+    add(0.25f, 0.25f, 0.25f);
+    add(6, 0, 0);
+    for (int i = 0; i < 3; ++i) add(1, 1, 1);
+    const auto bytes = encodeRadiance(ImageHdr{10, 1, rgb});
+    const std::string header = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 10\n";
+    const std::vector<std::uint8_t> line(bytes.begin() + static_cast<long>(header.size()), bytes.end());
+    const std::vector<std::uint8_t> expected = {
+        2,   2,   0,   10,                           // scanline start, width 10
+        132, 128, 3,   192, 128, 192, 131, 128,      // red
+        132, 128, 3,   0,   128, 0,   131, 128,      // green
+        132, 128, 3,   0,   128, 0,   131, 128,      // blue
+        132, 129, 3,   131, 127, 131, 131, 129};     // exponent
+    EXPECT_EQ(line, expected);
 }
 
 }  // namespace

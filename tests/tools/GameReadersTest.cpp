@@ -1,10 +1,14 @@
 // Every generated file passes through the reader the game itself uses for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
+#include "assetgen/ContactSheet.h"
 #include "assetgen/Generator.h"
 #include "assetgen/Hulls.h"
+#include "assetgen/Pictures.h"
 #include "graphics/Fittings.h"
 #include "graphics/Hulls.h"
 #include "graphics/SmaaTables.h"
@@ -62,6 +66,20 @@ TEST(GameReaders, DecodeEveryPictureAtItsSizeAndKind) {
         EXPECT_EQ(image->width, c.width);
         EXPECT_EQ(image->height, c.height);
         EXPECT_EQ(image->format, c.format);
+    }
+}
+
+TEST(GameReaders, ReadTheLightingRoomBackWithinTheFormatsPrecision) {
+    // Shared-exponent pixels keep 8 bits of mantissa for the brightest channel of each pixel.
+    const ImageHdr room = flightRoom();
+    const auto image = scene::decodeImage(bytesOf("flight-room.hdr"));
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(image->pixels.size(), room.rgb.size() / 3 * 16);
+    for (size_t i = 0; i < room.rgb.size() / 3; ++i) {
+        float px[4];
+        std::memcpy(px, &image->pixels[i * 16], 16);
+        const float peak = std::max({room.rgb[i * 3], room.rgb[i * 3 + 1], room.rgb[i * 3 + 2]});
+        for (size_t k = 0; k < 3; ++k) ASSERT_NEAR(px[k], room.rgb[i * 3 + k], peak / 128) << i;
     }
 }
 
@@ -131,6 +149,29 @@ TEST(GameReaders, BuildTheFittingsForAnEmptyAndThePracticeBuild) {
     }
     // every other mount finds its accent and builds its own gear
     for (Weapon mount : kAllWeapons) EXPECT_FALSE(fittings.model("gear", practice, mount)->children().empty());
+}
+
+// The sheet is drawn from the files through the game's loaders: every one of its 24 cells (ten
+// hulls twice, three fighters, two drones) has a ship in it, and the corners stay background.
+TEST(ContactSheet, DrawsEveryHullFighterAndDroneIntoItsOwnCell) {
+    const Picture sheet = contactSheet(assets());
+    ASSERT_EQ(sheet.width, 1200);
+    ASSERT_EQ(sheet.height, 1800);
+    auto brightest = [&](int x0, int y0, int w, int h) {
+        int best = 0;
+        for (int y = y0; y < y0 + h; ++y) {
+            for (int x = x0; x < x0 + w; ++x) {
+                const auto* p = &sheet.rgba[(static_cast<size_t>(y) * 1200 + static_cast<size_t>(x)) * 4];
+                best = std::max({best, static_cast<int>(p[0]), static_cast<int>(p[1]), static_cast<int>(p[2])});
+            }
+        }
+        return best;
+    };
+    for (int cell = 0; cell < 24; ++cell) {
+        EXPECT_GT(brightest((cell % 4) * 300 + 100, (cell / 4) * 300 + 100, 100, 100), 120) << "cell " << cell;
+    }
+    EXPECT_LT(brightest(0, 0, 4, 4), 40);
+    EXPECT_LT(brightest(1196, 1796, 4, 4), 40);
 }
 
 }  // namespace

@@ -300,25 +300,75 @@ std::vector<std::uint8_t> encodeWebpLossless(const Image8& image) {
     return out;
 }
 
+namespace {
+
+void rgbe(double r, double g, double b, std::uint8_t* out) {
+    const double m = std::max({r, g, b});
+    if (!(m > 1e-32)) {
+        out[0] = out[1] = out[2] = out[3] = 0;
+        return;
+    }
+    int e = 0;
+    const double f = std::frexp(m, &e) * 256.0 / m;
+    out[0] = static_cast<std::uint8_t>(std::clamp(r * f, 0.0, 255.0));
+    out[1] = static_cast<std::uint8_t>(std::clamp(g * f, 0.0, 255.0));
+    out[2] = static_cast<std::uint8_t>(std::clamp(b * f, 0.0, 255.0));
+    out[3] = static_cast<std::uint8_t>(e + 128);
+}
+
+// One channel of a scanline in the format's run-length form: a byte above 128 starts a run of
+// (byte - 128) copies of the next byte, any other count a stretch of that many literal bytes.
+void encodeChannel(const std::vector<std::uint8_t>& v, std::vector<std::uint8_t>& out) {
+    size_t i = 0;
+    const size_t n = v.size();
+    while (i < n) {
+        size_t run = 1;
+        while (i + run < n && run < 127 && v[i + run] == v[i]) ++run;
+        if (run >= 3) {
+            out.push_back(static_cast<std::uint8_t>(128 + run));
+            out.push_back(v[i]);
+            i += run;
+            continue;
+        }
+        // literals up to the next run of three or more
+        size_t end = i;
+        while (end < n && end - i < 128) {
+            if (end + 2 < n && v[end] == v[end + 1] && v[end] == v[end + 2]) break;
+            ++end;
+        }
+        out.push_back(static_cast<std::uint8_t>(end - i));
+        out.insert(out.end(), v.begin() + static_cast<long>(i), v.begin() + static_cast<long>(end));
+        i = end;
+    }
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> encodeRadiance(const ImageHdr& image) {
     char header[128];
     const int n = std::snprintf(header, sizeof header, "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y %d +X %d\n",
                                 image.height, image.width);
     std::vector<std::uint8_t> out(header, header + n);
-    // Flat (unencoded) scanlines of shared-exponent pixels.
-    for (size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
-        const double r = image.rgb[i], g = image.rgb[i + 1], b = image.rgb[i + 2];
-        const double m = std::max({r, g, b});
-        if (!(m > 1e-32)) {
-            out.insert(out.end(), {0, 0, 0, 0});
-            continue;
+    const bool rle = image.width >= 8 && image.width <= 32767;
+    std::vector<std::uint8_t> channel[4];
+    for (int y = 0; y < image.height; ++y) {
+        for (auto& c : channel) c.clear();
+        for (int x = 0; x < image.width; ++x) {
+            const float* p = &image.rgb[(static_cast<size_t>(y) * static_cast<size_t>(image.width) +
+                                         static_cast<size_t>(x)) * 3];
+            std::uint8_t px[4];
+            rgbe(p[0], p[1], p[2], px);
+            if (!rle) {
+                out.insert(out.end(), px, px + 4);
+                continue;
+            }
+            for (int k = 0; k < 4; ++k) channel[k].push_back(px[k]);
         }
-        int e = 0;
-        const double f = std::frexp(m, &e) * 256.0 / m;
-        out.push_back(static_cast<std::uint8_t>(std::clamp(r * f, 0.0, 255.0)));
-        out.push_back(static_cast<std::uint8_t>(std::clamp(g * f, 0.0, 255.0)));
-        out.push_back(static_cast<std::uint8_t>(std::clamp(b * f, 0.0, 255.0)));
-        out.push_back(static_cast<std::uint8_t>(e + 128));
+        if (!rle) continue;
+        // scanline start: 2, 2 and the width, high byte first
+        out.insert(out.end(), {2, 2, static_cast<std::uint8_t>(image.width >> 8),
+                               static_cast<std::uint8_t>(image.width & 0xFF)});
+        for (const auto& c : channel) encodeChannel(c, out);
     }
     return out;
 }

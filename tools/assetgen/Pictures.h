@@ -26,6 +26,7 @@ ImageHdr flightRoom();
 
 std::vector<std::uint8_t> encodeWebp(const Image8& image, float quality);  // lossy, RGB only
 std::vector<std::uint8_t> encodeWebpLossless(const Image8& image);
+// Run-length encoded scanlines for widths of 8 to 32767, flat ones otherwise.
 std::vector<std::uint8_t> encodeRadiance(const ImageHdr& image);
 
 }  // namespace skerryvale::assetgen

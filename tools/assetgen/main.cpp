@@ -6,16 +6,14 @@
 #include <string>
 
 #include "assetgen/ContactSheet.h"
-#include "assetgen/FittingsData.h"
 #include "assetgen/Generator.h"
-#include "assetgen/Hulls.h"
 #include "platform/image/PngWriter.h"
 
 int main(int argc, char** argv) {
     using namespace skerryvale::assetgen;
     try {
         if (argc == 3 && std::strcmp(argv[1], "--contact-sheet") == 0) {
-            const Picture sheet = contactSheet(buildHulls(), buildFittings());
+            const Picture sheet = contactSheet(generateAssets());
             skerryvale::platform::PngWriter::write(argv[2], sheet.width, sheet.height, sheet.rgba);
             return 0;
         }

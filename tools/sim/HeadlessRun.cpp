@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/StateDigest.h"
 
@@ -30,6 +31,7 @@ const char* phaseName(Phase phase) {
 
 HeadlessRun::HeadlessRun(const RunOptions& options, const Clock& clock)
     : options_(options),
+      clock_(clock),
       combat_(Campaign{}, clock),
       initial_(initialCampaign(options, clock)),
       jitter_{options.jitter.value_or(1)} {
@@ -40,6 +42,9 @@ void HeadlessRun::start() {
     const std::optional<std::uint32_t> custom =
         options_.mode == RunMode::campaign ? std::nullopt : options_.seed;
     combat_.startMode(initial_, options_.mode, options_.sector, custom, std::nullopt);
+    if (options_.record && !recording_) {
+        recording_ = FlightReplay::begin(combat_, initial_, options_.mode, clock_.now());
+    }
 }
 
 Control HeadlessRun::input() {
@@ -55,13 +60,23 @@ Control HeadlessRun::input() {
 
 void HeadlessRun::shop() {
     if (options_.pilot != Pilot::scripted) return;
+    const bool wasOpen = combat_.phase == Phase::workshop;
     if (combat_.phase == Phase::flight || combat_.phase == Phase::lost) combat_.openWorkshop();
+    const bool opened = !wasOpen && combat_.phase == Phase::workshop;
+    bool installed = false;
     while (combat_.phase == Phase::workshop) {
         const std::int64_t before = combat_.campaign.credits;
+        const std::string key = combat_.choices.empty() ? std::string() : combat_.choices[0].key;
         combat_.install(0);
-        if (combat_.campaign.credits < before) ++creditsSpent_;
+        if (combat_.campaign.credits < before) {
+            ++creditsSpent_;
+            installed = true;
+            if (recording_) recording_->noteInstall(key);
+        }
         if (combat_.phase == Phase::workshop && combat_.campaign.credits >= before) break;
     }
+    // Opening the workshop released the fire input even when nothing was bought.
+    if (opened && !installed && recording_) recording_->noteRelease();
 }
 
 bool HeadlessRun::frame() {
@@ -75,6 +90,13 @@ bool HeadlessRun::frame() {
     const std::int64_t killsBefore = combat_.kills;
     if (combat_.phase == Phase::flight) {
         const Control control = input();
+        if (recording_ && !recording_->record(dt, control)) {
+            // The recording is full: the recorded run ends before this frame.
+            over_ = true;
+            recording_->finalScore = combat_.campaign.score;
+            recording_->finalSector = combat_.campaign.wave;
+            return false;
+        }
         const auto n = static_cast<int>(std::ceil(dt * 120));
         for (int i = 0; i < n && combat_.phase == Phase::flight; ++i) {
             Control sub = control;
@@ -106,7 +128,9 @@ bool HeadlessRun::frame() {
     simulated_ += dt;
     ++frames_;
 
-    if (combat_.phase == Phase::lost) {
+    if (recording_ && combat_.phase != Phase::flight) {
+        over_ = true;  // nothing more is recorded once the run leaves flight
+    } else if (combat_.phase == Phase::lost) {
         if (options_.retry) {
             initial_ = combat_.campaign;  // the checkpoint: same sector, worn boss, bought cards
             start();
@@ -115,6 +139,10 @@ bool HeadlessRun::frame() {
         }
     }
     if (simulated_ >= options_.seconds) over_ = true;
+    if (over_ && recording_) {
+        recording_->finalScore = combat_.campaign.score;
+        recording_->finalSector = combat_.campaign.wave;
+    }
     return !over_;
 }
 
@@ -137,6 +165,50 @@ RunResult HeadlessRun::result() const {
     r.creditsSpent = creditsSpent_;
     r.digest = stateDigest(combat_);
     return r;
+}
+
+PlaybackResult playBack(const FlightReplay& replay, const Clock& clock) {
+    PlaybackResult result;
+    Combat game(Campaign{}, clock);
+    replay.startOn(game);
+    std::int64_t kills = 0;
+    std::int64_t spent = 0;
+    double simulated = 0;
+    auto interlude = [&](std::size_t index) {
+        const std::int64_t credits = game.campaign.credits;
+        const bool ok = replay.applyInterludes(game, index);
+        spent += std::max<std::int64_t>(credits - game.campaign.credits, 0);
+        return ok;
+    };
+    std::size_t index = 0;
+    for (; index < replay.samples.size(); ++index) {
+        if (!interlude(index)) break;
+        if (game.phase != Phase::flight && game.phase != Phase::dying) break;
+        const ReplaySample& sample = replay.samples[index];
+        const std::int64_t before = game.kills;
+        advanceFrame(game, sample.dt, sample.control());
+        kills += std::max<std::int64_t>(game.kills - before, 0);
+        simulated += sample.dt;
+        game.events.clear();
+        game.soundCues.clear();
+    }
+    result.matched = index == replay.samples.size() && interlude(index);
+    game.events.clear();
+    game.soundCues.clear();
+
+    RunResult& r = result.run;
+    r.mode = replay.mode;
+    r.seed = game.campaign.seed;
+    r.startSector = replay.startSector;
+    r.simulatedSeconds = simulated;
+    r.frames = static_cast<std::int64_t>(index);
+    r.phase = game.phase;
+    r.sector = game.campaign.wave;
+    r.score = game.campaign.score;
+    r.kills = kills;
+    r.creditsSpent = spent;
+    r.digest = stateDigest(game);
+    return result;
 }
 
 }  // namespace skerryvale::sim

@@ -12,6 +12,7 @@
 #include "engine/Clock.h"
 #include "engine/Combat.h"
 #include "engine/FlightRandom.h"
+#include "engine/FlightReplay.h"
 #include "engine/RunMode.h"
 
 namespace skerryvale::sim {
@@ -30,6 +31,9 @@ struct RunOptions {
     // Leave each frame's effects and sound cues in the outboxes for the caller to drain (as the
     // game's frame loop hands them to the scene and the audio); otherwise they are dropped.
     bool keepOutboxes = false;
+    // Record the run as the game does (flight frames and workshop installs). A recorded run ends
+    // when its recording closes: when it leaves flight, or when the recording is full.
+    bool record = false;
 };
 
 struct RunResult {
@@ -60,6 +64,8 @@ public:
     RunResult result() const;
     // The time step of the last frame.
     double lastDt() const { return lastDt_; }
+    // The recording (with its final score and sector once the run is over); none unless asked for.
+    const std::optional<FlightReplay>& recording() const { return recording_; }
 
 private:
     void start();
@@ -67,6 +73,7 @@ private:
     void shop();
 
     RunOptions options_;
+    const Clock& clock_;
     Combat combat_;
     Campaign initial_;
     FlightRandom jitter_;
@@ -76,7 +83,16 @@ private:
     std::int64_t kills_ = 0;
     std::int64_t creditsSpent_ = 0;
     bool over_ = false;
+    std::optional<FlightReplay> recording_;
 };
+
+// Plays a replay back headless, frame by frame as the game's playback does, and reports it as a
+// live run. Stops early when the run no longer matches the recording (`matched` false).
+struct PlaybackResult {
+    RunResult run;
+    bool matched = true;
+};
+PlaybackResult playBack(const FlightReplay& replay, const Clock& clock);
 
 // The phase as the tool prints it.
 const char* phaseName(Phase phase);

@@ -2,6 +2,15 @@
 //
 //   skerryvale-sim [--mode campaign|practice|daily|weekly|customSeed|bossRush] [--seed CODE]
 //                  [--sector N] [--seconds S] [--dt S | --jitter SEED] [--pilot idle|scripted]
+//                  [--record FILE]
+//   skerryvale-sim --replay FILE
+//   skerryvale-sim campaign|replay|bindings|leaderboard FILE
+//
+// --record writes the run's replay file as the game would (a run shorter than 15 frames is not
+// kept, as in the game); a recorded run ends when its recording closes (the run leaves flight, or
+// 18,000 frames). --replay plays a replay file back and prints the same JSON as the recorded run,
+// digest included. The stored-form commands print the file as the game would write it again.
+// A file the game would not accept: its reason on standard error and exit status 3.
 //
 // --seed takes any seed code or phrase, read exactly as the game reads a typed code (so 12345
 // is hexadecimal); for a campaign it is the campaign's seed. Bad options: one line on standard
@@ -12,13 +21,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/ChallengeSeed.h"
 #include "engine/Clock.h"
+#include "engine/DecodingError.h"
+#include "engine/FlightReplay.h"
+#include "platform/system/AtomicFile.h"
+#include "platform/system/ReplayFile.h"
 #include "platform/text/UnicodeCase.h"
 #include "sim/HeadlessRun.h"
+#include "storedforms/StoredFormCommands.h"
+
 
 namespace {
 
@@ -58,18 +76,73 @@ bool parseInteger(std::string_view text, std::int64_t& out) {
     return true;
 }
 
+void printResult(const sim::RunResult& r) {
+    std::printf(
+        "{\"mode\":\"%s\",\"seed\":\"%s\",\"startSector\":%lld,\"seconds\":%.6f,"
+        "\"frames\":%lld,\"phase\":\"%s\",\"sector\":%lld,\"score\":%lld,\"kills\":%lld,"
+        "\"creditsSpent\":%lld,\"digest\":\"%016llX\"}\n",
+        std::string(rawValue(r.mode)).c_str(), ChallengeSeed::seedCode(r.seed).c_str(),
+        static_cast<long long>(r.startSector), r.simulatedSeconds,
+        static_cast<long long>(r.frames), sim::phaseName(r.phase),
+        static_cast<long long>(r.sector), static_cast<long long>(r.score),
+        static_cast<long long>(r.kills), static_cast<long long>(r.creditsSpent),
+        static_cast<unsigned long long>(r.digest));
+}
+
+int replayFile(const std::string& file) {
+    const platform::FileContents contents =
+        platform::readFileBounded(file, FlightReplay::kMaxFileBytes);
+    if (contents.status != platform::ReadStatus::ok) {
+        std::fprintf(stderr, "skerryvale-sim: %s: %s\n", file.c_str(),
+                     contents.status == platform::ReadStatus::missing    ? "no such file"
+                     : contents.status == platform::ReadStatus::tooLarge ? "The data is too large"
+                                                                         : "cannot be read");
+        return tools::kRejectedFileStatus;
+    }
+    FlightReplay replay;
+    try {
+        replay = decodeReplay(contents.bytes);
+    } catch (const DecodingError& e) {
+        std::fprintf(stderr, "skerryvale-sim: %s\n", e.what());
+        return tools::kRejectedFileStatus;
+    }
+    const FixedClock clock(replay.recordedAt);
+    const sim::PlaybackResult played = sim::playBack(replay, clock);
+    printResult(played.run);
+    if (!played.matched) {
+        std::fprintf(stderr, "skerryvale-sim: the run left the recording after %lld frames\n",
+                     static_cast<long long>(played.run.frames));
+        return tools::kRejectedFileStatus;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const platform::UnicodeCase textCase;
+    if (argc >= 2) {
+        if (const auto form = tools::storedFormNamed(argv[1])) {
+            if (argc != 3) fail("usage: skerryvale-sim " + std::string(argv[1]) + " FILE");
+            return tools::printStoredForm(*form, argv[2], std::cout, std::cerr);
+        }
+        if (std::string_view(argv[1]) == "--replay") {
+            if (argc != 3) fail("usage: skerryvale-sim --replay FILE");
+            return replayFile(argv[2]);
+        }
+    }
     sim::RunOptions options;
+    std::optional<std::string> recordFile;
     bool fixedDt = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
         if (option == "--help" || option == "-h") {
             std::printf(
                 "usage: skerryvale-sim [--mode MODE] [--seed CODE] [--sector N] [--seconds S]\n"
-                "                      [--dt S | --jitter SEED] [--pilot idle|scripted]\n");
+                "                      [--dt S | --jitter SEED] [--pilot idle|scripted]\n"
+                "                      [--record FILE]\n"
+                "       skerryvale-sim --replay FILE\n"
+                "       skerryvale-sim campaign|replay|bindings|leaderboard FILE\n");
             return 0;
         }
         if (i + 1 >= argc) fail("missing value after " + std::string(option));
@@ -113,6 +186,10 @@ int main(int argc, char** argv) {
             } else {
                 fail("--pilot is idle or scripted");
             }
+        } else if (option == "--record") {
+            if (value.empty()) fail("--record takes a file name");
+            recordFile = std::string(value);
+            options.record = true;
         } else {
             fail("unknown option " + std::string(option));
         }
@@ -122,16 +199,18 @@ int main(int argc, char** argv) {
     const SystemClock clock;
     sim::HeadlessRun run(options, clock);
     run.run();
-    const sim::RunResult r = run.result();
-    std::printf(
-        "{\"mode\":\"%s\",\"seed\":\"%s\",\"startSector\":%lld,\"seconds\":%.6f,"
-        "\"frames\":%lld,\"phase\":\"%s\",\"sector\":%lld,\"score\":%lld,\"kills\":%lld,"
-        "\"creditsSpent\":%lld,\"digest\":\"%016llX\"}\n",
-        std::string(rawValue(r.mode)).c_str(), ChallengeSeed::seedCode(r.seed).c_str(),
-        static_cast<long long>(r.startSector), r.simulatedSeconds,
-        static_cast<long long>(r.frames), sim::phaseName(r.phase),
-        static_cast<long long>(r.sector), static_cast<long long>(r.score),
-        static_cast<long long>(r.kills), static_cast<long long>(r.creditsSpent),
-        static_cast<unsigned long long>(r.digest));
+    printResult(run.result());
+    if (recordFile) {
+        const FlightReplay& recording = *run.recording();
+        if (recording.samples.size() < FlightReplay::kMinKeptSamples) {
+            std::fprintf(stderr,
+                         "skerryvale-sim: a recording of %zu frames is not kept (the game keeps "
+                         "15 or more)\n",
+                         recording.samples.size());
+        } else if (!platform::saveReplayFile(std::filesystem::path(*recordFile), recording)) {
+            std::fprintf(stderr, "skerryvale-sim: could not write %s\n", recordFile->c_str());
+            return 1;
+        }
+    }
     return 0;
 }

@@ -33,6 +33,7 @@ void DrawList::build(const ViewTree& tree, const Transform& toPixels) {
     commands_.clear();
     clips_.clear();
     regions_.clear();
+    layerDepth_ = 0;
     if (tree.root() < 0) return;
     State s;
     s.xf = toPixels;
@@ -128,6 +129,31 @@ void DrawList::walk(const ViewTree& tree, std::int32_t i, State s) {
             s.opacity *= a;
             if (s.opacity <= 0) return;  // fully transparent views take no input either
             children(s);
+            return;
+        }
+        case NodeKind::group: {
+            float a = std::isfinite(n.amount) ? std::clamp(n.amount, 0.f, 1.f) : 1.f;
+            if (s.opacity * a <= 0) return;
+            if (s.shadow || layerDepth_ >= kMaxLayerDepth || a >= 1) {
+                s.opacity *= a;
+                children(s);
+                return;
+            }
+            DrawCommand begin;
+            begin.kind = DrawKind::layerBegin;
+            begin.opacity = s.opacity * a;
+            begin.clip = s.clip;
+            commands_.push_back(begin);
+            ++layerDepth_;
+            State inner = s;
+            inner.opacity = 1;
+            children(inner);
+            --layerDepth_;
+            DrawCommand end;
+            end.kind = DrawKind::layerEnd;
+            end.opacity = s.opacity * a;
+            end.clip = s.clip;
+            commands_.push_back(end);
             return;
         }
         case NodeKind::clip:

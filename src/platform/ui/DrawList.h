@@ -17,7 +17,9 @@ struct DrawClip {
     float radius = 0; // rounded corners of the innermost clip shape, pixels
 };
 
-enum class DrawKind : std::uint8_t { shape, text };
+// Shapes and text draw; a layer begins and ends a group drawn apart and then composited with
+// the begin command's opacity.
+enum class DrawKind : std::uint8_t { shape, text, layerBegin, layerEnd };
 
 struct DrawCommand {
     DrawKind kind = DrawKind::shape;
@@ -60,6 +62,9 @@ public:
     // layer beneath, such as the flight view, gets it).
     const HitRegion* hitTest(Point pixel) const;
 
+    // Layers nest at most this deep; deeper groups fall back to opacity on each part.
+    static constexpr int kMaxLayerDepth = 4;
+
 private:
     struct State {
         Transform xf;
@@ -79,6 +84,7 @@ private:
 
     std::vector<DrawCommand> commands_;
     std::vector<DrawClip> clips_;
+    int layerDepth_ = 0;
     std::vector<HitRegion> regions_;
 };
 

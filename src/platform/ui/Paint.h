@@ -42,7 +42,9 @@ struct GradientStop {
     friend bool operator==(const GradientStop&, const GradientStop&) = default;
 };
 
-enum class PaintKind : std::uint8_t { solid, linear, radial };
+// `lines`: horizontal lines of one colour, `lineThickness` points high, one every `linePeriod`
+// points counted up from the box's bottom edge (the first line's bottom is the bottom edge).
+enum class PaintKind : std::uint8_t { solid, linear, radial, lines };
 
 // A fill: one colour, or a gradient of up to eight stops. Gradient geometry is in unit space of
 // the painted box: (0, 0) its top-left corner, (1, 1) its bottom-right.
@@ -61,6 +63,7 @@ struct Paint {
     float startRadius = 0, endRadius = 1;
     Point radialAxes{1, 1};
     bool radialAxesOfBox = false;
+    float lineThickness = 1, linePeriod = 3;
 
     static Paint solid(Color c) {
         Paint p;
@@ -81,6 +84,13 @@ struct Paint {
     static Paint linear(Color from, Color to, Point a = {0, 0.5f}, Point b = {1, 0.5f}) {
         const GradientStop s[] = {{from, 0}, {to, 1}};
         return linear(s, a, b);
+    }
+    static Paint lines(Color c, float thickness, float period) {
+        Paint p = solid(c);
+        p.kind = PaintKind::lines;
+        p.lineThickness = thickness > 0 ? thickness : 0.f;
+        p.linePeriod = period > p.lineThickness ? period : p.lineThickness + 1;
+        return p;
     }
     // Radii in points around a centre given as a unit point of the box.
     template <std::size_t N>

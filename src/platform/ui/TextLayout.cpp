@@ -100,8 +100,10 @@ bool fits(const std::vector<Range>& lines, int limit, float maxWidth) {
 
 }  // namespace
 
-void layoutText(FontLibrary& fonts, const ShapedText& text, const TextStyle& style, float width,
-                TextLayout& out) {
+namespace {
+
+void layOut(FontLibrary& fonts, const ShapedText& text, const TextStyle& style, float width,
+            TextLayout& out, bool emitGlyphs) {
     out.glyphs.clear();
     out.lines.clear();
     out.size = {};
@@ -178,6 +180,10 @@ void layoutText(FontLibrary& fonts, const ShapedText& text, const TextStyle& sty
         line.baseline = m.ascent * size + static_cast<float>(out.lines.size()) * (lineHeight + spacing);
         line.ellipsis = r.ellipsis;
         float pen = 0;
+        if (!emitGlyphs) {
+            out.lines.push_back(line);
+            continue;
+        }
         auto emit = [&](const ShapedGlyph& g) {
             out.glyphs.push_back({g.glyph, g.font, pen + g.xOffset * size, line.baseline - g.yOffset * size});
             pen += g.advance * size + trackingOf(g, tracking);
@@ -193,7 +199,8 @@ void layoutText(FontLibrary& fonts, const ShapedText& text, const TextStyle& sty
         line.x = style.alignment == HAlign::center     ? free * 0.5f
                  : style.alignment == HAlign::trailing ? free
                                                        : 0.f;
-        for (std::uint32_t i = line.first; i < line.first + line.count; ++i) out.glyphs[i].x += line.x;
+        if (emitGlyphs)
+            for (std::uint32_t i = line.first; i < line.first + line.count; ++i) out.glyphs[i].x += line.x;
     }
     auto n = static_cast<float>(out.lines.size());
     out.size = {boxWidth, out.lines.empty() ? 0.f : n * lineHeight + (n - 1) * spacing};
@@ -203,9 +210,16 @@ void layoutText(FontLibrary& fonts, const ShapedText& text, const TextStyle& sty
     }
 }
 
+}  // namespace
+
+void layoutText(FontLibrary& fonts, const ShapedText& text, const TextStyle& style, float width,
+                TextLayout& out) {
+    layOut(fonts, text, style, width, out, true);
+}
+
 Size measureText(FontLibrary& fonts, const ShapedText& text, const TextStyle& style, float width,
                  TextLayout& scratch) {
-    layoutText(fonts, text, style, width, scratch);
+    layOut(fonts, text, style, width, scratch, false);
     return scratch.size;
 }
 

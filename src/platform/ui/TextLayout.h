@@ -55,7 +55,8 @@ struct TextLayout {
 void layoutText(FontLibrary& fonts, const ShapedText& text, const TextStyle& style, float width,
                 TextLayout& out);
 
-// Only the size the text would take at an offered width.
+// Only the size and baselines the text would take at an offered width (`scratch` then holds its
+// lines without glyphs).
 Size measureText(FontLibrary& fonts, const ShapedText& text, const TextStyle& style, float width,
                  TextLayout& scratch);
 

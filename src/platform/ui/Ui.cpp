@@ -54,6 +54,19 @@ View Ui::spacer(float minLength) {
 
 View Ui::empty() { return leaf(NodeKind::empty); }
 
+View Ui::divider(Color c) {
+    bool vertical = current_ >= 0 && tree_->node(current_).kind == NodeKind::hstack;
+    FlexFrame f;
+    if (vertical) {
+        f.minWidth = f.maxWidth = 1;
+        f.maxHeight = kInfinity;
+    } else {
+        f.minHeight = f.maxHeight = 1;
+        f.maxWidth = kInfinity;
+    }
+    return color(c).frame(f);
+}
+
 double Ui::environment(EnvironmentKey key) const {
     unsigned s = key.slot & 15u;
     return (envMask_ & (1u << s)) ? env_[s] : key.defaultValue;
@@ -146,6 +159,12 @@ View View::rotation(float radians, Point anchor) {
 
 View View::opacity(float a) {
     View w = wrap(NodeKind::opacity);
+    ui_->tree_->node(w.node()).amount = finiteOr(a, 1);
+    return w;
+}
+
+View View::groupOpacity(float a) {
+    View w = wrap(NodeKind::group);
     ui_->tree_->node(w.node()).amount = finiteOr(a, 1);
     return w;
 }

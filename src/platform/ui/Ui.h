@@ -59,7 +59,10 @@ public:
     View offset(float dx, float dy);
     View scale(float sx, float sy, Point anchor = {0.5f, 0.5f});
     View rotation(float radians, Point anchor = {0.5f, 0.5f});
+    // Opacity applied to each part of the view; `groupOpacity` composites the view first and
+    // applies `a` to the result, so overlapping parts do not show through each other.
     View opacity(float a);
+    View groupOpacity(float a);
     View clip(Shape shape = Shape::rect());
     // A blurred copy of the view behind it in `color` (a glow when the offset is zero).
     View shadow(Color color, float radius, float dx = 0, float dy = 0);
@@ -123,6 +126,9 @@ public:
     View color(Color c) { return fill(Shape::rect(), Paint::solid(c)); }
     View stroke(Shape shape, const Paint& paint, float width, bool inside);
     View spacer(float minLength = kDefaultSpacing);
+    // A 1-point separator line across its stack: horizontal in a vertical stack (or anywhere
+    // else), vertical in a horizontal one; it takes all the length offered.
+    View divider(Color color = Color::hex(0x91B1C3, 0.15f));
     View empty();
 
     static constexpr float kDefaultSpacing = 8;

@@ -38,6 +38,33 @@ std::optional<float> shrink(std::optional<float> p, float by) {
 
 float nonNegative(float v) { return v > 0 ? v : 0.f; }
 
+// What a frame offers its child along one axis: the offer clamped to the frame's limits, or its
+// ideal length when nothing is offered.
+std::optional<float> limited(std::optional<float> offer, float mn, float ideal, float mx) {
+    if (offer) {
+        float v = *offer;
+        if (mx >= 0) v = std::min(v, mx);
+        if (mn >= 0) v = std::max(v, mn);
+        return v;
+    }
+    if (ideal >= 0) return ideal;
+    return std::nullopt;
+}
+
+// The proposal a frame, flexible frame or fixed-size node makes to its child.
+Proposal childProposal(const Node& n, Proposal p) {
+    switch (n.kind) {
+        case NodeKind::frame:
+            return {n.idealW >= 0 ? std::optional<float>(n.idealW) : p.width,
+                    n.idealH >= 0 ? std::optional<float>(n.idealH) : p.height};
+        case NodeKind::fixedSize:
+            return {n.flagA ? std::optional<float>() : p.width, n.flagB ? std::optional<float>() : p.height};
+        case NodeKind::flexFrame:
+            return {limited(p.width, n.minW, n.idealW, n.maxW), limited(p.height, n.minH, n.idealH, n.maxH)};
+        default: return p;
+    }
+}
+
 }  // namespace
 
 ViewTree::ViewTree() {
@@ -194,7 +221,7 @@ std::uint64_t ViewTree::contentHash() const {
             d.f(p.stops[static_cast<std::size_t>(k)].location);
         }
         for (float v : {p.start.x, p.start.y, p.end.x, p.end.y, p.startRadius, p.endRadius,
-                        p.radialAxes.x, p.radialAxes.y})
+                        p.radialAxes.x, p.radialAxes.y, p.lineThickness, p.linePeriod})
             d.f(v);
         d.i(p.radialAxesOfBox);
     }
@@ -244,7 +271,7 @@ Measured ViewTree::compute(std::int32_t i, Proposal p) {
             if (!self.hasIdeal) {
                 const TextRun& run = texts_[n.text];
                 const ShapedText& shaped = fonts_->shape(run.style.face, text(n.text));
-                layoutText(*fonts_, shaped, run.style, kInfinity, scratch_);
+                measureText(*fonts_, shaped, run.style, kInfinity, scratch_);
                 self.ideal = {scratch_.size, scratch_.firstBaseline, scratch_.lastBaseline};
                 self.hasIdeal = true;
             }
@@ -252,7 +279,7 @@ Measured ViewTree::compute(std::int32_t i, Proposal p) {
             if (w >= self.ideal.size.width) return self.ideal;
             const TextRun& run = texts_[n.text];
             const ShapedText& shaped = fonts_->shape(run.style.face, text(n.text));
-            layoutText(*fonts_, shaped, run.style, w, scratch_);
+            measureText(*fonts_, shaped, run.style, w, scratch_);
             return {scratch_.size, scratch_.firstBaseline, scratch_.lastBaseline};
         }
         case NodeKind::fill:
@@ -280,24 +307,12 @@ Measured ViewTree::compute(std::int32_t i, Proposal p) {
             return {s, c.firstBaseline + in.top, c.lastBaseline + in.top};
         }
         case NodeKind::frame: {
-            Proposal cp{n.idealW >= 0 ? std::optional<float>(n.idealW) : p.width,
-                        n.idealH >= 0 ? std::optional<float>(n.idealH) : p.height};
-            Measured c = n.first >= 0 ? measure(n.first, cp) : Measured{};
+            Measured c = n.first >= 0 ? measure(n.first, childProposal(n, p)) : Measured{};
             Size s{n.idealW >= 0 ? n.idealW : c.size.width, n.idealH >= 0 ? n.idealH : c.size.height};
             float dy = alignY(n.alignment.v, s.height, c.size.height);
             return {s, c.firstBaseline + dy, c.lastBaseline + dy};
         }
         case NodeKind::flexFrame: {
-            auto childProposal = [](std::optional<float> pv, float mn, float ideal, float mx) {
-                if (pv) {
-                    float v = *pv;
-                    if (mx >= 0) v = std::min(v, mx);
-                    if (mn >= 0) v = std::max(v, mn);
-                    return std::optional<float>(v);
-                }
-                if (ideal >= 0) return std::optional<float>(ideal);
-                return std::optional<float>();
-            };
             auto own = [](std::optional<float> pv, float mn, float ideal, float mx, float child) {
                 if (mn < 0 && mx < 0) return (!pv && ideal >= 0) ? ideal : child;
                 float lo = mn >= 0 ? mn : child;
@@ -305,19 +320,13 @@ Measured ViewTree::compute(std::int32_t i, Proposal p) {
                 float base = pv ? *pv : (ideal >= 0 ? ideal : child);
                 return std::max(lo, std::min(base, hi));
             };
-            Proposal cp{childProposal(p.width, n.minW, n.idealW, n.maxW),
-                        childProposal(p.height, n.minH, n.idealH, n.maxH)};
-            Measured c = n.first >= 0 ? measure(n.first, cp) : Measured{};
+            Measured c = n.first >= 0 ? measure(n.first, childProposal(n, p)) : Measured{};
             Size s{own(p.width, n.minW, n.idealW, n.maxW, c.size.width),
                    own(p.height, n.minH, n.idealH, n.maxH, c.size.height)};
             float dy = alignY(n.alignment.v, s.height, c.size.height);
             return {s, c.firstBaseline + dy, c.lastBaseline + dy};
         }
-        case NodeKind::fixedSize: {
-            Proposal cp{n.flagA ? std::optional<float>() : p.width,
-                        n.flagB ? std::optional<float>() : p.height};
-            return n.first >= 0 ? measure(n.first, cp) : Measured{};
-        }
+        case NodeKind::fixedSize: return n.first >= 0 ? measure(n.first, childProposal(n, p)) : Measured{};
         case NodeKind::position: {
             Measured c = n.first >= 0 ? measure(n.first, p) : Measured{};
             Size s{p.width.value_or(c.size.width), p.height.value_or(c.size.height)};
@@ -540,25 +549,7 @@ void ViewTree::place(std::int32_t i, Point origin, Proposal p) {
         case NodeKind::flexFrame:
         case NodeKind::fixedSize: {
             if (n.first < 0) return;
-            Proposal cp;
-            if (n.kind == NodeKind::frame) {
-                cp = {n.idealW >= 0 ? std::optional<float>(n.idealW) : p.width,
-                      n.idealH >= 0 ? std::optional<float>(n.idealH) : p.height};
-            } else if (n.kind == NodeKind::fixedSize) {
-                cp = {n.flagA ? std::optional<float>() : p.width, n.flagB ? std::optional<float>() : p.height};
-            } else {
-                auto clampP = [](std::optional<float> pv, float mn, float ideal, float mx) {
-                    if (pv) {
-                        float v = *pv;
-                        if (mx >= 0) v = std::min(v, mx);
-                        if (mn >= 0) v = std::max(v, mn);
-                        return std::optional<float>(v);
-                    }
-                    if (ideal >= 0) return std::optional<float>(ideal);
-                    return std::optional<float>();
-                };
-                cp = {clampP(p.width, n.minW, n.idealW, n.maxW), clampP(p.height, n.minH, n.idealH, n.maxH)};
-            }
+            Proposal cp = childProposal(n, p);
             Measured c = measure(n.first, cp);
             float dx = alignX(n.alignment.h, m.size.width, c.size.width);
             float dy = alignY(n.alignment.v, m.size.height, c.size.height);

@@ -46,6 +46,7 @@ enum class NodeKind : std::uint8_t {
     scale,
     rotation,
     opacity,
+    group,       // opacity of the whole subtree, composited as one layer
     clip,
     shadow,      // a blurred copy of the content behind it (a glow when not offset)
     hidden,      // takes its space, draws nothing, takes no pointer input

@@ -58,7 +58,10 @@ Picture render(int width, int height, float scale, const std::function<void(Ui&)
     }
     UiRenderer renderer(testFonts());
     renderer.draw(screen, pw, ph);
-    EXPECT_EQ(renderer.drawCalls(), 1);
+    // One draw call, and two more (a break and the composite) per group layer.
+    int layers = 0;
+    for (const DrawCommand& c : screen.drawList().commands()) layers += c.kind == DrawKind::layerBegin;
+    EXPECT_LE(renderer.drawCalls(), 1 + 2 * layers);
     glFinish();
     Picture p;
     p.width = pw;
@@ -183,6 +186,43 @@ TEST_F(KitGolden, PrimaryPlainAndHovered) {
     expectPixel(plain, 2, 2, kBackdrop, 2, "far from the button");
     expectGolden("cabinet-primary", plain);
     expectGolden("cabinet-primary-hovered", hovered);
+}
+
+TEST_F(KitGolden, GroupOpacityCompositesTheGroupFirst) {
+    // Two overlapping white squares at half opacity over the backdrop, in linear light:
+    // one layer of white at 0.5 gives 0.5 + 0.5 x backdrop = sRGB 188 per channel, inside the
+    // overlap too; at 0.5 on each part the overlap is 0.5 + 0.5 x 0.5003 = 0.750, sRGB 225.
+    auto squares = [](Ui& ui, bool group) {
+        View v = ui.zstack(Alignment::topLeading(), [&] {
+            ui.color(Color::hex(0xFFFFFF)).frame(40, 40);
+            ui.color(Color::hex(0xFFFFFF)).frame(40, 40).offset(20, 0);
+        });
+        if (group) v.groupOpacity(0.5f); else v.opacity(0.5f);
+    };
+    Picture grouped = render(100, 50, 1, [&](Ui& ui) {
+        ui.vstack(0, HAlign::leading, [&] { squares(ui, true); }).padding(5);
+    });
+    Picture parts = render(100, 50, 1, [&](Ui& ui) {
+        ui.vstack(0, HAlign::leading, [&] { squares(ui, false); }).padding(5);
+    });
+    expectPixel(grouped, 10, 20, 0xBCBCBC, 2, "group, one square");
+    expectPixel(grouped, 35, 20, 0xBCBCBC, 2, "group, overlap");
+    expectPixel(grouped, 62, 20, 0xBCBCBC, 2, "group, other square");
+    expectPixel(grouped, 80, 20, kBackdrop, 1, "group, outside");
+    expectPixel(parts, 10, 20, 0xBCBCBC, 2, "parts, one square");
+    expectPixel(parts, 35, 20, 0xE1E1E1, 2, "parts, overlap");
+}
+
+TEST_F(KitGolden, ScanLinesCountUpFromTheBottomEdge) {
+    // A band 10 high: lines 1 high whose top edges are at y = 10 - 1 - 3k, i.e. rows 9, 6, 3 and 0
+    // of the band (rows 14, 11, 8 and 5 of the picture with the padding of 5).
+    Picture p = render(50, 20, 1, [&](Ui& ui) {
+        ui.fill(Shape::rect(), Paint::lines(Color::hex(0xFFFFFF), 1, 3)).frame(40, 10).padding(5);
+    });
+    for (int y = 5; y < 15; ++y) {
+        bool line = y == 14 || y == 11 || y == 8 || y == 5;
+        expectPixel(p, 20, y, line ? 0xFFFFFF : kBackdrop, 2, line ? "line" : "between lines");
+    }
 }
 
 // Columns [first, last] that hold ink (differ from the backdrop) in rows [y0, y1).

@@ -172,6 +172,21 @@ TEST(Layout, StacksSpacersFramesAndPadding) {
              }).frame(400, 8);
          },
          {{0, 0, 400, 8}}},
+        {"dividers across their stacks",
+         [](Ui& ui, auto& n) {
+             ui.vstack(0, HAlign::leading, [&] {
+                 block(ui, 50, 10);
+                 n.push_back(ui.divider().node());
+                 ui.hstack(0, VAlign::top, [&] {
+                     block(ui, 50, 10);
+                     n.push_back(ui.divider().node());
+                     block(ui, 50, 10);
+                 }).frame(-1, 40, Alignment::topLeading());
+             }).frame(300, -1, Alignment::topLeading());
+         },
+         // Horizontal: 300 wide, 1 high below the block. Vertical: 1 wide, the row's 40 high,
+         // between the two blocks.
+         {{0, 10, 300, 1}, {50, 11, 1, 40}}},
         {"flexible frame limits",
          [](Ui& ui, auto& n) {
              ui.vstack(0, HAlign::leading, [&] {

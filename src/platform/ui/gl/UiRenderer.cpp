@@ -1,6 +1,7 @@
 #include "platform/ui/gl/UiRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -11,7 +12,7 @@ namespace {
 
 constexpr int kRampWidth = 256;
 constexpr int kMaxRamps = 256;
-constexpr float kKindSolid = 0, kKindLinear = 1, kKindRadial = 2, kKindGlyph = 3;
+constexpr float kKindSolid = 0, kKindLinear = 1, kKindRadial = 2, kKindGlyph = 3, kKindLines = 4;
 
 const char* const kVertex = R"(#version 450 core
 layout(location = 0) in vec4 iXf;
@@ -78,7 +79,7 @@ void main() {
     }
     vec4 colour;
     float kind = fXt.z;
-    if (kind > 2.5) {
+    if (kind > 2.5 && kind < 3.5) {
         vec2 uv = mix(fGeom.xy, fGeom.zw, (vLocal - fRect.xy) / fRect.zw);
         colour = fColour * texture(uAtlas, uv).r;
     } else {
@@ -95,6 +96,18 @@ void main() {
         cover = max(cover, 0.0);
         if (kind < 0.5) {
             colour = fColour;
+        } else if (kind > 3.5) {
+            // Lines counted up from the bottom edge: the share of this pixel's rows (box filter)
+            // that lies on a line of thickness fGeom.x every fGeom.y points.
+            float ppp2 = 1.0 / max(fMisc.y, 1e-4);
+            float up = fRect.y + fRect.w - vLocal.y;  // points above the bottom edge
+            float lo = up - 0.5 * ppp2, hi = up + 0.5 * ppp2;
+            float period = fGeom.y, thick = fGeom.x;
+            // Integral of the line pattern from 0 to x, for a pattern that is on in [k p, k p + t).
+            #define ON(x) (floor((x) / period) * thick + min(mod((x), period), thick))
+            float share = (ON(hi) - ON(lo)) / ppp2;
+            #undef ON
+            colour = fColour * clamp(share, 0.0, 1.0);
         } else {
             float t;
             vec2 uv = (vLocal - fRect.xy) / max(fRect.zw, vec2(1e-6));
@@ -117,8 +130,50 @@ void main() {
 }
 )";
 
-float toLinear(float c) {
+// A finished layer onto its parent: the layer's premultiplied texels times the group opacity.
+const char* const kCompositeVertex = R"(#version 450 core
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kCompositeFragment = R"(#version 450 core
+layout(binding = 0) uniform sampler2D uLayer;
+uniform float uOpacity;
+uniform int uEncode;
+layout(location = 0) out vec4 outColour;
+vec3 encode(vec3 c) {
+    vec3 lo = c * 12.92, hi = 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055;
+    return mix(hi, lo, lessThanEqual(c, vec3(0.0031308)));
+}
+void main() {
+    vec4 c = texelFetch(uLayer, ivec2(gl_FragCoord.xy), 0) * uOpacity;
+    if (uEncode != 0 && c.a > 0.0) c.rgb = encode(clamp(c.rgb / c.a, 0.0, 1.0)) * c.a;
+    outColour = c;
+}
+)";
+
+float toLinearExact(float c) {
     return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+// sRGB decoding by table: every instance and ramp texel needs it.
+struct LinearTable {
+    static constexpr int kSize = 4096;
+    float v[kSize + 1];
+    LinearTable() {
+        for (int i = 0; i <= kSize; ++i) v[i] = toLinearExact(static_cast<float>(i) / kSize);
+    }
+};
+
+float toLinear(float c) {
+    static const LinearTable table;
+    float x = std::clamp(c, 0.f, 1.f) * LinearTable::kSize;
+    int i = static_cast<int>(x);
+    if (i >= LinearTable::kSize) return 1.f;
+    float f = x - static_cast<float>(i);
+    return table.v[i] + (table.v[i + 1] - table.v[i]) * f;
 }
 
 void linearPremultiplied(Color c, float opacity, float out[4]) {
@@ -153,6 +208,10 @@ UiRenderer::UiRenderer(FontLibrary& fonts) : fonts_(&fonts), atlas_(fonts) {
     uTarget_ = glGetUniformLocation(program_.get(), "uTarget");
     uEncode_ = glGetUniformLocation(program_.get(), "uEncode");
     uFlip_ = glGetUniformLocation(program_.get(), "uFlip");
+    compositeProgram_ = gl::buildProgram("interface layer", kCompositeVertex, kCompositeFragment);
+    uLayerOpacity_ = glGetUniformLocation(compositeProgram_.get(), "uOpacity");
+    uLayerEncode_ = glGetUniformLocation(compositeProgram_.get(), "uEncode");
+    emptyVertexArray_ = gl::createVertexArray();
     vertexArray_ = gl::createVertexArray();
     instanceBuffer_ = gl::createBuffer();
     GLuint vao = vertexArray_.get();
@@ -173,10 +232,16 @@ void UiRenderer::convert(const Screen& screen) {
         std::uint32_t generation = atlas_.generation();
         instances_.clear();
         ramps_.clear();
+        marks_.clear();
+        rampPaints_.clear();
         rampRows_ = 0;
         const ViewTree& tree = screen.tree();
         const DrawList& list = screen.drawList();
         for (const DrawCommand& cmd : list.commands()) {
+            if (cmd.kind == DrawKind::layerBegin || cmd.kind == DrawKind::layerEnd) {
+                marks_.push_back({instances_.size(), cmd.kind == DrawKind::layerBegin, cmd.opacity});
+                continue;
+            }
             const Transform& t = cmd.transform;
             float scale = pixelsPerPoint(t);
             if (cmd.kind == DrawKind::shape) {
@@ -193,7 +258,12 @@ void UiRenderer::convert(const Screen& screen) {
                 in.misc[2] = cmd.blur * 1.5f + cmd.strokeWidth + 2.f / std::max(scale, 1e-3f);
                 setClip(in, list, cmd.clip);
                 const Paint& paint = tree.paint(cmd.paint);
-                if (cmd.tinted || paint.kind == PaintKind::solid) {
+                if (paint.kind == PaintKind::lines && !cmd.tinted) {
+                    linearPremultiplied(paint.stops[0].color, cmd.opacity, in.colour);
+                    in.xt[2] = kKindLines;
+                    in.geom[0] = paint.lineThickness;
+                    in.geom[1] = paint.linePeriod;
+                } else if (cmd.tinted || paint.kind == PaintKind::solid) {
                     Color c = paint.stops[0].color;
                     if (cmd.tinted) {
                         // A shadow takes the shape's opacity, not its colour.
@@ -207,7 +277,16 @@ void UiRenderer::convert(const Screen& screen) {
                     in.xt[2] = kKindSolid;
                 } else if (rampRows_ < kMaxRamps) {
                     in.xt[2] = paint.kind == PaintKind::linear ? kKindLinear : kKindRadial;
-                    in.xt[3] = static_cast<float>(rampRows_++);
+                    // Equal stops share a ramp row within the frame.
+                    int row = -1;
+                    for (int r = 0; r < rampRows_; ++r) {
+                        const Paint& other = tree.paint(rampPaints_[static_cast<std::size_t>(r)]);
+                        if (other.stopCount == paint.stopCount && other.linearLight == paint.linearLight &&
+                            std::equal(other.stops.begin(), other.stops.begin() + other.stopCount, paint.stops.begin())) {
+                            row = r;
+                            break;
+                        }
+                    }
                     in.colour[3] = std::clamp(cmd.opacity, 0.f, 1.f);
                     in.geom[0] = paint.start.x, in.geom[1] = paint.start.y;
                     in.geom[2] = paint.end.x, in.geom[3] = paint.end.y;
@@ -215,11 +294,16 @@ void UiRenderer::convert(const Screen& screen) {
                     in.radial[1] = paint.endRadius;
                     in.radial[2] = paint.radialAxes.x * (paint.radialAxesOfBox ? cmd.size.width : 1.f);
                     in.radial[3] = paint.radialAxes.y * (paint.radialAxesOfBox ? cmd.size.height : 1.f);
-                    for (int k = 0; k < kRampWidth; ++k) {
-                        float texel[4];
-                        linearPremultiplied(paint.at(static_cast<float>(k) / (kRampWidth - 1)), 1.f, texel);
-                        ramps_.insert(ramps_.end(), texel, texel + 4);
+                    if (row < 0) {
+                        row = rampRows_++;
+                        rampPaints_.push_back(cmd.paint);
+                        for (int k = 0; k < kRampWidth; ++k) {
+                            float texel[4];
+                            linearPremultiplied(paint.at(static_cast<float>(k) / (kRampWidth - 1)), 1.f, texel);
+                            ramps_.insert(ramps_.end(), texel, texel + 4);
+                        }
                     }
+                    in.xt[3] = static_cast<float>(row);
                 } else {
                     continue;  // beyond the frame's gradient budget
                 }
@@ -232,7 +316,9 @@ void UiRenderer::convert(const Screen& screen) {
             Color colour = cmd.tinted ? cmd.tint : run.style.color;
             float rgba[4];
             linearPremultiplied(colour, cmd.opacity, rgba);
-            float pixelSize = layout.pointSize * scale;
+            // Glyphs are rasterized upright at the vertical scale; a horizontal stretch spreads
+            // their positions only.
+            float pixelSize = layout.pointSize * std::sqrt(t.c * t.c + t.d * t.d);
             int blur = static_cast<int>(std::lround(cmd.blur * scale));
             for (const PlacedGlyph& g : layout.glyphs) {
                 Point pen = t.apply({g.x, g.y});
@@ -299,6 +385,32 @@ void UiRenderer::upload() {
     }
 }
 
+void UiRenderer::drawRange(std::size_t first, std::size_t end, int width, int height, bool encode,
+                           bool windowRows) {
+    if (end <= first) return;
+    glUseProgram(program_.get());
+    glUniform2f(uTarget_, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(uEncode_, encode ? 1 : 0);
+    glUniform1f(uFlip_, windowRows ? -1.f : 1.f);
+    glBindTextureUnit(0, atlasTexture_.get());
+    glBindTextureUnit(1, rampTexture_.get());
+    glVertexArrayVertexBuffer(vertexArray_.get(), 0, instanceBuffer_.get(), 0, sizeof(Instance));
+    glBindVertexArray(vertexArray_.get());
+    glDrawArraysInstancedBaseInstance(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(end - first),
+                                      static_cast<GLuint>(first));
+    ++drawCalls_;
+}
+
+void UiRenderer::composite(int depth, float opacity, bool encode) {
+    glUseProgram(compositeProgram_.get());
+    glUniform1f(uLayerOpacity_, opacity);
+    glUniform1i(uLayerEncode_, encode ? 1 : 0);
+    glBindTextureUnit(0, layers_[static_cast<std::size_t>(depth)].colour.get());
+    glBindVertexArray(emptyVertexArray_.get());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+}
+
 void UiRenderer::draw(const Screen& screen, int width, int height, bool windowRows) {
     drawCalls_ = 0;
     if (width <= 0 || height <= 0) return;
@@ -328,16 +440,42 @@ void UiRenderer::draw(const Screen& screen, int width, int height, bool windowRo
     glDisable(GL_DEPTH_TEST);
     glViewport(0, 0, width, height);
 
-    glUseProgram(program_.get());
-    glUniform2f(uTarget_, static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(uEncode_, srgbTarget ? 0 : 1);
-    glUniform1f(uFlip_, windowRows ? -1.f : 1.f);
-    glBindTextureUnit(0, atlasTexture_.get());
-    glBindTextureUnit(1, rampTexture_.get());
-    glVertexArrayVertexBuffer(vertexArray_.get(), 0, instanceBuffer_.get(), 0, sizeof(Instance));
-    glBindVertexArray(vertexArray_.get());
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(instances_.size()));
-    drawCalls_ = 1;
+    if (marks_.empty()) {
+        drawRange(0, instances_.size(), width, height, !srgbTarget, windowRows);
+    } else {
+        // Groups are drawn apart into float layers (linear light, premultiplied), each then
+        // composited onto the target beneath it with the group's opacity.
+        std::array<GLuint, DrawList::kMaxLayerDepth + 1> stack{};
+        std::size_t depthNow = 0;  // targets in use: stack[0 … depthNow]
+        stack[0] = static_cast<GLuint>(fb);
+        std::size_t start = 0;
+        for (const LayerMark& mark : marks_) {
+            drawRange(start, mark.at, width, height, depthNow == 0 && !srgbTarget, windowRows);
+            start = mark.at;
+            if (mark.begin && depthNow < static_cast<std::size_t>(DrawList::kMaxLayerDepth)) {
+                std::size_t depth = depthNow;
+                if (layers_.size() <= depth) layers_.resize(depth + 1);
+                Layer& layer = layers_[depth];
+                if (layer.width != width || layer.height != height) {
+                    layer.colour = gl::createTexture2D(GL_RGBA16F, width, height, GL_NEAREST);
+                    layer.target = gl::createFramebuffer(layer.colour);
+                    layer.width = width;
+                    layer.height = height;
+                }
+                stack[++depthNow] = layer.target.get();
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, stack[depthNow]);
+                const float clear[4] = {0, 0, 0, 0};
+                glClearBufferfv(GL_COLOR, 0, clear);
+            } else if (!mark.begin && depthNow > 0) {
+                int depth = static_cast<int>(depthNow) - 1;
+                --depthNow;
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, stack[depthNow]);
+                composite(depth, mark.opacity, depthNow == 0 && !srgbTarget);
+            }
+        }
+        drawRange(start, instances_.size(), width, height, !srgbTarget, windowRows);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(fb));
+    }
     glBindVertexArray(0);
 
     if (!hadBlend) glDisable(GL_BLEND);

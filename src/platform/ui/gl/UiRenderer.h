@@ -7,7 +7,8 @@
 // linear light when the target is sRGB-encoded, and encoded by the shader otherwise.
 //
 // Only a frame whose drawing changed is converted and uploaded again; an unchanged frame is one
-// draw call over the buffers already on the GPU.
+// draw call over the buffers already on the GPU. Use one renderer per screen: it keeps that
+// screen's instances (and its own glyph atlas) between frames.
 
 #include <cstdint>
 #include <vector>
@@ -50,10 +51,27 @@ public:
 
 private:
     void upload();
+    void drawRange(std::size_t first, std::size_t end, int width, int height, bool encode, bool windowRows);
+    void composite(int depth, float opacity, bool encode);
+
+    struct LayerMark {
+        std::size_t at;  // instance index where the layer begins or ends
+        bool begin;
+        float opacity;
+    };
+    struct Layer {
+        gl::Texture colour;
+        gl::Framebuffer target;
+        int width = 0, height = 0;
+    };
 
     FontLibrary* fonts_;
     GlyphAtlas atlas_;
     gl::Program program_;
+    gl::Program compositeProgram_;
+    gl::VertexArray emptyVertexArray_;
+    std::vector<LayerMark> marks_;
+    std::vector<Layer> layers_;
     gl::VertexArray vertexArray_;
     gl::Buffer instanceBuffer_;
     gl::Texture atlasTexture_;
@@ -61,12 +79,14 @@ private:
     std::size_t bufferCapacity_ = 0;
     std::vector<Instance> instances_;
     std::vector<float> ramps_;  // RGBA32F texels, 256 per row
+    std::vector<std::uint32_t> rampPaints_;  // the paint of each ramp row this frame
     int rampRows_ = 0;
     std::uint64_t convertedRevision_ = ~0ull;
     const Screen* convertedScreen_ = nullptr;
     std::uint32_t atlasGeneration_ = 0;
     int drawCalls_ = 0;
     GLint uTarget_ = -1, uEncode_ = -1, uFlip_ = -1;
+    GLint uLayerOpacity_ = -1, uLayerEncode_ = -1;
 };
 
 }  // namespace skerryvale::ui
