@@ -359,14 +359,16 @@ void FlightEffects::update(const Combat& game, double dt, const FXFrame& frame, 
         }
     }
 
-    // 4. Exhaust tick and engine flames.
-    exhaustClock_ += dt;
-    bool emit = false;
-    if (exhaustClock_ > 1.0 / 45 && (phase == Phase::flight || hangar)) {
-        exhaustClock_ = 0;
-        emit = true;
-    }
+    // 4. Exhaust tick and engine flames; neither while the fighter is gone.
     const bool flying = hangar || !(gone || game.respawn > 0);
+    bool emit = false;
+    if (flying) {
+        exhaustClock_ += dt;
+        if (exhaustClock_ > 1.0 / 45 && (phase == Phase::flight || hangar)) {
+            exhaustClock_ = 0;
+            emit = true;
+        }
+    }
     if (flying && visible) {
         const double power = static_cast<double>(build.tier()) / 3;
         const double len = 38 + 87 * power;

@@ -603,7 +603,7 @@ TEST(FlightEffectsUpdate, ExhaustIsEmittedOnlyInFlightAndTheHangar) {
                         {Phase::hangar, 2, 0},
                         {Phase::paused, 0, 0.03},
                         {Phase::workshop, 0, 0.03},
-                        {Phase::dying, 0, 0.03}};
+                        {Phase::dying, 0, 0}};  // the fighter is gone: no tick at all
     for (const Row& r : rows) {
         SCOPED_TRACE(static_cast<int>(r.phase));
         Fixture f;
@@ -617,4 +617,11 @@ TEST(FlightEffectsUpdate, ExhaustIsEmittedOnlyInFlightAndTheHangar) {
         EXPECT_EQ(f.fx.sparks().size(), r.sparks + smoke);
         EXPECT_NEAR(f.fx.exhaustClock(), r.clock, 1e-12);
     }
+    // While the fighter respawns its rounds in flight leave no smoke either.
+    Fixture f;
+    f.game.respawn = 1;
+    f.game.shots = {shot(Round::missile, {500, 500}, {200, 0})};
+    f.update(0.05);
+    EXPECT_TRUE(f.fx.sparks().empty());
+    EXPECT_EQ(f.fx.exhaustClock(), 0);
 }
