@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "audio/NoiseGenerator.h"
+#include "audio/VectorClones.h"
 #include "engine/Numerics.h"
 
 #if defined(__SSE__)
@@ -35,15 +36,19 @@ constexpr double compressorFloor = 0.3758374;  // -8.5 dBFS
 double clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
 
 // bus += weight x voice, over one control block.
-template <typename Bus>
-void addInto(Bus& bus, const double* __restrict left, const double* __restrict right,
-             double weight, int n) {
-    double* __restrict busLeft = bus[0].data();
-    double* __restrict busRight = bus[1].data();
+SKERRYVALE_VECTOR_CLONES
+void accumulate(double* __restrict busLeft, double* __restrict busRight,
+                const double* __restrict left, const double* __restrict right, double weight,
+                int n) {
     for (int k = 0; k < n; ++k) {
         busLeft[k] += weight * left[k];
         busRight[k] += weight * right[k];
     }
+}
+
+template <typename Bus>
+void addInto(Bus& bus, const double* left, const double* right, double weight, int n) {
+    accumulate(bus[0].data(), bus[1].data(), left, right, weight, n);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "audio/VectorClones.h"
+
 // The vector helpers below are all inlined into one function built per instruction set; the
 // note about vector arguments changing the calling convention does not apply to them.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -167,13 +169,6 @@ SKERRYVALE_LANE_INLINE void span(LaneState& st, const VoiceTables& tables, doubl
     store(st.z2, z2);
 }
 
-// Built for the baseline and for AVX2 processors, the loader picks one; the lanes do the same
-// operations either way (no fused multiply-add), so both give the same bits.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define SKERRYVALE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define SKERRYVALE_VECTOR_CLONES
-#endif
 
 SKERRYVALE_VECTOR_CLONES
 void renderSpan(int kind, LaneState& st, const VoiceTables& tables, double* left, double* right,
