@@ -40,9 +40,12 @@ struct LaneState {
 
 // GCC's vector types: four doubles, the comparison masks of four doubles, and four int32 for
 // the truncations (one conversion instruction each way on every x86-64).
-using Lanes = double __attribute__((vector_size(32)));
-using Mask = std::int64_t __attribute__((vector_size(32)));
-using Index = std::int32_t __attribute__((vector_size(16)));
+using Lanes = double __attribute__((vector_size(8 * width)));
+using Mask = std::int64_t __attribute__((vector_size(8 * width)));
+using Index = std::int32_t __attribute__((vector_size(4 * width)));
+// Four doubles, for the transposes.
+using Quad = double __attribute__((vector_size(32)));
+using QuadMask = std::int64_t __attribute__((vector_size(32)));
 
 #define SKERRYVALE_LANE_INLINE [[gnu::always_inline]] inline
 
@@ -85,9 +88,12 @@ SKERRYVALE_LANE_INLINE Lanes shape(const double* sine, Lanes p, Lanes dt) {
     if constexpr (wave == 0) {
         const Lanes j = p * 4096.0;
         Index i = __builtin_convertvector(j, Index);
-        i = i > 4095 ? Index{4095, 4095, 4095, 4095} : i;
-        const Lanes below{sine[i[0]], sine[i[1]], sine[i[2]], sine[i[3]]};
-        const Lanes above{sine[i[0] + 1], sine[i[1] + 1], sine[i[2] + 1], sine[i[3] + 1]};
+        i = i > 4095 ? Index{} + 4095 : i;
+        Lanes below, above;
+        for (int l = 0; l < width; ++l) {
+            below[l] = sine[i[l]];
+            above[l] = sine[i[l] + 1];
+        }
         return below + (j - __builtin_convertvector(i, Lanes)) * (above - below);
     } else if constexpr (wave == 1) {
         const Lanes shifted = p + 0.25;
@@ -210,18 +216,21 @@ int separate(const double* left, const double* right, VoiceLanes::Block& out, in
     }
     for (const auto& [from, to] : {std::pair{left, &out.left}, std::pair{right, &out.right}}) {
         int k = 0;
-        for (; k + width <= count; k += width) {
-            // A 4 x 4 transpose: rows are samples k ... k + 3, columns the lanes.
-            const Lanes r0 = load(from + k * width), r1 = load(from + (k + 1) * width);
-            const Lanes r2 = load(from + (k + 2) * width), r3 = load(from + (k + 3) * width);
-            const Lanes t0 = __builtin_shuffle(r0, r1, Mask{0, 4, 2, 6});
-            const Lanes t1 = __builtin_shuffle(r0, r1, Mask{1, 5, 3, 7});
-            const Lanes t2 = __builtin_shuffle(r2, r3, Mask{0, 4, 2, 6});
-            const Lanes t3 = __builtin_shuffle(r2, r3, Mask{1, 5, 3, 7});
-            store((*to)[0] + k, __builtin_shuffle(t0, t2, Mask{0, 1, 4, 5}));
-            store((*to)[1] + k, __builtin_shuffle(t1, t3, Mask{0, 1, 4, 5}));
-            store((*to)[2] + k, __builtin_shuffle(t0, t2, Mask{2, 3, 6, 7}));
-            store((*to)[3] + k, __builtin_shuffle(t1, t3, Mask{2, 3, 6, 7}));
+        for (; k + 4 <= count; k += 4) {
+            for (int g = 0; g < width; g += 4) {
+                // A 4 x 4 transpose: rows are samples k ... k + 3, columns lanes g ... g + 3.
+                Quad r[4];
+                for (int i = 0; i < 4; ++i) std::memcpy(&r[i], from + (k + i) * width + g, 32);
+                const Quad t0 = __builtin_shuffle(r[0], r[1], QuadMask{0, 4, 2, 6});
+                const Quad t1 = __builtin_shuffle(r[0], r[1], QuadMask{1, 5, 3, 7});
+                const Quad t2 = __builtin_shuffle(r[2], r[3], QuadMask{0, 4, 2, 6});
+                const Quad t3 = __builtin_shuffle(r[2], r[3], QuadMask{1, 5, 3, 7});
+                const Quad c[4] = {__builtin_shuffle(t0, t2, QuadMask{0, 1, 4, 5}),
+                                   __builtin_shuffle(t1, t3, QuadMask{0, 1, 4, 5}),
+                                   __builtin_shuffle(t0, t2, QuadMask{2, 3, 6, 7}),
+                                   __builtin_shuffle(t1, t3, QuadMask{2, 3, 6, 7})};
+                for (int i = 0; i < 4; ++i) std::memcpy((*to)[g + i] + k, &c[i], 32);
+            }
         }
         for (; k < count; ++k) {
             for (int l = 0; l < width; ++l) (*to)[l][k] = from[k * width + l];

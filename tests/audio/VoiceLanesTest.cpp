@@ -90,10 +90,11 @@ std::vector<std::vector<double>> renderAll(std::vector<Voice> voices, bool inLan
             out[v].insert(out[v].end(), right, right + n);
         }
         for (const auto& kind : packs) {
-            for (std::size_t first = 0; first < kind.size(); first += 4) {
-                SoundingNote* lanes[4];
-                double factors[4];
-                const int used = static_cast<int>(std::min<std::size_t>(4, kind.size() - first));
+            for (std::size_t first = 0; first < kind.size(); first += VoiceLanes::width) {
+                SoundingNote* lanes[VoiceLanes::width];
+                double factors[VoiceLanes::width];
+                const int used = static_cast<int>(
+                    std::min<std::size_t>(VoiceLanes::width, kind.size() - first));
                 for (int l = 0; l < used; ++l) {
                     lanes[l] = &voices[kind[first + l]].note;
                     factors[l] = voices[kind[first + l]].rateFactor;
