@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "audio/NoiseGenerator.h"
+#include "audio/VectorClones.h"
 #include "engine/Numerics.h"
 
 #if defined(__SSE__)
@@ -35,15 +36,19 @@ constexpr double compressorFloor = 0.3758374;  // -8.5 dBFS
 double clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
 
 // bus += weight x voice, over one control block.
-template <typename Bus>
-void addInto(Bus& bus, const double* __restrict left, const double* __restrict right,
-             double weight, int n) {
-    double* __restrict busLeft = bus[0].data();
-    double* __restrict busRight = bus[1].data();
+SKERRYVALE_VECTOR_CLONES
+void accumulate(double* __restrict busLeft, double* __restrict busRight,
+                const double* __restrict left, const double* __restrict right, double weight,
+                int n) {
     for (int k = 0; k < n; ++k) {
         busLeft[k] += weight * left[k];
         busRight[k] += weight * right[k];
     }
+}
+
+template <typename Bus>
+void addInto(Bus& bus, const double* left, const double* right, double weight, int n) {
+    accumulate(bus[0].data(), bus[1].data(), left, right, weight, n);
 }
 
 }  // namespace
@@ -56,6 +61,10 @@ AudioDSP::AudioDSP(double rate)
       compressorAttack_(std::exp(-1 / (0.001 * rate))),
       compressorRelease_(std::exp(-1 / (0.14 * rate))) {
     voices_.reserve(maxVoices);
+    packs_.reserve(maxPacks);
+    laneBlocks_.resize(maxPacks);
+    aloneBlocks_.resize(maxVoices);
+    outputs_.resize(maxVoices);
     pendingPumps_.reserve(ControlSlots::pumpCapacity);
     delay_.assign(static_cast<std::size_t>(std::max(1, truncateTo<int>(0.34 * rate))), {0, 0});
 
@@ -168,19 +177,55 @@ void AudioDSP::renderVoices(int n) {
     }
     const VoiceTables tables{noise_.data(), static_cast<std::int64_t>(noise_.size()),
                              sine_.data()};
-    double* const vl = voiceLeft_.data();
-    double* const vr = voiceRight_.data();
-    for (SoundingNote& voice : voices_) {
-        const SynthNote& note = voice.note();
-        if (voice.finished()) continue;
-        voice.renderBlock(tables, note.music ? tapeFactor_ : 1.0, vl, vr, n);
+
+    // Every voice renders first, then each is added to its buses in start order, so every bus
+    // sample sums the voices in the same order as when they render one after another.
+    std::array<int, SoundingNote::kindCount> filling;
+    filling.fill(-1);
+    packs_.clear();
+    std::size_t alone = 0;
+    for (std::size_t i = 0; i < voices_.size(); ++i) {
+        SoundingNote& voice = voices_[i];
+        if (voice.finished()) {
+            outputs_[i] = {nullptr, nullptr};
+            continue;
+        }
+        const double rateFactor = voice.note().music ? tapeFactor_ : 1.0;
+        if (voice.soundsThrough(n)) {
+            int& p = filling[static_cast<std::size_t>(voice.kind())];
+            if (p < 0 || packs_[static_cast<std::size_t>(p)].used == VoiceLanes::width) {
+                p = static_cast<int>(packs_.size());
+                packs_.push_back({});
+            }
+            Pack& pack = packs_[static_cast<std::size_t>(p)];
+            const VoiceLanes::Block& block = laneBlocks_[static_cast<std::size_t>(p)];
+            outputs_[i] = {block.left[pack.used], block.right[pack.used]};
+            pack.voices[pack.used] = &voice;
+            pack.rateFactors[pack.used] = rateFactor;
+            ++pack.used;
+        } else {
+            auto& block = aloneBlocks_[alone++];
+            voice.renderBlock(tables, rateFactor, block[0].data(), block[1].data(), n);
+            outputs_[i] = {block[0].data(), block[1].data()};
+        }
+    }
+    for (std::size_t p = 0; p < packs_.size(); ++p) {
+        VoiceLanes::render(packs_[p].voices, packs_[p].rateFactors, packs_[p].used, tables,
+                           laneBlocks_[p], n);
+    }
+
+    for (std::size_t i = 0; i < voices_.size(); ++i) {
+        const VoiceOutput& out = outputs_[i];
+        if (out.left == nullptr) continue;
+        const SynthNote& note = voices_[i].note();
         if (!note.music) {
-            addInto(buses_[effects], vl, vr, 1.0, n);
+            addInto(buses_[effects], out.left, out.right, 1.0, n);
             continue;
         }
         const double w = note.track >= 0 ? weights_[note.track] : 1.0;
-        addInto(buses_[note.drive ? drive : note.pump ? pump : plain], vl, vr, w, n);
-        if (note.send) addInto(buses_[send], vl, vr, w, n);
+        addInto(buses_[note.drive ? drive : note.pump ? pump : plain], out.left, out.right, w,
+                n);
+        if (note.send) addInto(buses_[send], out.left, out.right, w, n);
     }
 }
 

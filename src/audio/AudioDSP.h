@@ -10,6 +10,7 @@
 #include "audio/CommandInbox.h"
 #include "audio/FlightReverb.h"
 #include "audio/SoundingNote.h"
+#include "audio/VoiceLanes.h"
 
 namespace skerryvale::audio {
 
@@ -113,8 +114,25 @@ private:
     // One control block of bus samples, per bus and channel.
     enum Bus { effects, plain, pump, drive, send, busCount };
     std::array<std::array<std::array<double, controlInterval>, 2>, busCount> buses_{};
-    std::array<double, controlInterval> voiceLeft_{};
-    std::array<double, controlInterval> voiceRight_{};
+
+    // Voices sounding through a whole block go four of a kind at a time into vector lanes; the
+    // others (waiting, starting or ending inside the block) render alone. Where each voice's
+    // samples of the block are (null for a finished voice).
+    struct Pack {
+        SoundingNote* voices[VoiceLanes::width];
+        double rateFactors[VoiceLanes::width];
+        int used;
+    };
+    struct VoiceOutput {
+        const double* left;
+        const double* right;
+    };
+    static constexpr std::size_t maxPacks =
+        maxVoices / VoiceLanes::width + SoundingNote::kindCount;
+    std::vector<Pack> packs_;
+    std::vector<VoiceLanes::Block> laneBlocks_;
+    std::vector<std::array<std::array<double, controlInterval>, 2>> aloneBlocks_;
+    std::vector<VoiceOutput> outputs_;
 };
 
 }  // namespace skerryvale::audio

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "audio/NoiseGenerator.h"
+#include "audio/VectorClones.h"
 #include "engine/Numerics.h"
 
 namespace skerryvale::audio {
@@ -15,13 +16,8 @@ namespace {
 
 kiss_fftr_cfg setup(void* handle) { return static_cast<kiss_fftr_cfg>(handle); }
 
-// Both hot loops are built twice, for the baseline and for AVX2 processors, and the loader picks
-// one. They give the same bits either way: every sum keeps its order whatever the vector width.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define SKERRYVALE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define SKERRYVALE_VECTOR_CLONES
-#endif
+// Both hot loops are built for the baseline and for AVX2 (VectorClones.h); every sum keeps its
+// order whatever the vector width, so they give the same bits either way.
 
 // A 512-point dot product with sixteen running sums, so it keeps the vector units busy without
 // reordering a single sum behind the compiler's back.

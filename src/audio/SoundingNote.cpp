@@ -10,10 +10,6 @@ namespace skerryvale::audio {
 
 namespace {
 
-// Detuning of the two oscillators of a doubled voice: about plus and minus two cents.
-constexpr double upperDetune = 1.00115591285;
-constexpr double lowerDetune = 0.99884542174;
-
 // The polynomial correction that takes the step out of a discontinuity within one increment.
 double blep(double p, double dt) {
     if (p < dt) {
@@ -116,6 +112,35 @@ SoundingNote::Source SoundingNote::sourceKind() const {
     return static_cast<Source>(1 + shape + (note_.doubles ? 4 : 0));
 }
 
+SoundingNote::Run SoundingNote::runAt(std::int64_t sample, std::int64_t limit) const {
+    // A run of samples over which the envelope, sweep and filter rules stay the same:
+    // multiplying by 1 where a rule says "stays" is exact, so one loop serves every run.
+    Run r{std::min(total_, limit), decayFactor_, 1.0, false};
+    if (sample < attack_) {
+        r.gainFactor = attackFactor_;
+        r.end = std::min(r.end, attack_);
+    } else if (sample < hold_) {
+        r.gainFactor = 1.0;
+        r.end = std::min(r.end, hold_);
+    } else if (sample == hold_ && attack_ < hold_) {
+        // The step down to the hold level: a run of one sample whose gain is then set.
+        r.gainFactor = 1.0;
+        r.stepDown = true;
+        r.end = sample + 1;
+    }
+    if (sample < sweep_) {
+        r.deltaFactor = deltaFactor_;
+        r.end = std::min(r.end, sweep_);
+    }
+    // A swept corner moves every 32 samples of the note.
+    if (sweepsCorner()) r.end = std::min(r.end, (sample | 31) + 1);
+    return r;
+}
+
+Biquad SoundingNote::cornerDesign(double cutoff) const {
+    return designPlain(note_.filter, cutoff, filterQ_, rate_);
+}
+
 template <SoundingNote::Source kind, bool filtered>
 void SoundingNote::run(const VoiceTables& tables, double rateFactor, double* __restrict left,
                        double* __restrict right, int count) {
@@ -134,41 +159,19 @@ void SoundingNote::run(const VoiceTables& tables, double rateFactor, double* __r
     const std::int64_t noiseCount = tables.noiseCount;
     const double panLeft = pan_.left;
     const double panRight = pan_.right;
-    const bool sweepsCorner = filtered && cutoffFactor_ != 1.0;
+    const bool sweepsCorner = filtered && this->sweepsCorner();
 
     int k = 0;
     while (k < count && sample < total_) {
-        // A run of samples over which the envelope, sweep and filter rules stay the same:
-        // multiplying by 1 where a rule says "stays" is exact, so one loop serves every run.
-        std::int64_t end = std::min<std::int64_t>(total_, sample + (count - k));
-        double gainFactor;
-        bool stepDown = false;
-        if (sample < attack_) {
-            gainFactor = attackFactor_;
-            end = std::min(end, attack_);
-        } else if (sample < hold_) {
-            gainFactor = 1.0;
-            end = std::min(end, hold_);
-        } else if (sample == hold_ && attack_ < hold_) {
-            // The step down to the hold level: a run of one sample whose gain is then set.
-            gainFactor = 1.0;
-            stepDown = true;
-            end = sample + 1;
-        } else {
-            gainFactor = decayFactor_;
+        if (sweepsCorner && (sample & 31) == 0) {
+            filter.retune(cornerDesign(cutoff));
+            cutoff *= cutoffFactor_;
         }
-        double deltaFactor = 1.0;
-        if (sample < sweep_) {
-            deltaFactor = deltaFactor_;
-            end = std::min(end, sweep_);
-        }
-        if (sweepsCorner) {
-            if ((sample & 31) == 0) {
-                filter.retune(designPlain(note_.filter, cutoff, filterQ_, rate_));
-                cutoff *= cutoffFactor_;
-            }
-            end = std::min(end, (sample | 31) + 1);
-        }
+        const Run r = runAt(sample, sample + (count - k));
+        const std::int64_t end = r.end;
+        const double gainFactor = r.gainFactor;
+        const double deltaFactor = r.deltaFactor;
+        const bool stepDown = r.stepDown;
 
         const int n = static_cast<int>(end - sample);
         for (int i = 0; i < n; ++i, ++k) {
@@ -200,7 +203,7 @@ void SoundingNote::run(const VoiceTables& tables, double rateFactor, double* __r
             left[k] = panLeft * out;
             right[k] = panRight * out;
         }
-        if (stepDown) gain = note_.volume * note_.holdLevel * decayFactor_;
+        if (stepDown) gain = holdGain();
         sample = end;
     }
 

@@ -24,6 +24,10 @@ struct VoiceTables {
 // when it starts; a sample costs an oscillator step, a filter step and two multiplications.
 class SoundingNote {
 public:
+    // Detuning of the two oscillators of a doubled voice: about plus and minus two cents.
+    static constexpr double upperDetune = 1.00115591285;
+    static constexpr double lowerDetune = 0.99884542174;
+
     // Starts `offset` samples from now (a negative offset starts at once).
     SoundingNote(const SynthNote& note, double rate, std::int64_t offset);
 
@@ -35,6 +39,12 @@ public:
                      int count);
 
     bool finished() const { return sample_ >= total_; }
+    // True when the next `count` samples all lie inside the note, none waiting and none past
+    // its end: such a voice can be rendered together with others of its kind (VoiceLanes).
+    bool soundsThrough(int count) const { return sample_ >= 0 && sample_ + count <= total_; }
+    // Voices of one kind run the same sample loop: the source and whether it is filtered.
+    static constexpr int kindCount = 18;
+    int kind() const { return 2 * static_cast<int>(sourceKind()) + (filtered() ? 1 : 0); }
     const SynthNote& note() const { return note_; }
     std::int64_t sample() const { return sample_; }
     std::int64_t total() const { return total_; }
@@ -51,12 +61,31 @@ public:
     static Biquad design(ToneFilter kind, double hz, double q, double rate);
 
 private:
+    friend class VoiceLanes;
+
     enum class Source { noise, sine, triangle, sawtooth, square, doubleSine, doubleTriangle,
                         doubleSawtooth, doubleSquare };
 
     template <Source kind, bool filtered>
     void run(const VoiceTables& tables, double rateFactor, double* left, double* right, int count);
     Source sourceKind() const;
+    bool filtered() const { return note_.filter != ToneFilter::none; }
+    bool sweepsCorner() const { return filtered() && cutoffFactor_ != 1.0; }
+
+    // The envelope and sweep rule from `sample` on: gain and increment factors per sample, and
+    // the sample before which it holds (at most `limit`). `stepDown` marks the one sample after
+    // which the gain drops to the hold level.
+    struct Run {
+        std::int64_t end;
+        double gainFactor;
+        double deltaFactor;
+        bool stepDown;
+    };
+    Run runAt(std::int64_t sample, std::int64_t limit) const;
+    // The filter for the current corner of a swept note.
+    Biquad cornerDesign(double cutoff) const;
+    // The gain right after the step down to the hold level.
+    double holdGain() const { return note_.volume * note_.holdLevel * decayFactor_; }
 
     SynthNote note_;
     double rate_;

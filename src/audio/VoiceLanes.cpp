@@ -1,0 +1,331 @@
+#include "audio/VoiceLanes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "audio/VectorClones.h"
+
+// The vector helpers below are all inlined into one function built per instruction set; the
+// note about vector arguments changing the calling convention does not apply to them.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace skerryvale::audio {
+
+namespace {
+
+constexpr int width = VoiceLanes::width;
+
+// The state of four voices, one array entry per lane, as the sample loop reads and leaves it.
+struct LaneState {
+    alignas(32) double phase[width];
+    alignas(32) double secondPhase[width];
+    alignas(32) double gain[width];
+    alignas(32) double delta[width];
+    alignas(32) double z1[width];
+    alignas(32) double z2[width];
+    alignas(32) double b0[width];
+    alignas(32) double b1[width];
+    alignas(32) double b2[width];
+    alignas(32) double a1[width];
+    alignas(32) double a2[width];
+    alignas(32) double panLeft[width];
+    alignas(32) double panRight[width];
+    alignas(32) double rateFactor[width];
+    alignas(32) double gainFactor[width];
+    alignas(32) double deltaFactor[width];
+    std::int64_t noiseIndex[width];
+};
+
+// GCC's vector types: four doubles, the comparison masks of four doubles, and four int32 for
+// the truncations (one conversion instruction each way on every x86-64).
+using Lanes = double __attribute__((vector_size(8 * width)));
+using Mask = std::int64_t __attribute__((vector_size(8 * width)));
+using Index = std::int32_t __attribute__((vector_size(4 * width)));
+// Four doubles, for the transposes.
+using Quad = double __attribute__((vector_size(32)));
+using QuadMask = std::int64_t __attribute__((vector_size(32)));
+
+#define SKERRYVALE_LANE_INLINE [[gnu::always_inline]] inline
+
+SKERRYVALE_LANE_INLINE Lanes load(const double* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+SKERRYVALE_LANE_INLINE void store(double* p, Lanes v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+SKERRYVALE_LANE_INLINE Lanes splat(double x) {
+    return Lanes{x, x, x, x};
+}
+
+// Truncation toward zero, as a cast to int does; the values here are small and never negative.
+SKERRYVALE_LANE_INLINE Lanes whole(Lanes x) {
+    return __builtin_convertvector(__builtin_convertvector(x, Index), Lanes);
+}
+
+SKERRYVALE_LANE_INLINE Lanes magnitude(Lanes x) {
+    return reinterpret_cast<Lanes>(reinterpret_cast<Mask>(x) & 0x7fffffffffffffff);
+}
+
+// The step correction of the voice, both branches at once with one division: the lanes inside
+// neither end of the period get exactly 0.
+SKERRYVALE_LANE_INLINE Lanes blep(Lanes p, Lanes dt) {
+    const Mask rising = p < dt;
+    const Mask falling = p > 1.0 - dt;
+    const Lanes u = (rising ? p : p - 1.0) / dt;
+    const Lanes start = 2.0 * u - u * u - 1.0;
+    const Lanes end = u * u + 2.0 * u + 1.0;
+    return rising ? start : falling ? end : splat(0.0);
+}
+
+template <int wave>  // sine, triangle, sawtooth, square
+SKERRYVALE_LANE_INLINE Lanes shape(const double* sine, Lanes p, Lanes dt) {
+    if constexpr (wave == 0) {
+        const Lanes j = p * 4096.0;
+        Index i = __builtin_convertvector(j, Index);
+        i = i > 4095 ? Index{} + 4095 : i;
+        Lanes below, above;
+        for (int l = 0; l < width; ++l) {
+            below[l] = sine[i[l]];
+            above[l] = sine[i[l] + 1];
+        }
+        return below + (j - __builtin_convertvector(i, Lanes)) * (above - below);
+    } else if constexpr (wave == 1) {
+        const Lanes shifted = p + 0.25;
+        return 1.0 - 4.0 * magnitude(shifted - whole(shifted) - 0.5);
+    } else {
+        const Lanes q = p < 0.5 ? p + 0.5 : p - 0.5;
+        if constexpr (wave == 2) {
+            return 2.0 * q - 1.0 - blep(q, dt);
+        } else {
+            return (p < 0.5 ? splat(1.0) : splat(-1.0)) + blep(p, dt) - blep(q, dt);
+        }
+    }
+}
+
+SKERRYVALE_LANE_INLINE Lanes advance(Lanes phase, Lanes increment) {
+    phase += increment;
+    return phase >= 1.0 ? phase - 1.0 : phase;
+}
+
+// Samples [from, to) of four voices whose envelope and sweep factors stay put over the span.
+// `source` numbers the sources as SoundingNote does: noise, four shapes, four doubled shapes.
+template <int source, bool filtered>
+SKERRYVALE_LANE_INLINE void span(LaneState& st, const VoiceTables& tables, double* left,
+                                 double* right, int from, int to) {
+    Lanes phase = load(st.phase);
+    Lanes secondPhase = load(st.secondPhase);
+    Lanes gain = load(st.gain);
+    Lanes delta = load(st.delta);
+    Lanes z1 = load(st.z1);
+    Lanes z2 = load(st.z2);
+    const Lanes b0 = load(st.b0), b1 = load(st.b1), b2 = load(st.b2);
+    const Lanes a1 = load(st.a1), a2 = load(st.a2);
+    const Lanes panLeft = load(st.panLeft), panRight = load(st.panRight);
+    const Lanes rateFactor = load(st.rateFactor);
+    const Lanes gainFactor = load(st.gainFactor), deltaFactor = load(st.deltaFactor);
+    const Lanes limit = splat(0.49);
+    const double* const sine = tables.sine;
+    const double* const noise = tables.noise;
+    const std::int64_t noiseCount = tables.noiseCount;
+
+    for (int k = from; k < to; ++k) {
+        const Lanes v = delta;
+        Lanes x = rateFactor * v;
+        x = limit < x ? limit : x;  // std::min(x, 0.49)
+        Lanes s;
+        if constexpr (source == 0) {
+            for (int l = 0; l < width; ++l) {
+                s[l] = noise[st.noiseIndex[l]];
+                if (++st.noiseIndex[l] >= noiseCount) st.noiseIndex[l] = 0;
+            }
+        } else if constexpr (source < 5) {
+            s = shape<source - 1>(sine, phase, x);
+            phase = advance(phase, x);
+        } else {
+            const Lanes upper = SoundingNote::upperDetune * x;
+            const Lanes lower = SoundingNote::lowerDetune * x;
+            s = shape<source - 5>(sine, phase, upper) + shape<source - 5>(sine, secondPhase, lower);
+            phase = advance(phase, upper);
+            secondPhase = advance(secondPhase, lower);
+        }
+        delta = v * deltaFactor;
+        if constexpr (filtered) {
+            const Lanes y = b0 * s + z1;
+            z1 = z2 + b1 * s - a1 * y;
+            z2 = b2 * s - a2 * y;
+            s = y;
+        }
+        const Lanes out = s * gain;
+        gain *= gainFactor;
+        store(left + k * width, panLeft * out);
+        store(right + k * width, panRight * out);
+    }
+
+    store(st.phase, phase);
+    store(st.secondPhase, secondPhase);
+    store(st.gain, gain);
+    store(st.delta, delta);
+    store(st.z1, z1);
+    store(st.z2, z2);
+}
+
+
+SKERRYVALE_VECTOR_CLONES
+void renderSpan(int kind, LaneState& st, const VoiceTables& tables, double* left, double* right,
+                int from, int to) {
+    const bool filtered = (kind & 1) != 0;
+    switch (kind >> 1) {
+#define SKERRYVALE_SOURCE_CASE(n)                              \
+    case n:                                                    \
+        if (filtered) {                                        \
+            span<n, true>(st, tables, left, right, from, to);  \
+        } else {                                               \
+            span<n, false>(st, tables, left, right, from, to); \
+        }                                                      \
+        break;
+        SKERRYVALE_SOURCE_CASE(0)
+        SKERRYVALE_SOURCE_CASE(1)
+        SKERRYVALE_SOURCE_CASE(2)
+        SKERRYVALE_SOURCE_CASE(3)
+        SKERRYVALE_SOURCE_CASE(4)
+        SKERRYVALE_SOURCE_CASE(5)
+        SKERRYVALE_SOURCE_CASE(6)
+        SKERRYVALE_SOURCE_CASE(7)
+        SKERRYVALE_SOURCE_CASE(8)
+#undef SKERRYVALE_SOURCE_CASE
+        default:
+            break;
+    }
+}
+
+// Interleaved samples (sample k of lane l at [k * width + l]) into a row per lane; returns the
+// lanes (bit l for lane l) with a non-finite sample in either channel.
+SKERRYVALE_VECTOR_CLONES
+int separate(const double* left, const double* right, VoiceLanes::Block& out, int count) {
+    const Lanes largest = splat(1.7976931348623157e308);
+    Mask bad{0, 0, 0, 0};
+    for (int k = 0; k < count; ++k) {
+        const Lanes sum = load(left + k * width) + load(right + k * width);
+        bad |= ~(magnitude(sum) <= largest);  // NaN compares false too
+    }
+    for (const auto& [from, to] : {std::pair{left, &out.left}, std::pair{right, &out.right}}) {
+        int k = 0;
+        for (; k + 4 <= count; k += 4) {
+            for (int g = 0; g < width; g += 4) {
+                // A 4 x 4 transpose: rows are samples k ... k + 3, columns lanes g ... g + 3.
+                Quad r[4];
+                for (int i = 0; i < 4; ++i) std::memcpy(&r[i], from + (k + i) * width + g, 32);
+                const Quad t0 = __builtin_shuffle(r[0], r[1], QuadMask{0, 4, 2, 6});
+                const Quad t1 = __builtin_shuffle(r[0], r[1], QuadMask{1, 5, 3, 7});
+                const Quad t2 = __builtin_shuffle(r[2], r[3], QuadMask{0, 4, 2, 6});
+                const Quad t3 = __builtin_shuffle(r[2], r[3], QuadMask{1, 5, 3, 7});
+                const Quad c[4] = {__builtin_shuffle(t0, t2, QuadMask{0, 1, 4, 5}),
+                                   __builtin_shuffle(t1, t3, QuadMask{0, 1, 4, 5}),
+                                   __builtin_shuffle(t0, t2, QuadMask{2, 3, 6, 7}),
+                                   __builtin_shuffle(t1, t3, QuadMask{2, 3, 6, 7})};
+                for (int i = 0; i < 4; ++i) std::memcpy((*to)[g + i] + k, &c[i], 32);
+            }
+        }
+        for (; k < count; ++k) {
+            for (int l = 0; l < width; ++l) (*to)[l][k] = from[k * width + l];
+        }
+    }
+    int lanes = 0;
+    for (int l = 0; l < width; ++l) lanes |= bad[l] != 0 ? 1 << l : 0;
+    return lanes;
+}
+
+}  // namespace
+
+void VoiceLanes::render(SoundingNote* const* voices, const double* rateFactors, int used,
+                        const VoiceTables& tables, Block& out, int count) {
+    // Lanes past `used` repeat the last voice and are thrown away.
+    SoundingNote* lane[width];
+    LaneState st;
+    std::int64_t sample[width];
+    double cutoff[width];
+    for (int l = 0; l < width; ++l) {
+        const int from = std::min(l, used - 1);
+        SoundingNote& v = *voices[from];
+        lane[l] = &v;
+        st.phase[l] = v.phase_;
+        st.secondPhase[l] = v.secondPhase_;
+        st.gain[l] = v.gain_;
+        st.delta[l] = v.delta_;
+        st.z1[l] = v.filter_.z1;
+        st.z2[l] = v.filter_.z2;
+        st.b0[l] = v.filter_.b0;
+        st.b1[l] = v.filter_.b1;
+        st.b2[l] = v.filter_.b2;
+        st.a1[l] = v.filter_.a1;
+        st.a2[l] = v.filter_.a2;
+        st.panLeft[l] = v.pan_.left;
+        st.panRight[l] = v.pan_.right;
+        st.rateFactor[l] = rateFactors[from];
+        st.noiseIndex[l] = v.noiseIndex_;
+        sample[l] = v.sample_;
+        cutoff[l] = v.cutoff_;
+    }
+    const int kind = lane[0]->kind();
+    alignas(32) double left[maxSamples * width];
+    alignas(32) double right[maxSamples * width];
+
+    // Spans over which no lane's rules change: each lane's runs as the voice alone would take
+    // them, cut wherever another lane's run ends.
+    int k = 0;
+    while (k < count) {
+        int end = count;
+        bool stepDown[width];
+        for (int l = 0; l < width; ++l) {
+            const SoundingNote& v = *lane[l];
+            if (v.sweepsCorner() && (sample[l] & 31) == 0) {
+                const Biquad design = v.cornerDesign(cutoff[l]);
+                st.b0[l] = design.b0;
+                st.b1[l] = design.b1;
+                st.b2[l] = design.b2;
+                st.a1[l] = design.a1;
+                st.a2[l] = design.a2;
+                cutoff[l] *= v.cutoffFactor_;
+            }
+            const SoundingNote::Run r = v.runAt(sample[l], sample[l] + (count - k));
+            st.gainFactor[l] = r.gainFactor;
+            st.deltaFactor[l] = r.deltaFactor;
+            stepDown[l] = r.stepDown;
+            end = static_cast<int>(std::min<std::int64_t>(end, k + (r.end - sample[l])));
+        }
+        renderSpan(kind, st, tables, left, right, k, end);
+        for (int l = 0; l < width; ++l) {
+            if (stepDown[l]) st.gain[l] = lane[l]->holdGain();
+            sample[l] += end - k;
+        }
+        k = end;
+    }
+
+    const int failures = separate(left, right, out, count);
+    for (int l = 0; l < used; ++l) {
+        SoundingNote& v = *lane[l];
+        v.phase_ = st.phase[l];
+        v.secondPhase_ = st.secondPhase[l];
+        v.gain_ = st.gain[l];
+        v.delta_ = st.delta[l];
+        v.filter_ = Biquad{st.b0[l], st.b1[l], st.b2[l], st.a1[l], st.a2[l], st.z1[l], st.z2[l]};
+        v.noiseIndex_ = st.noiseIndex[l];
+        v.sample_ = sample[l];
+        v.cutoff_ = cutoff[l];
+        if ((failures >> l) & 1) {
+            // A voice that has gone wrong stops here rather than poisoning the mix.
+            std::fill_n(out.left[l], count, 0.0);
+            std::fill_n(out.right[l], count, 0.0);
+            v.filter_.clearState();
+            v.sample_ = v.total_;
+        }
+    }
+}
+
+}  // namespace skerryvale::audio

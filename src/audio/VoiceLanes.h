@@ -1,0 +1,29 @@
+#pragma once
+
+#include "audio/SoundingNote.h"
+
+namespace skerryvale::audio {
+
+// Up to four voices of one kind rendered side by side, one voice per vector lane, over one
+// control block. Every lane does exactly the arithmetic of SoundingNote::renderBlock, operation
+// for operation and in the same order, so each voice comes out as it would alone; what changes
+// is that four filter recursions and oscillators advance in each instruction instead of one.
+class VoiceLanes {
+public:
+    static constexpr int width = 4;
+    static constexpr int maxSamples = 32;
+
+    // One block of output, a row of samples per lane.
+    struct Block {
+        alignas(32) double left[width][maxSamples];
+        alignas(32) double right[width][maxSamples];
+    };
+
+    // Renders `count` (1 ... maxSamples) samples of `used` (1 ... width) voices of one kind(),
+    // each of which soundsThrough(count); `rateFactors` scales each voice's pitch. A voice whose
+    // block comes out non-finite is silenced and ended, as when it renders alone.
+    static void render(SoundingNote* const* voices, const double* rateFactors, int used,
+                       const VoiceTables& tables, Block& out, int count);
+};
+
+}  // namespace skerryvale::audio

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "SignalChecks.h"
+#include "audio/NoiseGenerator.h"
+#include "audio/VoiceLanes.h"
+
+namespace skerryvale::audio {
+namespace {
+
+constexpr double rate = 48000;
+
+struct Tables {
+    std::vector<double> sine = testing::sineTable();
+    std::vector<double> noise;
+    Tables() {
+        NoiseGenerator generator(7420721u);
+        noise.resize(96000);
+        for (double& v : noise) v = generator.next();
+    }
+    VoiceTables tables() const { return {noise.data(), 96000, sine.data()}; }
+};
+
+// A crowd of every source and filter, with attacks, holds and their step down, pitch and corner
+// sweeps, the increment limit, tape-slowed pitch, and starts and ends that fall inside blocks.
+struct Voice {
+    SoundingNote note;
+    double rateFactor;
+};
+
+std::vector<Voice> crowd() {
+    const Waveform waves[] = {Waveform::sine, Waveform::triangle, Waveform::sawtooth,
+                              Waveform::square};
+    const ToneFilter filters[] = {ToneFilter::none, ToneFilter::lowpass, ToneFilter::highpass,
+                                  ToneFilter::bandpass};
+    std::vector<Voice> voices;
+    int i = 0;
+    for (int source = 0; source < 9; ++source) {
+        for (ToneFilter filter : filters) {
+            for (int copy = 0; copy < 5; ++copy, ++i) {
+                SynthNote n;
+                n.noise = source == 0;
+                n.wave = waves[(source + 3) % 4];
+                n.doubles = source >= 5;
+                n.frequency = copy == 4 ? 21000.0 : 97.0 * (1 + (i % 13));  // 21 kHz: the limit
+                n.endFrequency = copy % 2 == 0 ? n.frequency * 0.5 : n.frequency;
+                n.sweep = 0.003 * (1 + copy);
+                n.duration = 0.03 + 0.011 * copy;
+                n.volume = 0.2;
+                n.attack = 0.0005 * (1 + copy);
+                n.hold = copy == 1 || copy == 3 ? 0.004 + 0.001 * copy : 0;
+                n.holdLevel = 0.5;
+                n.filter = filter;
+                n.cutoff = 4000;
+                n.endCutoff = copy == 2 ? 4000 : 300;
+                n.q = filter == ToneFilter::bandpass ? 3.0 : 2.5;
+                n.pan = (copy - 2) / 2.5;
+                voices.push_back(
+                    {SoundingNote(n, rate, 7 * copy + (i % 3)), copy == 3 ? 0.6 : 1.0});
+            }
+        }
+    }
+    return voices;
+}
+
+// Renders every voice over the same sequence of blocks, alone or (where it sounds through the
+// block) four of a kind at a time; returns each voice's samples, left then right.
+std::vector<std::vector<double>> renderAll(std::vector<Voice> voices, bool inLanes) {
+    Tables tables;
+    const int blockSizes[] = {32, 13, 32, 5, 27, 1, 32};
+    std::vector<std::vector<double>> out(voices.size());
+    VoiceLanes::Block block;
+    double left[32], right[32];
+    int b = 0;
+    for (int done = 0; done < 3000; ++b) {
+        const int n = blockSizes[b % 7];
+        std::vector<std::vector<std::size_t>> packs(SoundingNote::kindCount);
+        std::vector<const double*> from(voices.size() * 2, nullptr);
+        for (std::size_t v = 0; v < voices.size(); ++v) {
+            SoundingNote& note = voices[v].note;
+            if (inLanes && note.soundsThrough(n)) {
+                packs[static_cast<std::size_t>(note.kind())].push_back(v);
+                continue;
+            }
+            note.renderBlock(tables.tables(), voices[v].rateFactor, left, right, n);
+            out[v].insert(out[v].end(), left, left + n);
+            out[v].insert(out[v].end(), right, right + n);
+        }
+        for (const auto& kind : packs) {
+            for (std::size_t first = 0; first < kind.size(); first += VoiceLanes::width) {
+                SoundingNote* lanes[VoiceLanes::width];
+                double factors[VoiceLanes::width];
+                const int used = static_cast<int>(
+                    std::min<std::size_t>(VoiceLanes::width, kind.size() - first));
+                for (int l = 0; l < used; ++l) {
+                    lanes[l] = &voices[kind[first + l]].note;
+                    factors[l] = voices[kind[first + l]].rateFactor;
+                }
+                VoiceLanes::render(lanes, factors, used, tables.tables(), block, n);
+                for (int l = 0; l < used; ++l) {
+                    std::vector<double>& o = out[kind[first + l]];
+                    o.insert(o.end(), block.left[l], block.left[l] + n);
+                    o.insert(o.end(), block.right[l], block.right[l] + n);
+                }
+            }
+        }
+        done += n;
+    }
+    return out;
+}
+
+// The lanes do each voice's own operations in its own order, so the tolerance is zero: every
+// sample equals the voice rendered alone, to the bit.
+TEST(VoiceLanes, EveryVoiceMatchesItsRenderAloneExactly) {
+    const std::vector<Voice> voices = crowd();
+    const auto alone = renderAll(voices, false);
+    const auto lanes = renderAll(voices, true);
+    ASSERT_EQ(alone.size(), lanes.size());
+    for (std::size_t v = 0; v < voices.size(); ++v) {
+        ASSERT_EQ(alone[v].size(), lanes[v].size());
+        int differing = 0;
+        double audible = 0;
+        for (std::size_t k = 0; k < alone[v].size(); ++k) {
+            differing += alone[v][k] != lanes[v][k] ? 1 : 0;
+            audible = std::max(audible, std::abs(alone[v][k]));
+        }
+        EXPECT_EQ(differing, 0) << "voice " << v;
+        EXPECT_GT(audible, 1e-3) << "voice " << v;  // a silent voice would prove nothing
+    }
+}
+
+TEST(VoiceLanes, ANonFiniteVoiceFallsSilentAndEndsWhileItsNeighboursPlayOn) {
+    Tables tables;
+    SynthNote good;
+    good.wave = Waveform::triangle;
+    good.frequency = good.endFrequency = 440;
+    good.duration = 1;
+    good.volume = 0.5;
+    good.attack = 0.001;
+    SynthNote bad = good;
+    bad.volume = NAN;  // never reaches the mixer (see playable), but a voice must still hold
+
+    SoundingNote alone(good, rate, 0);
+    double expectedLeft[32], expectedRight[32];
+    alone.renderBlock(tables.tables(), 1.0, expectedLeft, expectedRight, 32);
+
+    SoundingNote first(good, rate, 0), broken(bad, rate, 0), last(good, rate, 0);
+    SoundingNote* lanes[] = {&first, &broken, &last};
+    const double factors[] = {1, 1, 1};
+    VoiceLanes::Block block;
+    VoiceLanes::render(lanes, factors, 3, tables.tables(), block, 32);
+    EXPECT_TRUE(broken.finished());
+    EXPECT_FALSE(first.finished());
+    EXPECT_FALSE(last.finished());
+    for (int k = 0; k < 32; ++k) {
+        EXPECT_EQ(block.left[1][k], 0.0);
+        EXPECT_EQ(block.right[1][k], 0.0);
+        EXPECT_EQ(block.left[0][k], expectedLeft[k]);
+        EXPECT_EQ(block.right[2][k], expectedRight[k]);
+    }
+}
+
+}  // namespace
+}  // namespace skerryvale::audio
