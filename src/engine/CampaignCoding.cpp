@@ -91,11 +91,19 @@ std::int64_t xpMaximum(std::int64_t version, std::int64_t rank) {
     std::int64_t m = std::min<std::int64_t>(rank, 20);
     std::int64_t o = std::max<std::int64_t>(rank - 20, 0);
     switch (version) {
-        case 1: return 105 * rank + 9 * rank * rank + 300;
-        case 2: return 120 * m + 25 * o + 1800;
-        case 3: case 4: case 5: case 6: return 180 * m + 45 * o + 420;
-        case 7: return 30 * m + 8 * std::min<std::int64_t>(o, 60) + 240;
-        default: return 85 * m + 35 * std::min<std::int64_t>(o, 40) + 420;
+        case 1:
+            return 105 * rank + 9 * rank * rank + 300;
+        case 2:
+            return 120 * m + 25 * o + 1800;
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+            return 180 * m + 45 * o + 420;
+        case 7:
+            return 30 * m + 8 * std::min<std::int64_t>(o, 60) + 240;
+        default:
+            return 85 * m + 35 * std::min<std::int64_t>(o, 40) + 420;
     }
 }
 
@@ -169,9 +177,10 @@ void readVersioned(const StoredJson& doc, std::int64_t version, Campaign& c) {
     c.rank = boundedInteger(doc, "rank", version == 1 ? 100 : kMaxRank);
     std::int64_t xpMax = xpMaximum(version, c.rank);
     c.research = boundedInteger(doc, "xp", xpMax);
-    c.credits = boundedInteger(doc, "pendingUpgrades", version <= 5 ? 2000
-                                                       : version == 6 ? 2030
-                                                                      : kMaxCredits);
+    c.credits = boundedInteger(doc, "pendingUpgrades",
+                               version <= 5   ? 2000
+                               : version == 6 ? 2030
+                                              : kMaxCredits);
 
     auto stored = integerObject(requiredMember(doc, "loadout"), "loadout");
     auto storedLevel = [&stored](std::string_view name) -> std::optional<std::int64_t> {
@@ -186,8 +195,8 @@ void readVersioned(const StoredJson& doc, std::int64_t version, Campaign& c) {
         } else if (auto value = storedLevel(campaignStoredName(u.key))) {
             level = *value;
         } else {
-            bool mayBeAbsent = version == 1 || (version <= 3 && (isTrigger(u.key) ||
-                                                                 u.key == "drones")) ||
+            bool mayBeAbsent = version == 1 ||
+                               (version <= 3 && (isTrigger(u.key) || u.key == "drones")) ||
                                (version == 4 && u.key == "drones");
             if (!mayBeAbsent) invalid("loadout");
         }
@@ -254,9 +263,9 @@ void readVersioned(const StoredJson& doc, std::int64_t version, Campaign& c) {
     }
 
     if (version < 3 || version == 7) {
-        c.research = truncateTo<std::int64_t>(static_cast<double>(c.research) /
-                                              static_cast<double>(xpMax) *
-                                              static_cast<double>(rankCost(c.rank)));
+        c.research =
+            truncateTo<std::int64_t>(static_cast<double>(c.research) / static_cast<double>(xpMax) *
+                                     static_cast<double>(rankCost(c.rank)));
     }
 
     while (c.rank < kMaxRank && c.research >= rankCost(c.rank)) {

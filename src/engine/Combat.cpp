@@ -94,6 +94,38 @@ std::size_t Combat::liveRounds(bool hostile) const {
     return live;
 }
 
+const Combat::BuildStats& Combat::buildStats() {
+    const Loadout& build = campaign.build;
+    if (buildStats_.taken && buildStats_.levels == build.levels) return buildStats_;
+    BuildStats& b = buildStats_;
+    b.levels = build.levels;
+    b.taken = true;
+    const auto level = [&](const char* key) { return static_cast<double>(build.usableLevel(key)); };
+    b.speedFactor = 1 + 0.085 * level("speed");
+    b.scale = build.scale();
+    b.droneLevel = static_cast<double>(build.drones());
+    b.fullAuto = build.usableLevel("auto") >= 1;
+    for (Weapon w : kAllWeapons) {
+        const auto i = static_cast<std::size_t>(w);
+        b.cycle[i] = build.cycle(w);
+        b.damage[i] = build.damage(w);
+        b.rounds[i] = build.rounds(w);
+        b.triggerLevel[i] = build.usableLevel(trigger(w));
+    }
+    b.lightning = build.usableLevel("lightning");
+    b.reach = build.usableLevel("reach");
+    b.chain = build.usableLevel("chain");
+    b.rapid = level("rapid");
+    b.alignment = level("alignment");
+    b.velocity = level("velocity");
+    b.laser = level("laser");
+    b.plasma = level("plasma");
+    b.area = level("area");
+    b.guidance = level("guidance");
+    b.blast = level("blast");
+    return b;
+}
+
 const Loadout& Combat::practiceBuild() {
     static const Loadout build = makeBuild({{"cannon", 20},
                                             {"laser", 20},

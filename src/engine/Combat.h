@@ -99,6 +99,9 @@ public:
     // ---- Ram warnings -----------------------------------------------------------------------
     // The enemies that would cost shields on contact, most urgent first, at most 6.
     std::vector<RamWarning> ramWarnings() const;
+    // The same into a caller's list (cleared first), for callers that ask every frame: with
+    // room for 72 reserved it allocates nothing.
+    void ramWarnings(std::vector<RamWarning>& out) const;
 
     // Drone home slot i for a fighter at `fighter`.
     static Point droneSlot(std::size_t index, Point fighter);
@@ -168,6 +171,35 @@ private:
     static void bound(Campaign& campaign);
 
     const Clock* clock_;
+
+    // The build's figures that every sub-step reads, taken again whenever the build's levels
+    // differ from the ones they were taken from (comparing the small map is far cheaper than
+    // the dozens of lookups it replaces). Each figure is the Loadout function's own result.
+    struct BuildStats {
+        Loadout::Levels levels;
+        bool taken = false;
+        double speedFactor = 1;
+        double scale = 1;
+        double droneLevel = 0;
+        bool fullAuto = false;
+        double cycle[5] = {};
+        double damage[5] = {};
+        std::int64_t rounds[5] = {};
+        std::int64_t triggerLevel[5] = {};
+        std::int64_t lightning = 0;
+        std::int64_t reach = 0;
+        std::int64_t chain = 0;
+        double rapid = 0;
+        double alignment = 0;
+        double velocity = 0;
+        double laser = 0;
+        double plasma = 0;
+        double area = 0;
+        double guidance = 0;
+        double blast = 0;
+    };
+    const BuildStats& buildStats();
+    BuildStats buildStats_;
 
     // Hulls a player round may strike in this sub-step, sorted by x; rebuilt by every
     // updateShots in storage reserved at construction.

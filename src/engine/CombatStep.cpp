@@ -22,7 +22,7 @@ void Combat::step(double dt, const Control& input) {
     if (comboTime <= 0) combo = 0;
 
     // 2-3. The fighter.
-    const double sf = 1 + 0.085 * static_cast<double>(campaign.build.usableLevel("speed"));
+    const double sf = buildStats().speedFactor;
     const double oldY = player.y;
     if (respawn <= 0) {
         if (input.target) {
@@ -150,7 +150,13 @@ void Combat::step(double dt, const Control& input) {
 
 std::vector<RamWarning> Combat::ramWarnings() const {
     std::vector<RamWarning> warnings;
-    if (phase != Phase::flight && phase != Phase::paused) return warnings;
+    ramWarnings(warnings);
+    return warnings;
+}
+
+void Combat::ramWarnings(std::vector<RamWarning>& warnings) const {
+    warnings.clear();
+    if (phase != Phase::flight && phase != Phase::paused) return;
     for (const Enemy& e : enemies) {
         if (e.hp <= 0 || e.age < (isBoss(e.hull) ? 2 : 0)) continue;
         const double d = distance(e.p, player) - e.radius - 8;
@@ -165,14 +171,20 @@ std::vector<RamWarning> Combat::ramWarnings() const {
         w.lethal = c >= s;
         w.tier = w.lethal ? "lethal" : (s < 2 * w.cost ? "costly" : "safe");
         w.proximity = std::min(std::max(1 - d / 220, 0.0), 1.0);
-        warnings.push_back(w);
+        // Insertion keeps the order stable without a temporary buffer: higher proximity first,
+        // the lower id first on equal proximity.
+        auto at = warnings.end();
+        while (at != warnings.begin()) {
+            const RamWarning& before = *(at - 1);
+            if (before.proximity > w.proximity ||
+                (before.proximity == w.proximity && before.id <= w.id)) {
+                break;
+            }
+            --at;
+        }
+        warnings.insert(at, w);
     }
-    std::stable_sort(warnings.begin(), warnings.end(), [](const RamWarning& a, const RamWarning& b) {
-        if (a.proximity != b.proximity) return a.proximity > b.proximity;
-        return a.id < b.id;
-    });
     if (warnings.size() > 6) warnings.resize(6);
-    return warnings;
 }
 
 }  // namespace skerryvale

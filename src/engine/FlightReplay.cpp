@@ -249,50 +249,68 @@ void advanceFrame(Combat& game, double dt, const Control& control) {
     }
 }
 
-std::string encodeReplay(const FlightReplay& r) {
-    StoredJson doc = StoredJson::object();
-    doc["seed"] = r.seed;
-    doc["mode"] = std::string(rawValue(r.mode));
-    doc["startSector"] = r.startSector;
-    doc["bossRush"] = r.bossRush;
-    doc["practice"] = r.practice;
-    doc["startBuild"] = buildJson(r.startBuild);
-    doc["lifetime"] = r.lifetime;
-    doc["recordedAt"] = r.recordedAt.secondsSinceReferenceDate();
-    doc["finalScore"] = r.finalScore;
-    doc["finalSector"] = r.finalSector;
-    StoredJson samples = StoredJson::array();
-    for (const ReplaySample& s : r.samples) {
-        StoredJson sample = StoredJson::object();
-        sample["dt"] = s.dt;
-        sample["ax"] = s.ax;
-        sample["ay"] = s.ay;
-        if (s.px) sample["px"] = *s.px;
-        if (s.py) sample["py"] = *s.py;
-        sample["held"] = s.held;
-        sample["pressed"] = s.pressed;
-        samples.push_back(std::move(sample));
-    }
-    doc["samples"] = std::move(samples);
+namespace {
 
-    if (r.startEntryBuild) doc["startEntryBuild"] = buildJson(*r.startEntryBuild);
-    if (r.startBossWear) doc["startBossWear"] = *r.startBossWear;
+// The samples as a JSON array, written straight out: a full recording has 18,000 of them.
+void appendSamples(const std::vector<ReplaySample>& samples, std::string& out) {
+    out += '[';
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const ReplaySample& s = samples[i];
+        if (i > 0) out += ',';
+        out += "{\"dt\":";
+        appendNumber(s.dt, out);
+        out += ",\"ax\":";
+        appendNumber(s.ax, out);
+        out += ",\"ay\":";
+        appendNumber(s.ay, out);
+        if (s.px) {
+            out += ",\"px\":";
+            appendNumber(*s.px, out);
+        }
+        if (s.py) {
+            out += ",\"py\":";
+            appendNumber(*s.py, out);
+        }
+        out += s.held ? ",\"held\":true" : ",\"held\":false";
+        out += s.pressed ? ",\"pressed\":true}" : ",\"pressed\":false}";
+    }
+    out += ']';
+}
+
+}  // namespace
+
+std::string encodeReplay(const FlightReplay& r) {
+    StoredJson head = StoredJson::object();
+    head["seed"] = r.seed;
+    head["mode"] = std::string(rawValue(r.mode));
+    head["startSector"] = r.startSector;
+    head["bossRush"] = r.bossRush;
+    head["practice"] = r.practice;
+    head["startBuild"] = buildJson(r.startBuild);
+    head["lifetime"] = r.lifetime;
+    head["recordedAt"] = r.recordedAt.secondsSinceReferenceDate();
+    head["finalScore"] = r.finalScore;
+    head["finalSector"] = r.finalSector;
+
+    StoredJson tail = StoredJson::object();
+    if (r.startEntryBuild) tail["startEntryBuild"] = buildJson(*r.startEntryBuild);
+    if (r.startBossWear) tail["startBossWear"] = *r.startBossWear;
     if (r.startThreat) {
         StoredJson threat = StoredJson::object();
         threat["wave"] = r.startThreat->wave;
         threat["levels"] = r.startThreat->levels;
         threat["damageRate"] = r.startThreat->damageRate;
         if (r.startThreat->bossWear) threat["bossWear"] = *r.startThreat->bossWear;
-        doc["startThreat"] = std::move(threat);
+        tail["startThreat"] = std::move(threat);
     }
-    if (r.startScore) doc["startScore"] = *r.startScore;
-    if (r.startRank) doc["startRank"] = *r.startRank;
-    if (r.startResearch) doc["startResearch"] = *r.startResearch;
-    if (r.startCredits) doc["startCredits"] = *r.startCredits;
+    if (r.startScore) tail["startScore"] = *r.startScore;
+    if (r.startRank) tail["startRank"] = *r.startRank;
+    if (r.startResearch) tail["startResearch"] = *r.startResearch;
+    if (r.startCredits) tail["startCredits"] = *r.startCredits;
     if (r.startSeen) {
         StoredJson seen = StoredJson::object();
         for (const auto& [key, stamp] : *r.startSeen) seen[key] = stamp;
-        doc["startSeen"] = std::move(seen);
+        tail["startSeen"] = std::move(seen);
     }
     if (!r.interludes.empty()) {
         StoredJson list = StoredJson::array();
@@ -302,9 +320,24 @@ std::string encodeReplay(const FlightReplay& r) {
             if (step.key) item["key"] = *step.key;
             list.push_back(std::move(item));
         }
-        doc["interludes"] = std::move(list);
+        tail["interludes"] = std::move(list);
     }
-    return write(doc);
+
+    // {head..., "samples": [...], tail...}: the head without its closing brace, the samples, and
+    // the tail without its opening one.
+    std::string out = write(head);
+    out.pop_back();
+    out.reserve(out.size() + r.samples.size() * 112 + 256);
+    out += ",\"samples\":";
+    appendSamples(r.samples, out);
+    if (tail.empty()) {
+        out += '}';
+    } else {
+        std::string rest = write(tail);
+        rest[0] = ',';
+        out += rest;
+    }
+    return out;
 }
 
 FlightReplay decodeReplay(std::string_view bytes) {
@@ -359,8 +392,8 @@ FlightReplay decodeReplay(std::string_view bytes) {
         for (const StoredJson& item : *list) {
             if (!item.is_object()) throwWrongType("interludes", "objects");
             ReplayInterlude step;
-            step.sample = integerIn(item, "sample", previous,
-                                    static_cast<std::int64_t>(r.samples.size()));
+            step.sample =
+                integerIn(item, "sample", previous, static_cast<std::int64_t>(r.samples.size()));
             previous = step.sample;
             if (const StoredJson* key = optionalMember(item, "key")) {
                 if (!key->is_string() || Loadout::find(key->get<std::string>()) == nullptr) {

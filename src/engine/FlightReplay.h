@@ -7,6 +7,12 @@
 //
 // The file is untrusted: the reader bounds its size, the number of samples and every number, and
 // gives either the whole replay or none at all.
+//
+// Recording: `begin` right after the run starts; `record` every frame in flight; `noteInstall`
+// for every card installed from the workshop and `noteRelease` whenever the fire input is
+// released between frames (a pause, a workshop visit that installed nothing). Playback:
+// `startOn` a Combat, then for each sample i `applyInterludes(game, i)` and `advanceFrame` with
+// the sample's dt and control, and finally `applyInterludes(game, samples.size())`.
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,9 @@ namespace skerryvale {
 
 namespace {
 constexpr std::size_t kTextLength = 36;
-constexpr bool isHyphenAt(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
+constexpr bool isHyphenAt(std::size_t i) {
+    return i == 8 || i == 13 || i == 18 || i == 23;
+}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';

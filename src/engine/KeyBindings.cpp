@@ -22,14 +22,13 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 44> kKeyNames = {{
-    {0, "A"},      {1, "S"},      {2, "D"},   {3, "F"},   {4, "H"},       {5, "G"},
-    {6, "Z"},      {7, "X"},      {8, "C"},   {9, "V"},   {11, "B"},      {12, "Q"},
-    {13, "W"},     {14, "E"},     {15, "R"},  {16, "Y"},  {17, "T"},      {18, "1"},
-    {19, "2"},     {20, "3"},     {21, "4"},  {22, "6"},  {23, "5"},      {25, "9"},
-    {26, "7"},     {28, "8"},     {29, "0"},  {31, "O"},  {32, "U"},      {34, "I"},
-    {35, "P"},     {36, "RETURN"}, {37, "L"}, {38, "J"},  {40, "K"},      {45, "N"},
-    {46, "M"},     {48, "TAB"},   {49, "SPACE"}, {53, "ESC"}, {123, "←"}, {124, "→"},
-    {125, "↓"},    {126, "↑"},
+    {0, "A"},   {1, "S"},   {2, "D"},    {3, "F"},       {4, "H"},    {5, "G"},   {6, "Z"},
+    {7, "X"},   {8, "C"},   {9, "V"},    {11, "B"},      {12, "Q"},   {13, "W"},  {14, "E"},
+    {15, "R"},  {16, "Y"},  {17, "T"},   {18, "1"},      {19, "2"},   {20, "3"},  {21, "4"},
+    {22, "6"},  {23, "5"},  {25, "9"},   {26, "7"},      {28, "8"},   {29, "0"},  {31, "O"},
+    {32, "U"},  {34, "I"},  {35, "P"},   {36, "RETURN"}, {37, "L"},   {38, "J"},  {40, "K"},
+    {45, "N"},  {46, "M"},  {48, "TAB"}, {49, "SPACE"},  {53, "ESC"}, {123, "←"}, {124, "→"},
+    {125, "↓"}, {126, "↑"},
 }};
 
 void encodeMap(const std::map<GameAction, KeyCode>& map, StoredJson& array) {
@@ -53,7 +52,7 @@ std::map<GameAction, KeyCode> decodeMap(const StoredJson& document, std::string_
         auto action = gameActionFromRawValue(name.get_ref<const std::string&>());
         if (!action) {
             throw DecodingError("Unknown action \"" + name.get<std::string>() + "\" in \"" +
-                                  std::string(key) + "\"");
+                                std::string(key) + "\"");
         }
         auto code = storedjson::integerValue(array[i + 1]);
         if (!code || *code < 0 || *code > 65535) {

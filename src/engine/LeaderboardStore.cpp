@@ -28,8 +28,8 @@ bool isRanked(RunMode mode) {
 
 const std::string& boundedText(const StoredJson& entry, std::string_view key) {
     const std::string& text = requiredString(entry, key);
-    if (text.size() > kMaxTextBytes) throw DecodingError("Leaderboard text too long: " +
-                                                         std::string(key));
+    if (text.size() > kMaxTextBytes)
+        throw DecodingError("Leaderboard text too long: " + std::string(key));
     return text;
 }
 

@@ -1,7 +1,9 @@
 #include "engine/StoredJson.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace skerryvale::storedjson {
 
@@ -35,6 +37,37 @@ bool nestingWithin(std::string_view bytes, int maxDepth) {
     return true;
 }
 
+// A member name as a JSON string. Most names are plain ASCII, where only the quote, the
+// backslash and control characters need escapes.
+void writeName(std::string_view name, std::string& out) {
+    const bool ascii = std::all_of(name.begin(), name.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        // The library's own writer checks that the name is UTF-8.
+        try {
+            out += StoredJson(std::string(name)).dump();
+        } catch (const StoredJson::exception&) {
+            throw EncodingError("A text that is not valid UTF-8 cannot be stored");
+        }
+        return;
+    }
+    out += '"';
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", u);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
 void writeDouble(double x, std::string& out) {
     if (!std::isfinite(x)) throw EncodingError("A number that is not finite cannot be stored");
     // A negative zero is written with its fraction so it reads back as a double and keeps its
@@ -58,7 +91,7 @@ void writeValue(const StoredJson& value, std::string& out) {
             for (const auto& [key, member] : value.items()) {
                 if (!first) out += ',';
                 first = false;
-                out += StoredJson(key).dump();
+                writeName(key, out);
                 out += ':';
                 writeValue(member, out);
             }
@@ -98,6 +131,14 @@ StoredJson parse(std::string_view bytes, std::size_t maxBytes) {
     }
 }
 
+void appendNumber(double value, std::string& out) {
+    writeDouble(value, out);
+}
+
+void appendName(std::string_view name, std::string& out) {
+    writeName(name, out);
+}
+
 std::string write(const StoredJson& value) {
     std::string out;
     try {
@@ -114,7 +155,7 @@ void throwMissing(std::string_view key) {
 
 void throwWrongType(std::string_view key, std::string_view expected) {
     throw DecodingError("Expected " + std::string(expected) + " for key \"" + std::string(key) +
-                          "\"");
+                        "\"");
 }
 
 const StoredJson* optionalMember(const StoredJson& object, std::string_view key) {

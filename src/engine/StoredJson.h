@@ -12,12 +12,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/DecodingError.h"
 
@@ -45,6 +44,11 @@ StoredJson parse(std::string_view bytes, std::size_t maxBytes = kMaxDocumentByte
 // Writes compact JSON. Doubles take their shortest round-trip form; a NaN or an infinity cannot
 // be written and throws EncodingError, as does a string that is not valid UTF-8.
 std::string write(const StoredJson& value);
+
+// Pieces of the writer for callers that write a long list without building it as a value first:
+// a double in its shortest round-trip form (throws EncodingError when not finite), a member name.
+void appendNumber(double value, std::string& out);
+void appendName(std::string_view name, std::string& out);
 
 // The member `key` of an object, or nullptr when it is absent or null (what an optional member
 // reads as). Throws when `object` is not an object.

@@ -56,14 +56,14 @@ void Combat::updateFire(const Control& input, double dt) {
         fireHeld = true;
     }
 
-    const Loadout& build = campaign.build;
-    const bool fullAuto = build.usableLevel("auto") >= 1;
-    const double scale = build.scale();
-    const auto droneLevel = static_cast<double>(build.drones());
+    const BuildStats& stats = buildStats();
+    const bool fullAuto = stats.fullAuto;
+    const double scale = stats.scale;
+    const double droneLevel = stats.droneLevel;
     for (std::size_t i = 0; i < mounts.size() && i < clocks.size(); ++i) {
         const Weapon w = mounts[i];
         FireClock& clock = clocks[i];
-        const double cycle = build.cycle(w);
+        const double cycle = stats.cycle[static_cast<std::size_t>(w)];
         const double spacing = std::clamp(0.25 * cycle, 0.06, 0.14);
         Point muzzle = player + Point{25 * scale, 0};
         if (i >= 1) {
@@ -82,7 +82,7 @@ void Combat::updateFire(const Control& input, double dt) {
         if (!fireBlocked && respawn <= 0 && clock.remaining == 0 && clock.cooldown <= 0 &&
             (pulled || (input.held && fullAuto))) {
             discharge(w, muzzle, static_cast<std::int64_t>(i));
-            clock.remaining = fullAuto ? 0 : build.usableLevel(trigger(w));
+            clock.remaining = fullAuto ? 0 : stats.triggerLevel[static_cast<std::size_t>(w)];
             clock.delay = spacing;
             clock.cooldown = fullAuto
                                  ? std::max(0.25 * cycle, 0.065)
@@ -92,14 +92,15 @@ void Combat::updateFire(const Control& input, double dt) {
 }
 
 void Combat::discharge(Weapon weapon, Point muzzle, std::int64_t owner) {
-    const Loadout& build = campaign.build;
-    const double v = build.damage(weapon) * (1 + 0.03 * static_cast<double>(reactor));
-    const std::int64_t n = build.rounds(weapon);
+    const BuildStats& stats = buildStats();
+    const double v =
+        stats.damage[static_cast<std::size_t>(weapon)] * (1 + 0.03 * static_cast<double>(reactor));
+    const std::int64_t n = stats.rounds[static_cast<std::size_t>(weapon)];
 
     if (weapon == Weapon::lightning) {
-        const std::int64_t level = build.usableLevel("lightning");
-        const std::int64_t reach = build.usableLevel("reach");
-        const std::int64_t chain = build.usableLevel("chain");
+        const std::int64_t level = stats.lightning;
+        const std::int64_t reach = stats.reach;
+        const std::int64_t chain = stats.chain;
         ArcEffect arc;
         arc.points.push(muzzle);
         arc.mount = owner;
@@ -136,7 +137,7 @@ void Combat::discharge(Weapon weapon, Point muzzle, std::int64_t owner) {
         return;
     }
 
-    const auto rapid = static_cast<double>(build.usableLevel("rapid"));
+    const double rapid = stats.rapid;
     std::size_t live = liveRounds(false);
     for (std::int64_t j = 0; j < n; ++j) {
         if (shots.size() >= kMaxShots || live >= kMaxPlayerShots) continue;
@@ -151,7 +152,7 @@ void Combat::discharge(Weapon weapon, Point muzzle, std::int64_t owner) {
         case Weapon::cannon: {
             const double speed = 740 * (1 + 0.04 * rapid);
             const double a =
-                0.085 * c / (1 + 0.12 * static_cast<double>(build.usableLevel("alignment")));
+                0.085 * c / (1 + 0.12 * stats.alignment);
             s.kind = Round::cannon;
             s.velocity = {speed * std::cos(a), speed * std::sin(a)};
             s.driftY = speed * std::sin(a);
@@ -172,7 +173,7 @@ void Combat::discharge(Weapon weapon, Point muzzle, std::int64_t owner) {
             break;
         case Weapon::plasma:
             s.kind = Round::plasma;
-            s.velocity = {170 + 6 * static_cast<double>(build.usableLevel("velocity")), 24 * c};
+            s.velocity = {170 + 6 * stats.velocity, 24 * c};
             s.driftY = 24 * c;
             s.life = 5.5;
             break;
@@ -193,12 +194,12 @@ void Combat::discharge(Weapon weapon, Point muzzle, std::int64_t owner) {
 }
 
 void Combat::updateShots(double dt) {
-    const Loadout& build = campaign.build;
-    const auto laserLevel = static_cast<double>(build.usableLevel("laser"));
-    const auto plasmaLevel = static_cast<double>(build.usableLevel("plasma"));
-    const auto area = static_cast<double>(build.usableLevel("area"));
-    const auto guidance = static_cast<double>(build.usableLevel("guidance"));
-    const auto blast = static_cast<double>(build.usableLevel("blast"));
+    const BuildStats& stats = buildStats();
+    const double laserLevel = stats.laser;
+    const double plasmaLevel = stats.plasma;
+    const double area = stats.area;
+    const double guidance = stats.guidance;
+    const double blast = stats.blast;
 
     // Positions and ages of hulls do not change while rounds move; hit points do, and are read
     // live below.
@@ -214,10 +215,11 @@ void Combat::updateShots(double dt) {
         strikeCandidates_.push_back({e.p.x, e.p.y, e.radius, j});
         maxRadius = std::max(maxRadius, e.radius);
     }
-    std::sort(strikeCandidates_.begin(), strikeCandidates_.end(),
-              [](const StrikeCandidate& a, const StrikeCandidate& b) {
-                  return a.x < b.x || (a.x == b.x && a.index < b.index);
-              });
+    const auto byX = [](const StrikeCandidate& a, const StrikeCandidate& b) {
+        return a.x < b.x || (a.x == b.x && a.index < b.index);
+    };
+    std::sort(strikeCandidates_.begin(), strikeCandidates_.end(), byX);
+    std::sort(homingCandidates_.begin(), homingCandidates_.end(), byX);
 
     for (std::size_t index = 0; index < shots.size(); ++index) {
         if (shots[index].expired) continue;
@@ -229,14 +231,33 @@ void Combat::updateShots(double dt) {
         if (s.kind == Round::plasma) {
             s.velocity.y = s.driftY + 7 * std::sin(3 * age + static_cast<double>(s.id));
         } else if (s.kind == Round::missile) {
+            // The nearest living hull, the earlier one on equal distance: searched outwards from
+            // the missile's x through the list sorted by x, stopping where x alone is too far.
             const Enemy* target = nullptr;
+            std::size_t targetIndex = 0;
             double best = 0;
-            for (const StrikeCandidate& k : homingCandidates_) {
+            const auto consider = [&](const StrikeCandidate& k) {
                 const double d = squaredDistance({k.x, k.y}, s.p);
-                if ((!target || d < best) && enemies[k.index].hp > 0) {
+                if ((!target || d < best || (d == best && k.index < targetIndex)) &&
+                    enemies[k.index].hp > 0) {
                     target = &enemies[k.index];
+                    targetIndex = k.index;
                     best = d;
                 }
+            };
+            const auto middle = std::lower_bound(
+                homingCandidates_.begin(), homingCandidates_.end(), s.p.x,
+                [](const StrikeCandidate& k, double x) { return k.x < x; });
+            for (auto it = middle; it != homingCandidates_.end(); ++it) {
+                const double dx = it->x - s.p.x;
+                if (target && dx * dx > best) break;
+                consider(*it);
+            }
+            for (auto it = middle; it != homingCandidates_.begin();) {
+                --it;
+                const double dx = s.p.x - it->x;
+                if (target && dx * dx > best) break;
+                consider(*it);
             }
             if (target) {
                 const double theta = std::atan2(target->p.y - s.p.y, target->p.x - s.p.x);

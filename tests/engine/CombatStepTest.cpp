@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "CombatFixture.h"
+#include "support/AllocationCounter.h"
 
 namespace skerryvale {
 namespace {
@@ -358,6 +359,18 @@ TEST(RamWarnings, TiersCostsAndOrder) {
     }
     c.phase = Phase::paused;
     EXPECT_EQ(c.ramWarnings().size(), 6u);
+
+    // Asked every frame into a kept list, it allocates nothing.
+    std::vector<RamWarning> kept;
+    kept.reserve(72);
+    std::size_t allocations = 0;
+    {
+        skerryvale::testing::AllocationScope scope;
+        for (int i = 0; i < 10; ++i) c.ramWarnings(kept);
+        allocations = scope.count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(kept, warnings);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string_view>
+
 #include "engine/Campaign.h"
 #include "engine/Combat.h"
 #include "engine/FlightRandom.h"
@@ -127,6 +130,57 @@ TEST(Combat, InitialStateFollowsTheCheckpointFlag) {
         EXPECT_FALSE(combat.lance.has_value());
         EXPECT_FALSE(combat.ramImpact.has_value());
         EXPECT_FALSE(combat.challengeSeedCode.has_value());
+    }
+}
+
+TEST(Combat, StoredValuesAreBoundedBeforeTheRunUsesThem) {
+    const FixedClock clock;
+    struct Row {
+        const char* name;
+        void (*set)(Campaign&);
+        bool (*holds)(const Campaign&);
+    };
+    const Row rows[] = {
+        {"sector 0", [](Campaign& c) { c.wave = 0; }, [](const Campaign& c) { return c.wave == 1; }},
+        {"sector past the stored limit", [](Campaign& c) { c.wave = 1'000'000; },
+         [](const Campaign& c) { return c.wave == 9999; }},
+        {"negative rank", [](Campaign& c) { c.rank = -3; },
+         [](const Campaign& c) { return c.rank == 0; }},
+        {"rank past 999", [](Campaign& c) { c.rank = 5000; },
+         [](const Campaign& c) { return c.rank == 999; }},
+        {"credits past 4096", [](Campaign& c) { c.credits = 5000; },
+         [](const Campaign& c) { return c.credits == 4096; }},
+        {"negative credits", [](Campaign& c) { c.credits = -1; },
+         [](const Campaign& c) { return c.credits == 0; }},
+        {"negative score", [](Campaign& c) { c.score = -1; },
+         [](const Campaign& c) { return c.score == 0; }},
+        {"lifetime past 10^12", [](Campaign& c) { c.lifetime = 2'000'000'000'000; },
+         [](const Campaign& c) { return c.lifetime == 1'000'000'000'000; }},
+        {"boss wear not a number", [](Campaign& c) { c.bossWear = std::nan(""); },
+         [](const Campaign& c) { return c.bossWear == 0; }},
+        {"boss wear past one half", [](Campaign& c) { c.bossWear = 0.9; },
+         [](const Campaign& c) { return c.bossWear == 0.5; }},
+        {"a threat basis that is not a number",
+         [](Campaign& c) { c.threat = ThreatBasis{1, std::nan(""), 3, {}}; },
+         [](const Campaign& c) { return !c.threat.has_value(); }},
+        {"a negative damage rate", [](Campaign& c) { c.threat = ThreatBasis{1, 5, -3, {}}; },
+         [](const Campaign& c) { return !c.threat.has_value(); }},
+        {"a huge threat level", [](Campaign& c) { c.threat = ThreatBasis{1, 1e300, 1e300, {}}; },
+         [](const Campaign& c) {
+             return c.threat && c.threat->levels == 1e4 && c.threat->damageRate == 1e6;
+         }},
+        {"values in range stay", [](Campaign& c) { c.wave = 12; c.credits = 9; c.bossWear = 0.25; },
+         [](const Campaign& c) { return c.wave == 12 && c.credits == 9 && c.bossWear == 0.25; }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Campaign campaign;
+        r.set(campaign);
+        EXPECT_TRUE(r.holds(Combat(campaign, clock).campaign));
+        // A start bounds the same way and leaves the sector's threat finite.
+        Combat started(Campaign{}, clock);
+        started.start(campaign, false);
+        EXPECT_TRUE(std::isfinite(started.power) && std::isfinite(started.entryDamageRate));
     }
 }
 

@@ -18,6 +18,18 @@ TEST(StoredJson, WritesCompactInInsertionOrder) {
     EXPECT_EQ(storedjson::write(doc), R"({"zeta":1,"alpha":[true,null,"x\"y"],"mid":{}})");
 }
 
+TEST(StoredJson, EscapesMemberNames) {
+    StoredJson doc = StoredJson::object();
+    doc["q\"b\\s\n"] = 1;
+    doc["été"] = 2;
+    const std::string text = storedjson::write(doc);
+    EXPECT_EQ(text, "{\"q\\\"b\\\\s\\u000a\":1,\"été\":2}");
+    EXPECT_EQ(storedjson::parse(text), doc);
+    StoredJson bad = StoredJson::object();
+    bad[std::string("\xff")] = 1;
+    EXPECT_THROW(storedjson::write(bad), EncodingError);
+}
+
 TEST(StoredJson, WritesShortestRoundTripDoubles) {
     struct Case {
         double value;

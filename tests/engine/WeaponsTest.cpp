@@ -291,6 +291,36 @@ TEST(Weapons, MissilesHomeOnlyOnTheField) {
     }
 }
 
+TEST(Weapons, MissilesHomeOnTheNearestThenTheEarlierHull) {
+    struct Row {
+        const char* name;
+        std::vector<Point> enemies;
+        bool turnsDown;  // towards larger y
+    };
+    // The missile sits at (400, 450) flying right.
+    const Row rows[] = {
+        {"equal distance: the earlier above", {{500, 350}, {500, 550}}, false},
+        {"equal distance: the earlier below", {{500, 550}, {500, 350}}, true},
+        {"the nearest beats the earlier", {{401, 100}, {300, 470}}, true},
+        {"behind and above, nearest", {{1500, 800}, {350, 420}, {1200, 460}}, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Flight f;
+        Combat& c = f.fly(2);
+        for (Point p : r.enemies) f.add(Hull::manta, p, 5);
+        Shot s;
+        s.kind = Round::missile;
+        s.p = {400, 450};
+        s.velocity = {310, 0};
+        s.life = 3;
+        c.shots.push_back(s);
+        c.updateShots(0.01);
+        ASSERT_EQ(c.shots.size(), 1u);
+        EXPECT_EQ(c.shots[0].velocity.y > 0, r.turnsDown);
+    }
+}
+
 TEST(Weapons, RoundsStrikeSweptAndSplash) {
     // A cannon round that starts inside a hull strikes at its start.
     {

@@ -121,8 +121,10 @@ bool HeadlessRun::frame() {
     }
     kills_ += std::max<std::int64_t>(combat_.kills - killsBefore, 0);
 
-    combat_.events.clear();
-    combat_.soundCues.clear();
+    if (!options_.keepOutboxes) {
+        combat_.events.clear();
+        combat_.soundCues.clear();
+    }
     simulated_ += dt;
     ++frames_;
 

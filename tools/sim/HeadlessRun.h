@@ -28,6 +28,9 @@ struct RunOptions {
     std::optional<std::uint32_t> jitter;  // ... or steps drawn in 0 ... 0.05 s from this seed
     Pilot pilot = Pilot::scripted;
     bool retry = false;  // after a loss, start the same run again (the soak test's pilot)
+    // Leave each frame's effects and sound cues in the outboxes for the caller to drain (as the
+    // game's frame loop hands them to the scene and the audio); otherwise they are dropped.
+    bool keepOutboxes = false;
     // Record the run as the game does (flight frames and workshop installs). A recorded run ends
     // when its recording closes: when it leaves flight, or when the recording is full.
     bool record = false;

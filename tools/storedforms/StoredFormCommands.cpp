@@ -23,11 +23,12 @@ std::optional<StoredForm> storedFormNamed(std::string_view name) {
 
 int printStoredForm(StoredForm form, const std::filesystem::path& file, std::ostream& out,
                     std::ostream& err) {
-    const std::size_t limit = form == StoredForm::replay ? FlightReplay::kMaxFileBytes
-                                                         : storedjson::kMaxDocumentBytes;
+    const std::size_t limit =
+        form == StoredForm::replay ? FlightReplay::kMaxFileBytes : storedjson::kMaxDocumentBytes;
     const platform::FileContents contents = platform::readFileBounded(file, limit);
     switch (contents.status) {
-        case platform::ReadStatus::ok: break;
+        case platform::ReadStatus::ok:
+            break;
         case platform::ReadStatus::missing:
             err << file.string() << ": no such file\n";
             return kRejectedFileStatus;
@@ -41,8 +42,12 @@ int printStoredForm(StoredForm form, const std::filesystem::path& file, std::ost
     try {
         std::string written;
         switch (form) {
-            case StoredForm::campaign: written = encodeCampaign(decodeCampaign(contents.bytes)); break;
-            case StoredForm::replay: written = encodeReplay(decodeReplay(contents.bytes)); break;
+            case StoredForm::campaign:
+                written = encodeCampaign(decodeCampaign(contents.bytes));
+                break;
+            case StoredForm::replay:
+                written = encodeReplay(decodeReplay(contents.bytes));
+                break;
             case StoredForm::bindings:
                 written = KeyBindings::decode(contents.bytes).encode();
                 break;

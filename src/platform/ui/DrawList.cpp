@@ -163,11 +163,15 @@ void DrawList::walk(const ViewTree& tree, std::int32_t i, State s) {
             Point a = local.apply({0, 0}), b = local.apply({n.frame.width, n.frame.height});
             Rect r{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
             float pixelScale = std::sqrt(std::fabs(local.a * local.d - local.b * local.c));
-            DrawClip clip{r, n.kind == NodeKind::clip ? n.shape.radiusFor(n.frame.size()) * pixelScale : 0.f};
+            DrawClip clip{r, n.kind == NodeKind::clip ? n.shape.radiusFor(n.frame.size()) * pixelScale : 0.f,
+                          n.kind == NodeKind::clip && n.shape.kind == ShapeKind::roundedRectangle};
             if (s.clip >= 0) {
                 const DrawClip& outer = clips_[static_cast<std::size_t>(s.clip)];
                 clip.rect = clip.rect.intersection(outer.rect);
-                if (clip.radius == 0) clip.radius = outer.radius > 0 && clip.rect == outer.rect ? outer.radius : 0;
+                if (clip.radius == 0 && outer.radius > 0 && clip.rect == outer.rect) {
+                    clip.radius = outer.radius;
+                    clip.continuous = outer.continuous;
+                }
             }
             clips_.push_back(clip);
             s.clip = static_cast<std::int32_t>(clips_.size()) - 1;

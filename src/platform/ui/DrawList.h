@@ -15,6 +15,7 @@ namespace skerryvale::ui {
 struct DrawClip {
     Rect rect;        // output pixels
     float radius = 0; // rounded corners of the innermost clip shape, pixels
+    bool continuous = false;  // smooth (continuous-curvature) corners rather than circular arcs
 };
 
 // Shapes and text draw; a layer begins and ends a group drawn apart and then composited with

@@ -74,7 +74,8 @@ const AtlasGlyph& GlyphAtlas::glyph(std::uint16_t font, std::uint32_t glyph, flo
             int spread = blur * 2;  // room for the blur's tail
             int w = bw + 2 * spread, h = bh + 2 * spread;
             int x = 0, y = 0;
-            if (bw > 0 && bh > 0) {
+            bool fits = w + kPad <= size_ && h + kPad <= size_;  // could fit an empty atlas
+            if (bw > 0 && bh > 0 && fits) {
                 if (!allocate(w, h, x, y)) {
                     reset();
                     if (!allocate(w, h, x, y)) return kNothing;

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "UiTestSupport.h"
+#include "platform/ui/GlyphAtlas.h"
 
 namespace skerryvale::ui {
 namespace {
@@ -195,6 +196,44 @@ TEST(Text, BaselineAlignmentInARow) {
     const Node& ns = tree.node(small);
     EXPECT_NEAR(nb.frame.y + nb.firstBaseline, ns.frame.y + ns.firstBaseline, 1e-3);
     EXPECT_GT(ns.frame.y, nb.frame.y);
+}
+
+}  // namespace
+}  // namespace skerryvale::ui
+
+namespace skerryvale::ui {
+namespace {
+
+TEST(GlyphAtlas, PacksReusesAndRefusesWhatCannotFit) {
+    GlyphAtlas atlas(support::testFonts(), 256);
+    const ShapedText& s = support::testFonts().shape(FaceId::display, "AB");
+    ASSERT_EQ(s.glyphs.size(), 2u);
+    const ShapedGlyph& a = s.glyphs[0];
+    AtlasGlyph first = atlas.glyph(a.font, a.glyph, 20, 0, 0);
+    EXPECT_GT(first.width, 0);
+    EXPECT_GT(first.height, 0);
+    EXPECT_EQ(atlas.count(), 1u);
+    // The same glyph at the same size and phase is not rasterized again; another phase or blur is
+    // another entry, and a blurred one is larger by its spread.
+    atlas.glyph(a.font, a.glyph, 20, 0, 0);
+    EXPECT_EQ(atlas.count(), 1u);
+    AtlasGlyph blurred = atlas.glyph(a.font, a.glyph, 20, 0, 6);
+    EXPECT_EQ(blurred.width, first.width + 24);
+    atlas.glyph(a.font, a.glyph, 20, 2, 0);
+    EXPECT_EQ(atlas.count(), 3u);
+    // Too big for the whole atlas: nothing to draw, and the atlas is not thrown away for it.
+    std::uint32_t generation = atlas.generation();
+    AtlasGlyph huge = atlas.glyph(a.font, a.glyph, 1000, 0, 0);
+    EXPECT_EQ(huge.width, 0);
+    EXPECT_EQ(atlas.generation(), generation);
+    // Sizes that make no sense draw nothing.
+    EXPECT_EQ(atlas.glyph(a.font, a.glyph, NAN, 0, 0).width, 0);
+    EXPECT_EQ(atlas.glyph(a.font, a.glyph, -3, 0, 0).width, 0);
+    EXPECT_EQ(atlas.glyph(999, a.glyph, 20, 0, 0).width, 0);  // no such font slot
+    // Filling it starts it over.
+    for (int size = 30; size < 120 && atlas.generation() == generation; ++size)
+        atlas.glyph(a.font, a.glyph, static_cast<float>(size), 0, 0);
+    EXPECT_NE(atlas.generation(), generation);
 }
 
 }  // namespace

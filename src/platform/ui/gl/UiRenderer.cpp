@@ -24,11 +24,12 @@ layout(location = 5) in vec4 iGeom;
 layout(location = 6) in vec4 iRadial;
 layout(location = 7) in vec4 iClip;
 layout(location = 8) in vec4 iMisc;
+layout(location = 9) in vec4 iCorner;
 uniform vec2 uTarget;
 uniform float uFlip;
 out vec2 vLocal;
 out vec2 vPixel;
-flat out vec4 fXt, fRect, fShape, fColour, fGeom, fRadial, fClip, fMisc;
+flat out vec4 fXt, fRect, fShape, fColour, fGeom, fRadial, fClip, fMisc, fCorner;
 void main() {
     vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
     vec2 lo = iRect.xy - vec2(iMisc.z), hi = iRect.xy + iRect.zw + vec2(iMisc.z);
@@ -39,22 +40,30 @@ void main() {
     vLocal = local;
     vPixel = px;
     fXt = iXt; fRect = iRect; fShape = iShape; fColour = iColour; fGeom = iGeom;
-    fRadial = iRadial; fClip = iClip; fMisc = iMisc;
+    fRadial = iRadial; fClip = iClip; fMisc = iMisc; fCorner = iCorner;
 }
 )";
 
 const char* const kFragment = R"(#version 450 core
 in vec2 vLocal;
 in vec2 vPixel;
-flat in vec4 fXt, fRect, fShape, fColour, fGeom, fRadial, fClip, fMisc;
+flat in vec4 fXt, fRect, fShape, fColour, fGeom, fRadial, fClip, fMisc, fCorner;
 layout(binding = 0) uniform sampler2D uAtlas;
 layout(binding = 1) uniform sampler2D uRamps;
 uniform int uEncode;
 layout(location = 0) out vec4 outColour;
 
-float boxDistance(vec2 p, vec2 halfSize, float r) {
-    vec2 q = abs(p) - halfSize + vec2(r);
-    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+// Signed distance to a box with rounded corners. Corners with exponent 2 are circular arcs of
+// radius r; larger exponents with extent factor k > 1 make continuous corners: a superellipse
+// that starts k r from the corner and passes where the circular arc would on the diagonal.
+float boxDistance(vec2 p, vec2 halfSize, float r, vec2 corner) {
+    float n = corner.x;
+    float R = min(r * corner.y, min(halfSize.x, halfSize.y));
+    vec2 q = abs(p) - halfSize + vec2(R);
+    vec2 m = max(q, 0.0);
+    float len = n > 2.01 ? pow(pow(m.x / max(R, 1e-6), n) + pow(m.y / max(R, 1e-6), n), 1.0 / n) * R
+                         : length(m);
+    return len + min(max(q.x, q.y), 0.0) - R;
 }
 float erfApprox(float x) {
     float a = 0.147, x2 = x * x;
@@ -74,7 +83,7 @@ void main() {
     if (fClip.z >= fClip.x) {
         vec2 halfSize = 0.5 * (fClip.zw - fClip.xy);
         float r = min(fMisc.x, min(halfSize.x, halfSize.y));
-        float d = boxDistance(vPixel - 0.5 * (fClip.xy + fClip.zw), halfSize, r);
+        float d = boxDistance(vPixel - 0.5 * (fClip.xy + fClip.zw), halfSize, r, fCorner.zw);
         clipCover = clamp(0.5 - d, 0.0, 1.0);
     }
     vec4 colour;
@@ -87,7 +96,7 @@ void main() {
         vec2 p = vLocal - fRect.xy - halfSize;
         float ppp = 1.0 / max(fMisc.y, 1e-4);
         float sigma = fShape.w;
-        float d = boxDistance(p, halfSize, fShape.x);
+        float d = boxDistance(p, halfSize, fShape.x, fCorner.xy);
         float w = fShape.y;
         float cover;
         if (fShape.z < 0.5) cover = coverage(d, ppp, sigma);
@@ -184,11 +193,28 @@ void linearPremultiplied(Color c, float opacity, float out[4]) {
     out[3] = a;
 }
 
+// Continuous corners: exponent and extent of the superellipse that starts 1.528 r from the
+// corner and meets the circular arc's point on the diagonal, eased back to a circle when the
+// box is too small for the longer corner.
+void cornerShape(bool continuous, float r, float halfMin, float out[2]) {
+    constexpr float kExtent = 1.528f, kExponent = 3.26f;
+    if (!continuous || !(r > 0)) {
+        out[0] = 2;
+        out[1] = 1;
+        return;
+    }
+    float room = std::clamp((halfMin - r) / ((kExtent - 1) * r), 0.f, 1.f);
+    out[0] = 2 + (kExponent - 2) * room;
+    out[1] = 1 + (kExtent - 1) * room;
+}
+
 void setClip(UiRenderer::Instance& in, const DrawList& list, std::int32_t clip) {
     if (clip < 0) {
         in.clip[0] = 1;
         in.clip[2] = 0;
         in.misc[0] = 0;
+        in.corner[2] = 2;
+        in.corner[3] = 1;
         return;
     }
     const DrawClip& c = list.clips()[static_cast<std::size_t>(clip)];
@@ -197,6 +223,7 @@ void setClip(UiRenderer::Instance& in, const DrawList& list, std::int32_t clip) 
     in.clip[2] = c.rect.maxX();
     in.clip[3] = c.rect.maxY();
     in.misc[0] = c.radius;
+    cornerShape(c.continuous, c.radius, 0.5f * std::min(c.rect.width, c.rect.height), in.corner + 2);
 }
 
 float pixelsPerPoint(const Transform& t) { return std::sqrt(std::fabs(t.a * t.d - t.b * t.c)); }
@@ -215,7 +242,7 @@ UiRenderer::UiRenderer(FontLibrary& fonts) : fonts_(&fonts), atlas_(fonts) {
     vertexArray_ = gl::createVertexArray();
     instanceBuffer_ = gl::createBuffer();
     GLuint vao = vertexArray_.get();
-    for (GLuint i = 0; i < 9; ++i) {
+    for (GLuint i = 0; i < 10; ++i) {
         glEnableVertexArrayAttrib(vao, i);
         glVertexArrayAttribFormat(vao, i, 4, GL_FLOAT, GL_FALSE, i * 16);
         glVertexArrayAttribBinding(vao, i, 0);
@@ -251,6 +278,8 @@ void UiRenderer::convert(const Screen& screen) {
                 in.xt[0] = t.tx, in.xt[1] = t.ty;
                 in.rect[2] = cmd.size.width, in.rect[3] = cmd.size.height;
                 in.shape[0] = cmd.shape.radiusFor(cmd.size);
+                cornerShape(cmd.shape.kind == ShapeKind::roundedRectangle, in.shape[0],
+                            0.5f * std::min(cmd.size.width, cmd.size.height), in.corner);
                 in.shape[1] = cmd.strokeWidth;
                 in.shape[2] = cmd.strokeWidth > 0 ? (cmd.strokeInside ? 1.f : 2.f) : 0.f;
                 in.shape[3] = cmd.blur * 0.5f;  // a blur radius is about two standard deviations

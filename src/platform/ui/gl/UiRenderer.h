@@ -43,6 +43,7 @@ public:
         float radial[4];  // start radius, end radius, axis x, axis y (points)
         float clip[4];    // clip rectangle in pixels (x0 y0 x1 y1); x1 < x0: none
         float misc[4];    // clip radius, pixels per point, margin, unused
+        float corner[4];  // corner exponent and extent factor of the shape, then of the clip
     };
 
     // Converts a drawing into instances (no GL); public for tests.

@@ -1,0 +1,627 @@
+#include "interface/FlightController.h"
+
+#include <algorithm>
+#include <charconv>
+#include <utility>
+
+#include "engine/CampaignCoding.h"
+#include "engine/ChallengeSeed.h"
+#include "platform/system/Clipboard.h"
+#include "platform/system/ReduceMotion.h"
+#include "platform/system/SaveDialog.h"
+
+namespace skerryvale {
+
+namespace {
+
+// Scalar settings are stored as text: "true" or "false", and decimal integers. A value that
+// reads as neither is kept aside and the default used.
+bool readBool(SettingsStore& store, std::string_view key) {
+    const auto bytes = store.data(key);
+    if (!bytes) return false;
+    if (*bytes == "true") return true;
+    if (*bytes == "false") return false;
+    store.keepAside(key);
+    return false;
+}
+
+std::int64_t readInteger(SettingsStore& store, std::string_view key) {
+    const auto bytes = store.data(key);
+    if (!bytes) return 0;
+    std::int64_t value = 0;
+    const char* end = bytes->data() + bytes->size();
+    const auto [stop, status] = std::from_chars(bytes->data(), end, value);
+    if (status == std::errc() && stop == end && !bytes->empty()) return value;
+    store.keepAside(key);
+    return 0;
+}
+
+void writeBool(SettingsStore& store, std::string_view key, bool value) {
+    store.setData(key, value ? "true" : "false");
+}
+
+bool challengeMode(RunMode mode) {
+    return mode == RunMode::daily || mode == RunMode::weekly || mode == RunMode::customSeed ||
+           mode == RunMode::bossRush;
+}
+
+}  // namespace
+
+FlightController::FlightController(FlightServices services)
+    : defaults_(services.defaults),
+      clock_(services.clock),
+      sound_(services.sound),
+      replays_(services.replays),
+      clipboard_(services.clipboard),
+      saveDialog_(services.saveDialog),
+      reduceMotion_(services.reduceMotion),
+      photos_(services.photos),
+      keyBindings_(KeyBindings::load(services.defaults)),
+      autofire_(readBool(services.defaults, kAutofireKey)),
+      leaderboard_(services.defaults, services.identifiers),
+      stored_(Campaign::fresh(services.clock.now())),
+      game_(stored_, services.clock),
+      alive_(std::make_shared<FlightController*>(this)) {
+    if (auto saved = loadCampaign(defaults_)) {
+        stored_ = std::move(*saved);
+        checkpointExists_ = true;
+        game_ = Combat(stored_, clock_);
+    }
+    lastReplay_ = replays_.load();
+    hasReplay_ = lastReplay_.has_value();
+    best_ = readInteger(defaults_, kHighScoreKey);
+    sound_.setMuted(readBool(defaults_, kMutedKey));
+    refresh(true);
+}
+
+FlightController::~FlightController() = default;
+
+// ---- Start-up -------------------------------------------------------------------------------
+
+void FlightController::attach(FlightSurface& view, SceneBuilder& builder) {
+    view_ = &view;
+    if (!view.hasGraphics()) {
+        publish(error_, std::string(kNoGraphicsMessage));
+        return;
+    }
+    view.setPaused(true);
+    if (sceneRequested_) {
+        syncClock();
+        view.requestFrame();
+        return;
+    }
+    sceneRequested_ = true;
+    std::weak_ptr<FlightController*> owner = alive_;
+    builder.build([owner](SceneBuilder::Result result) {
+        if (auto self = owner.lock()) (*self)->installScene(std::move(result));
+    });
+}
+
+void FlightController::detach() {
+    view_ = nullptr;
+}
+
+void FlightController::installScene(SceneBuilder::Result result) {
+    if (!result.scene) {
+        publish(error_, result.error.empty() ? std::string("The scene could not be built.")
+                                             : std::move(result.error));
+        return;
+    }
+    arena_ = std::move(result.scene);
+    arena_->setReducedMotion(reduceMotion_.reduceMotion());
+    sound_.prepare();
+    publish(flightSystemsReady_, true);
+    syncClock();
+    requestFrame();
+}
+
+void FlightController::reduceMotionChanged() {
+    if (arena_) arena_->setReducedMotion(reduceMotion_.reduceMotion());
+}
+
+// ---- Saving ---------------------------------------------------------------------------------
+
+void FlightController::persist() {
+    if (replaying_) return;
+    if (game_.runMode != RunMode::campaign || game_.practice) return;
+    if (game_.phase == Phase::hangar && !checkpointExists_) return;
+    const std::int64_t revision = game_.saveRevision;
+    if (revision == lastSave_) return;
+    stored_ = game_.campaign;
+    // Marked only once the write succeeded, so a failed save is tried again.
+    if (saveCampaign(defaults_, stored_)) {
+        lastSave_ = revision;
+        checkpointExists_ = true;
+    }
+    best_ = std::max(best_, stored_.score);
+    defaults_.setData(kHighScoreKey, std::to_string(best_));
+}
+
+// ---- View clock -----------------------------------------------------------------------------
+
+void FlightController::pauseView() {
+    if (view_ != nullptr) view_->setPaused(true);
+}
+
+void FlightController::runView() {
+    if (view_ != nullptr) view_->setPaused(false);
+}
+
+void FlightController::requestFrame() {
+    if (view_ != nullptr) view_->requestFrame();
+}
+
+void FlightController::updateGamepadMenuTimer() {
+    // The gamepad's menu poll starts and stops here once a gamepad can be bound.
+}
+
+// ---- Phases and overlays --------------------------------------------------------------------
+
+void FlightController::resume() {
+    if (game_.phase != Phase::paused) return;
+    publish(photoMode_, false);
+    game_.phase = Phase::flight;
+    clearInput();
+    sound_.activate();
+    runView();
+    lastTime_ = 0;
+    refresh(true);
+    updateGamepadMenuTimer();
+}
+
+void FlightController::pause() {
+    if (game_.phase != Phase::flight) return;
+    if (replaying_) {
+        stopReplay();
+        return;
+    }
+    game_.phase = Phase::paused;
+    publish(padFocusIndex_, 0);
+    clearInput();
+    sound_.suspend();
+    pauseView();
+    persist();
+    refresh(true);
+    updateGamepadMenuTimer();
+}
+
+void FlightController::workshop() {
+    if (replaying_) return;
+    if (game_.phase == Phase::workshop) {
+        game_.phase = game_.returnPhase;
+        game_.choices.clear();
+    } else {
+        game_.openWorkshop();
+        if (game_.phase != Phase::workshop) return;
+    }
+    publish(padFocusIndex_, 0);
+    clearInput();
+    persist();
+    syncClock();
+    refresh(true);
+    updateGamepadMenuTimer();
+}
+
+void FlightController::openChallenges() {
+    if (confirmReset_ || showLog_ || showControls_) return;
+    resumeAfterOverlay_ = game_.phase == Phase::flight;
+    pause();
+    // The panel must be seen: photo mode would hide it with no way back.
+    publish(photoMode_, false);
+    publish(rebindingAction_, std::nullopt);
+    clearInput();
+    sound_.suspend();
+    publish(showChallenges_, true);
+    publish(padFocusIndex_, 0);
+    pauseView();
+    updateGamepadMenuTimer();
+}
+
+void FlightController::openControls() {
+    if (confirmReset_ || showLog_ || showChallenges_) return;
+    resumeAfterOverlay_ = game_.phase == Phase::flight;
+    pause();
+    publish(photoMode_, false);
+    clearInput();
+    sound_.suspend();
+    publish(rebindingAction_, std::nullopt);
+    publish(showControls_, true);
+    publish(padFocusIndex_, 0);
+    pauseView();
+    updateGamepadMenuTimer();
+}
+
+void FlightController::openLog() {
+    if (confirmReset_ || showLog_) return;
+    publish(showChallenges_, false);
+    publish(showControls_, false);
+    publish(photoMode_, false);
+    publish(rebindingAction_, std::nullopt);
+    resumeAfterOverlay_ = game_.phase == Phase::flight;
+    pause();
+    clearInput();
+    sound_.suspend();
+    publish(showLog_, true);
+    pauseView();
+    updateGamepadMenuTimer();
+}
+
+void FlightController::requestReset() {
+    if (showLog_ || confirmReset_) return;
+    publish(showChallenges_, false);
+    publish(showControls_, false);
+    publish(photoMode_, false);
+    publish(rebindingAction_, std::nullopt);
+    pause();
+    clearInput();
+    sound_.suspend();
+    publish(confirmReset_, true);
+    publish(padFocusIndex_, 0);
+    pauseView();
+    updateGamepadMenuTimer();
+}
+
+void FlightController::closingSteps() {
+    if (resumeAfterOverlay_ && view_ != nullptr && view_->isKeyWindow()) resume();
+    resumeAfterOverlay_ = false;
+    syncClock();
+    updateGamepadMenuTimer();
+}
+
+void FlightController::closeLog() {
+    publish(showLog_, false);
+    closingSteps();
+}
+
+void FlightController::closeChallenges() {
+    publish(rebindingAction_, std::nullopt);
+    publish(showChallenges_, false);
+    closingSteps();
+}
+
+void FlightController::closeControls() {
+    publish(rebindingAction_, std::nullopt);
+    publish(showControls_, false);
+    closingSteps();
+}
+
+void FlightController::cancelReset() {
+    publish(confirmReset_, false);
+    publish(rebindingAction_, std::nullopt);
+    syncClock();
+    updateGamepadMenuTimer();
+}
+
+void FlightController::deactivate() {
+    if (replaying_) stopReplay();
+    pause();
+    clearInput();
+    sound_.suspend();
+    persist();
+    pauseView();
+}
+
+void FlightController::syncClock() {
+    if (!flightSystemsReady_ || hasModalOverlay()) return;
+    lastTime_ = 0;
+    switch (game_.phase) {
+        case Phase::hangar:
+            runView();
+            sound_.suspend();
+            break;
+        case Phase::flight:
+        case Phase::workshop:
+        case Phase::dying:
+            runView();
+            sound_.activate();
+            break;
+        case Phase::paused:
+        case Phase::lost:
+            pauseView();
+            requestFrame();
+            sound_.suspend();
+            break;
+    }
+    updateGamepadMenuTimer();
+}
+
+void FlightController::toggleAutofire() {
+    publish(autofire_, !autofire_);
+    writeBool(defaults_, kAutofireKey, autofire_);
+}
+
+void FlightController::toggleSound() {
+    sound_.setMuted(!sound_.muted());
+    writeBool(defaults_, kMutedKey, sound_.muted());
+    if ((game_.phase == Phase::flight || game_.phase == Phase::workshop) && !sound_.muted()) {
+        sound_.activate();
+    }
+    refresh(true);
+}
+
+void FlightController::togglePhotoMode() {
+    if (hasModalOverlay()) return;
+    if (photoMode_) {
+        publish(photoMode_, false);
+        publish(photoStatus_, std::nullopt);
+        refresh(true);
+        return;
+    }
+    if (game_.phase == Phase::flight) pause();
+    const Phase phase = game_.phase;
+    if (phase == Phase::hangar || phase == Phase::paused || phase == Phase::lost) {
+        publish(photoMode_, true);
+        publish(photoStatus_, std::nullopt);
+        requestFrame();
+    }
+}
+
+// ---- Runs -----------------------------------------------------------------------------------
+
+void FlightController::startRun(RunMode mode, std::int64_t startSector,
+                                std::optional<std::uint32_t> customSeed) {
+    if (!arena_) return;
+    finalizeRecordingIfNeeded();
+    const bool wasReplaying = replaying_;
+    publish(replaying_, false);
+    playbackReplay_.reset();
+    playbackIndex_ = 0;
+    publish(photoMode_, false);
+    if (!wasReplaying) persist();
+    clearInput();
+    if (mode == RunMode::campaign) {
+        game_.start(stored_, false);
+    } else {
+        game_.startMode(stored_, mode, startSector, customSeed, std::nullopt);
+    }
+    activeRecording_ = FlightReplay::begin(game_, stored_, mode, clock_.now());
+    arena_->reset();
+    escalation_.reset();
+    sound_.activate();
+    lastTime_ = 0;
+    saveTime_ = 0;
+    runView();
+    if (view_ != nullptr) view_->focusFlight();
+    refresh(true);
+    persist();
+    updateGamepadMenuTimer();
+}
+
+void FlightController::startPractice(std::int64_t sector) {
+    publish(practiceSector_, std::clamp<std::int64_t>(sector, 1, kMaxPracticeSector));
+    publish(showChallenges_, false);
+    startRun(RunMode::practice, practiceSector_, std::nullopt);
+}
+
+void FlightController::startChallenge(RunMode mode) {
+    publish(showChallenges_, false);
+    const Date now = clock_.now();
+    const std::uint32_t seed =
+        mode == RunMode::weekly ? ChallengeSeed::weeklySeed(now) : ChallengeSeed::dailySeed(now);
+    startRun(mode, 1, seed);
+}
+
+void FlightController::startBossRush() {
+    publish(showChallenges_, false);
+    startRun(RunMode::bossRush, 1, ChallengeSeed::dailySeed(clock_.now()));
+}
+
+void FlightController::startCustomSeed(std::uint32_t seed) {
+    publish(showChallenges_, false);
+    startRun(RunMode::customSeed, 1, seed);
+}
+
+void FlightController::finalizeRecordingIfNeeded() {
+    if (!activeRecording_) return;
+    FlightReplay recording = std::move(*activeRecording_);
+    activeRecording_.reset();
+    if (recording.samples.size() < FlightReplay::kMinKeptSamples) return;
+    recording.finalScore = game_.campaign.score;
+    recording.finalSector = game_.campaign.wave;
+    lastReplay_ = std::move(recording);
+    publish(hasReplay_, true);
+    replays_.save(*lastReplay_);
+}
+
+void FlightController::recordLeaderboardIfNeeded() {
+    if (replaying_) return;
+    const RunMode mode = game_.runMode;
+    if (!challengeMode(mode)) return;
+    const std::string code = game_.challengeSeedCode ? *game_.challengeSeedCode
+                                                     : ChallengeSeed::seedCode(game_.campaign.seed);
+    leaderboard_.record(mode, code, game_.campaign.score, game_.campaign.wave,
+                        game_.campaign.build.hull(), clock_.now());
+}
+
+void FlightController::startReplay() {
+    if (!arena_ || !lastReplay_ || lastReplay_->samples.empty()) return;
+    publish(showChallenges_, false);
+    publish(showControls_, false);
+    publish(rebindingAction_, std::nullopt);
+    publish(photoMode_, false);
+    clearInput();
+    publish(replaying_, true);
+    publish(replaySpeed_, 1);
+    playbackReplay_ = lastReplay_;
+    playbackIndex_ = 0;
+    activeRecording_.reset();
+    playbackReplay_->startOn(game_);
+    arena_->reset();
+    escalation_.reset();
+    sound_.activate();
+    lastTime_ = 0;
+    runView();
+    refresh(true);
+    updateGamepadMenuTimer();
+}
+
+void FlightController::stopReplay() {
+    if (!replaying_) return;
+    publish(replaying_, false);
+    playbackReplay_.reset();
+    playbackIndex_ = 0;
+    sound_.suspend();
+    game_ = Combat(stored_, clock_);
+    if (arena_) arena_->reset();
+    escalation_.reset();
+    syncClock();
+    refresh(true);
+    updateGamepadMenuTimer();
+}
+
+void FlightController::resetCampaign() {
+    publish(confirmReset_, false);
+    publish(rebindingAction_, std::nullopt);
+    finalizeRecordingIfNeeded();
+    clearInput();
+    sound_.suspend();
+    stored_ = Campaign::fresh(clock_.now());
+    game_ = Combat(stored_, clock_);
+    checkpointExists_ = false;
+    lastSave_ = -1;
+    defaults_.remove(kCampaignStoreKey);
+    escalation_.reset();
+    if (arena_) arena_->reset();
+    syncClock();
+    refresh(true);
+    updateGamepadMenuTimer();
+}
+
+void FlightController::finishFrame(double dt, Phase startPhase, bool enteredLost) {
+    hudTime_ += dt;
+    saveTime_ += dt;
+    if (hudTime_ >= kRefreshInterval || game_.phase != hud_.phase) {
+        refresh(false);
+        hudTime_ = 0;
+    }
+    const bool changed = game_.phase != startPhase;
+    if (saveTime_ >= kSaveInterval || changed) {
+        persist();
+        saveTime_ = 0;
+    }
+    if (changed || enteredLost) afterPhaseChange(enteredLost);
+}
+
+void FlightController::afterPhaseChange(bool enteredLost) {
+    clearInput();
+    if (enteredLost || game_.phase == Phase::lost) {
+        recordLeaderboardIfNeeded();
+        finalizeRecordingIfNeeded();
+    }
+    if (game_.phase == Phase::lost) {
+        sound_.suspend();
+        pauseView();
+        updateGamepadMenuTimer();
+    }
+    if (game_.phase == Phase::workshop) {
+        sound_.activate();
+        updateGamepadMenuTimer();
+    }
+}
+
+void FlightController::recordFrame(double dt, const Control& control) {
+    if (replaying_ || game_.phase != Phase::flight || !activeRecording_) return;
+    activeRecording_->record(dt, control);
+}
+
+// ---- Photos ---------------------------------------------------------------------------------
+
+void FlightController::setPhotoStatus(std::string text) {
+    publish(photoStatus_, std::move(text));
+}
+
+void FlightController::copyPhotoToClipboard() {
+    if (view_ == nullptr || !arena_) return;
+    auto png = view_->capturePng();
+    if (!png) return;
+    std::weak_ptr<FlightController*> owner = alive_;
+    clipboard_.copyPng(std::move(*png), [owner](bool copied) {
+        auto self = owner.lock();
+        if (!self) return;
+        (*self)->setPhotoStatus(copied ? "Copied frame to clipboard" : "Copy failed");
+    });
+}
+
+void FlightController::savePhotoPNG() {
+    if (view_ == nullptr || !arena_) return;
+    auto png = view_->capturePng();
+    if (!png) return;
+    auto bytes = std::make_shared<const std::string>(std::move(*png));
+    const std::string name = "Skerryvale-Sector" + std::to_string(game_.campaign.wave) + ".png";
+    std::weak_ptr<FlightController*> owner = alive_;
+    saveDialog_.askForPng(name, [owner, bytes](const platform::SaveChoice& choice) {
+        auto self = owner.lock();
+        if (!self) return;
+        FlightController& controller = **self;
+        using Outcome = platform::SaveChoice::Outcome;
+        switch (choice.outcome) {
+            case Outcome::cancelled:
+                return;
+            case Outcome::failed:
+                controller.setPhotoStatus("Save failed");
+                return;
+            case Outcome::chosen:
+            case Outcome::fallback: {
+                if (!controller.photos_.write(choice.path, *bytes)) {
+                    controller.setPhotoStatus("Save failed");
+                    return;
+                }
+                // Without a dialog the player did not choose the place: say where it went.
+                const std::string shown = choice.outcome == Outcome::chosen
+                                              ? choice.path.filename().string()
+                                              : choice.path.string();
+                controller.setPhotoStatus("Saved " + shown);
+                return;
+            }
+        }
+    });
+}
+
+// ---- Snapshot and effects -------------------------------------------------------------------
+
+void FlightController::refresh(bool syncEffects) {
+    if (syncEffects) updateEscalation(0);
+    Readout next = Readout::of(game_, {best_, stored_.lifetime, sound_.muted(), checkpointExists_});
+    if (next == hud_) return;
+    hud_ = std::move(next);
+    ++hudRevision_;
+}
+
+void FlightController::updateEscalation(double dt) {
+    const double warp = arena_ ? arena_->warpClock() : 0;
+    const double overdrive = arena_ ? arena_->overdriveClock() : 0;
+    const double music = arena_ ? arena_->music() : 0;
+    escalation_.update(game_, dt, warp, overdrive, music);
+}
+
+// ---- Input ----------------------------------------------------------------------------------
+
+void FlightController::clearInput() {
+    target_.reset();
+    keys_.clear();
+    mouseHeld_ = false;
+    queued_ = false;
+    padHeld_ = false;
+    game_.releaseFire();
+    if (activeRecording_ && !replaying_) activeRecording_->noteRelease();
+}
+
+// ---- Set by the views -----------------------------------------------------------------------
+
+void FlightController::setPracticeSector(std::int64_t sector) {
+    publish(practiceSector_, std::clamp<std::int64_t>(sector, 1, kMaxPracticeSector));
+}
+
+void FlightController::setPadFocusIndex(int index) {
+    publish(padFocusIndex_, std::max(index, 0));
+}
+
+void FlightController::setRebindingAction(std::optional<GameAction> action) {
+    publish(rebindingAction_, action);
+}
+
+void FlightController::setReplaySpeed(int speed) {
+    publish(replaySpeed_, speed >= 2 ? 2 : 1);
+}
+
+}  // namespace skerryvale

@@ -1,0 +1,256 @@
+#pragma once
+
+// The one controller of the program. It owns the run (Combat), the saved campaign, the
+// leaderboard, the recordings and, once built, the scene; it moves the game between its phases
+// and overlays, starts and ends runs and replays, saves on its schedule, exports photos, and
+// publishes the heads-up snapshot and the state every view observes.
+//
+// Observed state: every assignment to a published property counts one announcement
+// (`revision()`), as an observed object would announce it; the snapshot is published only when
+// it differs (`hudRevision()`). Callbacks that outlive a call (the scene hand-back, the save
+// dialog, the clipboard) hold a weak token and do nothing once the controller is gone.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "engine/Campaign.h"
+#include "engine/Clock.h"
+#include "engine/Combat.h"
+#include "engine/FlightReplay.h"
+#include "engine/KeyBindings.h"
+#include "engine/LeaderboardStore.h"
+#include "engine/RunMode.h"
+#include "engine/SettingsStore.h"
+#include "interface/EscalationEffects.h"
+#include "interface/FlightPorts.h"
+#include "interface/FlightReadout.h"
+
+namespace skerryvale {
+
+namespace platform {
+class Clipboard;
+class SaveDialog;
+class ReduceMotion;
+}  // namespace platform
+
+// Everything the controller is built against; each must outlive it.
+struct FlightServices {
+    SettingsStore& defaults;
+    const Clock& clock;
+    IdentifierSource& identifiers;
+    FlightSound& sound;
+    ReplayArchive& replays;
+    platform::Clipboard& clipboard;
+    platform::SaveDialog& saveDialog;
+    platform::ReduceMotion& reduceMotion;
+    PhotoFiles& photos;
+};
+
+class FlightController {
+public:
+    static constexpr std::string_view kNoGraphicsMessage =
+        "Skerryvale needs OpenGL 4.5 graphics support.";
+    static constexpr std::string_view kAutofireKey = "autofire.v1";
+    static constexpr std::string_view kHighScoreKey = "highScore";
+    static constexpr std::string_view kMutedKey = "muted";
+    static constexpr std::int64_t kMaxPracticeSector = 30;
+    // Seconds between periodic saves and between snapshot refreshes.
+    static constexpr double kSaveInterval = 3.0;
+    static constexpr double kRefreshInterval = 0.1;
+
+    // Loads every stored setting, the saved campaign and the last replay, and publishes the
+    // first snapshot. Never fails: unreadable values give their defaults and are kept aside.
+    explicit FlightController(FlightServices services);
+    ~FlightController();
+    FlightController(const FlightController&) = delete;
+    FlightController& operator=(const FlightController&) = delete;
+
+    // ---- Start-up ---------------------------------------------------------------------------
+    // The window's flight view, once per view the cockpit makes; the first one with graphics
+    // starts building the scene. The view must stay alive until detach() or the controller ends.
+    void attach(FlightSurface& view, SceneBuilder& builder);
+    void detach();
+    // The desktop's reduce-motion setting changed.
+    void reduceMotionChanged();
+
+    // ---- Saving -----------------------------------------------------------------------------
+    void persist();
+
+    // ---- Phases and overlays ----------------------------------------------------------------
+    void resume();
+    void pause();
+    void workshop();
+    void openChallenges();
+    void closeChallenges();
+    void openControls();
+    void closeControls();
+    void openLog();
+    void closeLog();
+    void requestReset();
+    // The reset dialog's cancel: closes it without resuming the flight.
+    void cancelReset();
+    void deactivate();
+    void syncClock();
+    bool hasModalOverlay() const {
+        return confirmReset_ || showLog_ || showChallenges_ || showControls_;
+    }
+    void toggleAutofire();
+    void toggleSound();
+    void togglePhotoMode();
+
+    // ---- Runs -------------------------------------------------------------------------------
+    void startRun(RunMode mode, std::int64_t startSector, std::optional<std::uint32_t> customSeed);
+    void startPractice(std::int64_t sector);
+    void startChallenge(RunMode mode);
+    void startBossRush();
+    // A run from a seed the player typed or pasted.
+    void startCustomSeed(std::uint32_t seed);
+    void startReplay();
+    void stopReplay();
+    void finalizeRecordingIfNeeded();
+    void recordLeaderboardIfNeeded();
+    void resetCampaign();
+    // The slower cadences at the end of a frame that advanced by dt from startPhase: the
+    // snapshot every 0.1 s or at once when the phase differs from the published one, a save
+    // every 3 s or when the frame changed the phase, and the work a phase change brings.
+    // `enteredLost` says the run was lost in this frame, also when it went on into the
+    // workshop at once (a death with credits to spend): its result is recorded either way.
+    void finishFrame(double dt, Phase startPhase, bool enteredLost);
+    // Appends a frame's input to the live run's recording, in flight, while it has room.
+    void recordFrame(double dt, const Control& control);
+
+    // ---- Photos -----------------------------------------------------------------------------
+    void copyPhotoToClipboard();
+    void savePhotoPNG();
+
+    // ---- Snapshot and effects ---------------------------------------------------------------
+    void refresh(bool syncEffects);
+    void updateEscalation(double dt);
+
+    // ---- Input ------------------------------------------------------------------------------
+    // Forgets every held key, button and pointer, and makes fire wait for a new press.
+    void clearInput();
+
+    // ---- Published state --------------------------------------------------------------------
+    const Readout& hud() const { return hud_; }
+    std::uint64_t hudRevision() const { return hudRevision_; }
+    std::uint64_t revision() const { return revision_; }
+    const std::optional<std::string>& error() const { return error_; }
+    bool flightSystemsReady() const { return flightSystemsReady_; }
+    bool confirmReset() const { return confirmReset_; }
+    bool showLog() const { return showLog_; }
+    bool showChallenges() const { return showChallenges_; }
+    bool showControls() const { return showControls_; }
+    bool photoMode() const { return photoMode_; }
+    const std::optional<std::string>& photoStatus() const { return photoStatus_; }
+    std::int64_t practiceSector() const { return practiceSector_; }
+    int padFocusIndex() const { return padFocusIndex_; }
+    const KeyBindings& keyBindings() const { return keyBindings_; }
+    std::optional<GameAction> rebindingAction() const { return rebindingAction_; }
+    bool autofire() const { return autofire_; }
+    bool replaying() const { return replaying_; }
+    int replaySpeed() const { return replaySpeed_; }
+    bool hasReplay() const { return hasReplay_; }
+
+    // What the views set directly.
+    void setPracticeSector(std::int64_t sector);
+    void setPadFocusIndex(int index);
+    void setRebindingAction(std::optional<GameAction> action);
+    void setReplaySpeed(int speed);
+
+    // ---- Plain state ------------------------------------------------------------------------
+    const LeaderboardStore& leaderboard() const { return leaderboard_; }
+    Combat& game() { return game_; }
+    const Combat& game() const { return game_; }
+    const Campaign& stored() const { return stored_; }
+    FlightScene* arena() { return arena_.get(); }
+    const HUDEscalation& escalation() const { return escalation_; }
+    std::int64_t best() const { return best_; }
+    bool checkpointExists() const { return checkpointExists_; }
+    std::int64_t lastSave() const { return lastSave_; }
+    bool resumeAfterOverlay() const { return resumeAfterOverlay_; }
+    double lastTime() const { return lastTime_; }
+    double saveTime() const { return saveTime_; }
+    const std::optional<FlightReplay>& activeRecording() const { return activeRecording_; }
+    const std::optional<FlightReplay>& lastReplay() const { return lastReplay_; }
+    const std::optional<FlightReplay>& playbackReplay() const { return playbackReplay_; }
+    std::size_t playbackIndex() const { return playbackIndex_; }
+
+private:
+    template <typename T, typename V>
+    void publish(T& field, V&& value) {
+        field = std::forward<V>(value);
+        ++revision_;
+    }
+    void pauseView();
+    void runView();
+    void requestFrame();
+    void updateGamepadMenuTimer();
+    void installScene(SceneBuilder::Result result);
+    void closingSteps();
+    void afterPhaseChange(bool enteredLost);
+    void setPhotoStatus(std::string text);
+
+    SettingsStore& defaults_;
+    const Clock& clock_;
+    FlightSound& sound_;
+    ReplayArchive& replays_;
+    platform::Clipboard& clipboard_;
+    platform::SaveDialog& saveDialog_;
+    platform::ReduceMotion& reduceMotion_;
+    PhotoFiles& photos_;
+
+    // Published.
+    Readout hud_;
+    std::uint64_t hudRevision_ = 0;
+    std::uint64_t revision_ = 0;
+    std::optional<std::string> error_;
+    bool flightSystemsReady_ = false;
+    bool confirmReset_ = false;
+    bool showLog_ = false;
+    bool showChallenges_ = false;
+    bool showControls_ = false;
+    bool photoMode_ = false;
+    std::optional<std::string> photoStatus_;
+    std::int64_t practiceSector_ = 1;
+    int padFocusIndex_ = 0;
+    KeyBindings keyBindings_;
+    std::optional<GameAction> rebindingAction_;
+    bool autofire_ = false;
+    bool replaying_ = false;
+    int replaySpeed_ = 1;
+    bool hasReplay_ = false;
+
+    // Plain.
+    LeaderboardStore leaderboard_;
+    Campaign stored_;
+    Combat game_;
+    FlightSurface* view_ = nullptr;
+    std::unique_ptr<FlightScene> arena_;
+    bool sceneRequested_ = false;
+    std::set<KeyCode> keys_;
+    bool mouseHeld_ = false;
+    bool queued_ = false;
+    std::optional<Point> target_;
+    double lastTime_ = 0;
+    double hudTime_ = 0;
+    double saveTime_ = 0;
+    std::int64_t lastSave_ = -1;
+    HUDEscalation escalation_;
+    bool padHeld_ = false;
+    std::int64_t best_ = 0;
+    bool checkpointExists_ = false;
+    bool resumeAfterOverlay_ = false;
+    std::optional<FlightReplay> activeRecording_;
+    std::optional<FlightReplay> playbackReplay_;
+    std::size_t playbackIndex_ = 0;
+    std::optional<FlightReplay> lastReplay_;
+
+    // Held weakly by every callback that outlives its call.
+    std::shared_ptr<FlightController*> alive_;
+};
+
+}  // namespace skerryvale

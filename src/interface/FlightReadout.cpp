@@ -1,0 +1,260 @@
+#include "interface/FlightReadout.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/Combat.h"
+#include "engine/Numerics.h"
+
+namespace skerryvale {
+
+namespace {
+
+constexpr const char* kDot = " \u00B7 ";  // space, middle dot, space
+constexpr const char* kMinus = "\u2212";  // minus sign
+constexpr double kImpactSeconds = 1.7;
+constexpr double kWarningProximity = 0.35;
+constexpr std::int32_t kAmber = 0xFFD29E;
+constexpr std::int32_t kRose = 0xFFB3D0;
+constexpr std::int32_t kIce = 0xB9D4FF;
+constexpr std::array<double, 4> kEvolution = {0, 10, 26, 52};
+
+std::string asciiUpper(std::string_view text) {
+    std::string out(text);
+    for (char& ch : out) {
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    return out;
+}
+
+const char* bossName(Hull hull) {
+    switch (hull) {
+        case Hull::crown:
+            return "SKERRY CROWN";
+        case Hull::reaver:
+            return "STORM REAVER";
+        case Hull::seraph:
+            return "IRON SERAPH";
+        default:
+            return "";
+    }
+}
+
+int evolutionStage(double investment) {
+    if (investment >= 26) return 2;
+    if (investment >= 10) return 1;
+    return 0;
+}
+
+std::optional<RamReadout> ramLabel(const Combat& game) {
+    if (game.ramImpact) {
+        const RamImpact& hit = *game.ramImpact;
+        const double since = game.elapsed - hit.at;
+        if (since <= kImpactSeconds) {
+            RamReadout label;
+            if (hit.shieldsSpent >= 1) {
+                label.text =
+                    std::string("RAM ") + kMinus + std::to_string(hit.shieldsSpent) + " SHIELDS";
+                if (!hit.survived) label.text += std::string(kDot) + "HULL LOST";
+            } else {
+                label.text = std::string("RAM") + kDot + "HULL LOST";
+            }
+            label.point = {hit.p.x, std::max(hit.p.y - 70, 100.0)};
+            label.tint = kAmber;
+            label.opacity = std::min((kImpactSeconds - since) * 3, 1.0);
+            label.impact = true;
+            return label;
+        }
+    }
+    if (game.phase != Phase::flight) return std::nullopt;
+    for (const RamWarning& warning : game.ramWarnings()) {
+        if (!(warning.proximity >= kWarningProximity)) continue;
+        RamReadout label;
+        if (warning.lethal) {
+            label.text = std::string("RAM") + kDot + "HULL LOST";
+            label.tint = kRose;
+        } else {
+            label.text = std::string("RAM ") + kMinus + std::to_string(warning.cost) + " SHIELD";
+            if (warning.cost != 1) label.text += "S";
+            label.tint = warning.tier == "costly" ? kAmber : kIce;
+        }
+        label.point = {warning.p.x, std::max(warning.p.y - warning.radius - 24, 100.0)};
+        label.opacity = std::min(warning.proximity + 0.45, 1.0);
+        label.impact = false;
+        return label;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::int64_t wearPercent(double bossWear) {
+    return roundTo<std::int64_t>(bossWear * 100);
+}
+
+std::string groupedDecimal(std::int64_t value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string out;
+    const std::size_t n = digits.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return value < 0 ? "-" + out : out;
+}
+
+std::int64_t Readout::rankCost(std::int64_t rank) {
+    const std::int64_t early = std::clamp<std::int64_t>(rank, 0, 20);
+    const std::int64_t late = std::clamp<std::int64_t>(rank - 20, 0, 40);
+    return early * 85 + late * 35 + 420;
+}
+
+Readout Readout::of(const Combat& game, const Context& context) {
+    const Campaign& campaign = game.campaign;
+    Readout r;
+    r.phase = game.phase;
+    r.sector = std::max<std::int64_t>(campaign.wave, 1);
+    r.score = campaign.score;
+    r.credits = campaign.credits;
+    r.rank = campaign.rank;
+    r.research = campaign.research;
+    r.shields = game.shields;
+    r.combo = game.combo;
+    r.cost = rankCost(campaign.rank);
+    r.best = game.practice ? context.best : std::max(campaign.score, context.best);
+    r.lifetime = game.practice ? context.storedLifetime : campaign.lifetime;
+    r.encounter = std::string(game.encounter());
+    r.banner = game.bannerTime > 0 ? game.banner : std::string();
+    if (const Enemy* boss = game.boss()) {
+        std::string label = bossName(boss->hull);
+        if (boss->age < 2) label += std::string(kDot) + "ARRIVAL SHIELD";
+        if (boss->overdrive) label += std::string(kDot) + "OVERDRIVE";
+        if (campaign.bossWear > 0) {
+            label += std::string(kDot) + "SCARRED " + kMinus +
+                     std::to_string(wearPercent(campaign.bossWear)) + "%";
+        }
+        if (!game.practice) label += std::string(kDot) + "+3 CREDITS";
+        r.boss = std::move(label);
+        r.bossHealth = boss->maxHP > 0 ? boss->hp / boss->maxHP : 0;
+    }
+    r.bossWear = campaign.bossWear;
+    r.build = campaign.build;
+    r.practice = game.practice;
+    r.bossRush = game.bossRush;
+    r.runMode = game.runMode;
+    r.challengeSeedCode = game.challengeSeedCode;
+    r.muted = context.muted;
+    r.canUpgrade = !game.practice && campaign.credits >= 1 &&
+                   !campaign.build.draft(campaign.seed, campaign.seen).empty();
+    r.hasCheckpoint = context.hasCheckpoint;
+    r.choices.reserve(game.choices.size());
+    for (const Upgrade& choice : game.choices) r.choices.push_back(choice.key);
+    r.draftVersion = game.choiceVersion;
+    r.ram = ramLabel(game);
+    return r;
+}
+
+std::string Readout::reactor() const {
+    const double ratio = static_cast<double>(std::max<std::int64_t>(lifetime, 0)) / 5000.0;
+    const auto b = truncateTo<std::int64_t>(std::sqrt(ratio));
+    const std::int64_t level = std::min<std::int64_t>(b, 20);
+    const std::int64_t next = 5000 * (level + 1) * (level + 1);
+    const std::int64_t remaining = std::max<std::int64_t>(next - lifetime, 0);
+    std::string text = "REACTOR " + std::to_string(level) + kDot + "+" + std::to_string(3 * level) +
+                       "% NEXT FLIGHT";
+    if (b <= 19) text += kDot + groupedDecimal(remaining) + " TO NEXT";
+    return text;
+}
+
+std::string Readout::mode() const {
+    if (practice) return "PRACTICE" + std::string(kDot) + "SECTOR " + std::to_string(sector);
+    const char* challenge = nullptr;
+    switch (runMode) {
+        case RunMode::daily:
+            challenge = "DAILY CHALLENGE";
+            break;
+        case RunMode::weekly:
+            challenge = "WEEKLY CHALLENGE";
+            break;
+        case RunMode::customSeed:
+            challenge = "SEEDED CHALLENGE";
+            break;
+        case RunMode::bossRush:
+            challenge = "BOSS RUSH";
+            break;
+        default:
+            break;
+    }
+    if (challenge != nullptr) {
+        std::string text = challenge;
+        if (challengeSeedCode) text += kDot + *challengeSeedCode;
+        return text;
+    }
+    if (phase == Phase::hangar) return {};
+    if (build["auto"] > 0) return "FLEET FULL AUTO";
+    return asciiUpper(encounter) + kDot + "AUTO GOAL " + std::to_string(quadCount()) + "/5 QUAD" +
+           kDot + std::to_string(build["drones"]) + "/4 DRONES";
+}
+
+std::string Readout::evolutionName() const {
+    const double investment = build.investment();
+    if (investment >= kEvolution[3]) return "SUPERNOVA CHASSIS";
+    static constexpr std::array<const char*, 3> names = {"VANGUARD", "DREADFIGHTER", "SUPERNOVA"};
+    static constexpr std::array<int, 3> bonus = {7, 10, 10};
+    const int s = evolutionStage(investment);
+    return "NEXT HULL" + std::string(kDot) + names[static_cast<std::size_t>(s)] + kDot + "+" +
+           std::to_string(bonus[static_cast<std::size_t>(s)]) + " SHIELDS";
+}
+
+std::string Readout::evolutionCount() const {
+    const double investment = build.investment();
+    if (investment >= kEvolution[3]) return "FULLY EVOLVED";
+    const int s = evolutionStage(investment);
+    return std::to_string(truncateTo<std::int64_t>(investment)) + " / " +
+           std::to_string(static_cast<int>(kEvolution[static_cast<std::size_t>(s) + 1]));
+}
+
+double Readout::evolutionProgress() const {
+    const double investment = build.investment();
+    if (investment >= kEvolution[3]) return 1;
+    const auto s = static_cast<std::size_t>(evolutionStage(investment));
+    return (investment - kEvolution[s]) / (kEvolution[s + 1] - kEvolution[s]);
+}
+
+std::string Readout::menuDescription() const {
+    if (phase == Phase::paused) return "Your fighter and arsenal are right where you left them.";
+    if (phase == Phase::lost) {
+        std::string text = "Your arsenal is retained. Retry sector " + std::to_string(sector) +
+                           " at the same difficulty: upgrades you install now make the retry "
+                           "easier.";
+        if (bossWear > 0) {
+            text += " The dreadnought keeps " + std::to_string(wearPercent(bossWear)) +
+                    "% hull damage from your earlier attempts.";
+        }
+        if (canUpgrade) text += " Banked upgrades are ready whenever you are.";
+        return text;
+    }
+    return "Grow from interceptor to Supernova. Every fourth weapon level unlocks a power "
+           "milestone. Rival fleets answer with heavier armor and evasive wings. Complete "
+           "quad-shot on all weapons and four drones for fleet full auto.";
+}
+
+std::string Readout::launchLabel() const {
+    if (phase == Phase::paused) return "RESUME FLIGHT";
+    if (phase == Phase::lost) return "RETRY SECTOR " + std::to_string(sector);
+    if (hasCheckpoint) return "CONTINUE SECTOR " + std::to_string(sector);
+    return "LAUNCH FIGHTER";
+}
+
+int Readout::quadCount() const {
+    static constexpr std::array<const char*, 5> triggers = {
+        "cannonTrigger", "laserTrigger", "missileTrigger", "lightningTrigger", "plasmaTrigger"};
+    int count = 0;
+    for (const char* key : triggers) {
+        if (build[key] == 3) ++count;
+    }
+    return count;
+}
+
+}  // namespace skerryvale
