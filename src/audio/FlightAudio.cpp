@@ -53,6 +53,7 @@ FlightAudio::FlightAudio(AudioOutput& output, const HostClock& clock, CommandObs
     effectEnds_.reserve(effectBudget + 64);
     musicEnds_.reserve(musicBudget + 64);
     beats_.reserve(64);
+    voices_.reserve(32);
 }
 
 FlightAudio::~FlightAudio() {
@@ -395,7 +396,8 @@ void FlightAudio::scheduleStep(const ScoreState& sample, bool sustainedDanger) {
             if (!chosen && !(weight > 0.0001)) continue;
             ScoreState voiceState = working;
             voiceState.direction = *directionOf(j);
-            compose(Score::arrange(s, voiceState), T, intensity, j, chosen, kicked);
+            Score::arrange(s, voiceState, voices_);
+            compose(voices_, T, intensity, j, chosen, kicked);
             if (chosen && wasIncoming && !a.incoming && a.boss)
                 compose(Score::drop(working), T, intensity, j, true, kicked);
         }

@@ -118,6 +118,7 @@ private:
     double muffle_ = 18000;
     int pumpTier_ = 0;
     std::vector<Beat> beats_;
+    std::vector<ScoreVoice> voices_;  // one track's notes of the step being composed
     double lastKick_;
     double intensityValue_ = 0;
     int tierValue_ = 0;

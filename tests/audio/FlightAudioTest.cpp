@@ -9,6 +9,7 @@
 #include "audio/FlightAudio.h"
 #include "engine/Clock.h"
 #include "engine/Combat.h"
+#include "support/AllocationCounter.h"
 
 namespace skerryvale::audio {
 namespace {
@@ -286,6 +287,31 @@ TEST(FlightAudioSequencer, WorkshopAndDyingSteerTheMuffleAndTape) {
     rig.audio.update(0.016, game);
     ASSERT_EQ(rig.all<TapeStopCommand>().size(), 2u);
     EXPECT_FALSE(rig.all<TapeStopCommand>()[1].start.has_value());
+}
+
+TEST(FlightAudioSequencer, SteadyFlightAllocatesNothing) {
+    Rig rig;
+    rig.sent.reserve(1 << 16);
+    rig.audio.activate();
+    Combat game = flyingCombat();
+    game.shots.push_back(Shot{.kind = Round::hostile, .p = {game.player.x + 500, game.player.y}});
+    // A few seconds first, so every list has found its size.
+    for (int i = 0; i < 400; ++i) {
+        rig.clock.now += 1.0 / 60;
+        rig.audio.update(1.0 / 60, game);
+        rig.audio.event("laser", 400, false);
+        if (rig.sent.size() > 60000) rig.sent.clear();
+    }
+    testing::AllocationScope scope;
+    for (int i = 0; i < 240; ++i) {
+        rig.clock.now += 1.0 / 60;
+        rig.audio.update(1.0 / 60, game);
+        rig.audio.event("laser", 400, false);
+        rig.audio.event("explosion", 1200, i % 7 == 0);
+        (void)rig.audio.kick();
+        if (rig.sent.size() > 60000) rig.sent.clear();
+    }
+    EXPECT_EQ(scope.count(), 0u);
 }
 
 }  // namespace
