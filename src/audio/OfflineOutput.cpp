@@ -22,14 +22,16 @@ bool OfflineOutput::start() {
     return running_;
 }
 
-double OfflineOutput::seconds() const { return static_cast<double>(frames_) / rate_; }
+double OfflineOutput::seconds() const {
+    return static_cast<double>(frames_) / rate_;
+}
 
 void OfflineOutput::renderUntil(double until) {
     if (!std::isfinite(until)) return;
     const double target = std::floor(until * rate_);
     while (static_cast<double>(frames_) < target) {
-        const int n = static_cast<int>(
-            std::min<double>(bufferFrames, target - static_cast<double>(frames_)));
+        const int n =
+            static_cast<int>(std::min<double>(bufferFrames, target - static_cast<double>(frames_)));
         const std::size_t at = left_.size();
         left_.resize(at + static_cast<std::size_t>(n), 0.0f);
         right_.resize(at + static_cast<std::size_t>(n), 0.0f);

@@ -20,8 +20,7 @@ void put16(std::string& out, std::uint16_t v) {
 
 }  // namespace
 
-std::string encodeWav(const std::vector<float>& left, const std::vector<float>& right,
-                      int rate) {
+std::string encodeWav(const std::vector<float>& left, const std::vector<float>& right, int rate) {
     const std::size_t frames = std::min({left.size(), right.size(), maxWavFrames});
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(frames * 8);
     std::string out;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 #include "audio/WavFile.h"
 #include "engine/Clock.h"
@@ -96,8 +96,8 @@ TEST(WavFile, HeaderOfATwoFrameFile) {
 }
 
 TEST(WavFile, UnwritablePathFailsAndLeavesNothing) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("wav-test-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("wav-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::vector<float> one = {0.1f};
     EXPECT_FALSE(audio::writeWav(dir / "missing" / "x.wav", one, one, 48000));

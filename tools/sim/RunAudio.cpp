@@ -30,10 +30,11 @@ RunAudio flyWithAudio(HeadlessRun& run, int rate) {
         simulated += run.lastDt();
         Combat& game = run.combat();
         const double started = processSeconds();
-        if (soundPhase(game.phase)) sound.activate();
-        else sound.suspend();
-        for (const SoundCue& cue : game.soundCues)
-            sound.event(cue.name, cue.position.x, cue.big);
+        if (soundPhase(game.phase))
+            sound.activate();
+        else
+            sound.suspend();
+        for (const SoundCue& cue : game.soundCues) sound.event(cue.name, cue.position.x, cue.big);
         game.soundCues.clear();
         game.events.clear();
         if (soundPhase(game.phase)) sound.update(run.lastDt(), game);

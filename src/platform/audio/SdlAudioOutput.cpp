@@ -9,7 +9,9 @@
 
 namespace skerryvale::platform {
 
-double MonotonicHostClock::seconds() const { return monotonicSeconds(); }
+double MonotonicHostClock::seconds() const {
+    return monotonicSeconds();
+}
 
 SdlAudioOutput::SdlAudioOutput(const audio::HostClock& clock) : clock_(clock) {
     subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
@@ -35,8 +37,7 @@ double SdlAudioOutput::rate() {
     SDL_AudioSpec have{};
     // Float stereo in 512-frame buffers is insisted on (SDL converts and rebuffers when the
     // device differs); the rate is the device's own.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device_ == 0) return 0;
     if (have.freq <= 0) {
         SDL_CloseAudioDevice(device_);

@@ -1,5 +1,3 @@
-#include "platform/audio/SdlAudioOutput.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +5,7 @@
 #include <thread>
 
 #include "audio/FlightAudio.h"
+#include "platform/audio/SdlAudioOutput.h"
 
 namespace skerryvale::platform {
 namespace {
