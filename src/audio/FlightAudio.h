@@ -59,6 +59,12 @@ public:
     bool running() const { return output_.running(); }
     // Music-clock time now.
     double now() const { return clock_.seconds() - epoch_; }
+    // The sequencer's position: the musical state latched at the last beat and bar, the tempo,
+    // the next step and its time (diagnostics and tests).
+    const ScoreState& arrangement() const { return arrangement_; }
+    double tempo() const { return bpm_; }
+    int step() const { return step_; }
+    double nextBeat() const { return nextBeat_; }
     // The mixer, when one has been built (offline renders and diagnostics).
     AudioDSP* mixer() { return dsp_.get(); }
 

@@ -289,6 +289,144 @@ TEST(FlightAudioSequencer, WorkshopAndDyingSteerTheMuffleAndTape) {
     EXPECT_FALSE(rig.all<TapeStopCommand>()[1].start.has_value());
 }
 
+// Sector 1, calm, starlight at 136 BPM: a step lasts 60 / 136 / 4 s; the grid starts at 1.015.
+constexpr double stepLength = 60.0 / 136 / 4;
+
+TEST(FlightAudioSequencer, ABossMidBarChangesTrackAndTempoAtTheNextBar) {
+    Rig rig;
+    rig.audio.activate();
+    Combat game = flyingCombat();
+    double t = 1.0;
+    auto frame = [&] {
+        rig.clock.now = 100 + t;
+        rig.audio.update(0.016, game);
+        t += 0.05;
+    };
+    while (rig.audio.step() < 6) frame();  // steps 0 ... 5 scheduled: mid-bar
+    Enemy boss;
+    boss.hull = Hull::crown;
+    boss.hp = boss.maxHP = 1000;
+    boss.age = 5;  // well past its entrance
+    boss.p = {1300, 450};
+    game.enemies.push_back(boss);
+    rig.sent.clear();
+    while (rig.audio.step() < 16) frame();
+    EXPECT_FALSE(rig.audio.arrangement().boss);
+    EXPECT_TRUE(rig.all<FadeCommand>().empty());
+    EXPECT_EQ(rig.audio.tempo(), 136);
+    EXPECT_NEAR(rig.audio.nextBeat(), 1.015 + 16 * stepLength, 1e-9);
+    while (rig.audio.step() < 17) frame();  // until the bar start is scheduled
+    EXPECT_TRUE(rig.audio.arrangement().boss);
+    EXPECT_EQ(rig.audio.arrangement().mode(), "dreadnought");
+    const auto fades = rig.all<FadeCommand>();
+    ASSERT_EQ(fades.size(), 1u);
+    EXPECT_EQ(fades[0].track, 4);
+    EXPECT_NEAR(fades[0].start, 1.015 + 16 * stepLength, 1e-9);
+    EXPECT_EQ(fades[0].duration, 1.1);
+    // The boss theme's 148 BPM + 12 is 160: the tempo glides up by 1.2 a step.
+    EXPECT_NEAR(rig.audio.tempo(), 137.2, 1e-12);
+}
+
+TEST(FlightAudioSequencer, TheWorkshopSwitchesTheModeAtTheNextBeat) {
+    Rig rig;
+    rig.audio.activate();
+    Combat game = flyingCombat();
+    const double times[] = {1.0, 1.1};
+    for (double t : times) {
+        rig.clock.now = 100 + t;
+        rig.audio.update(0.016, game);
+    }
+    ASSERT_EQ(rig.audio.step(), 2);  // steps 0 and 1 at 1.015 and 1.125
+    game.phase = Phase::workshop;
+    rig.sent.clear();
+    rig.clock.now = 101.2;  // step 2: no beat, the latched state stays
+    rig.audio.update(0.016, game);
+    EXPECT_EQ(rig.audio.arrangement().mode(), "squadrons");
+    ASSERT_EQ(rig.all<MuffleCommand>().size(), 1u);  // the muffle at once
+    rig.clock.now = 101.3;                           // step 3
+    rig.audio.update(0.016, game);
+    EXPECT_EQ(rig.audio.tempo(), 136);
+    rig.clock.now = 101.4;  // step 4, a beat
+    rig.audio.update(0.016, game);
+    ASSERT_EQ(rig.audio.step(), 5);
+    EXPECT_EQ(rig.audio.arrangement().mode(), "upgrade");
+    EXPECT_NEAR(rig.audio.tempo(), 134.8, 1e-12);  // toward 136 - 12, 1.2 a step
+    EXPECT_NEAR(rig.audio.nextBeat(), 1.015 + 4 * stepLength + 60 / 134.8 / 4, 1e-9);
+    EXPECT_TRUE(rig.all<FadeCommand>().empty()) << "the regular track stays";
+}
+
+TEST(FlightAudioSequencer, MutedStepsAdvanceWithoutNotes) {
+    Rig rig;
+    rig.audio.activate();
+    rig.audio.setMuted(true);
+    Combat game = flyingCombat();
+    for (double t = 1.0; t < 3.0; t += 0.05) {
+        rig.clock.now = 100 + t;
+        rig.audio.update(0.016, game);
+    }
+    EXPECT_GT(rig.audio.step(), 16);
+    EXPECT_TRUE(rig.all<NoteCommand>().empty());
+    EXPECT_TRUE(rig.all<PumpCommand>().empty()) << "no step is kicked";
+}
+
+TEST(FlightAudioCue, RunStateChangesPlayTheirCues) {
+    struct Case {
+        const char* what;
+        void (*before)(Combat&);
+        void (*after)(Combat&);
+        std::size_t cueLayers;  // layers of cue notes sent by the second frame
+    };
+    auto withEnemy = [](Combat& g) {
+        Enemy e;
+        e.hull = Hull::manta;
+        e.hp = 10;
+        e.age = 1;
+        e.p = {1200, 300};
+        g.enemies.push_back(e);
+    };
+    const Case cases[] = {
+        {"credit banked", [](Combat&) {}, [](Combat& g) { g.campaign.credits += 1; }, 3},
+        {"last shield lost", [](Combat& g) { g.shields = 1; }, [](Combat& g) { g.shields = 0; }, 4},
+        {"sector cleared", withEnemy, [](Combat& g) { g.enemies.clear(); }, 2},
+        {"nothing changes", [](Combat&) {}, [](Combat&) {}, 0},
+        {"credit while changing sector", [](Combat&) {},
+         [](Combat& g) {
+             g.campaign.wave = 4;
+             g.campaign.credits += 1;
+         },
+         0},
+        {"a boss sector's empty field", [](Combat&) {},
+         [](Combat& g) {
+             g.campaign.wave = 2;  // 2 mod 3 = 2 and no one in play: incoming, the klaxon
+             g.enemies.clear();
+         },
+         5},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.audio.activate();
+        Combat game = flyingCombat();
+        withEnemy(game);  // a field in play, so the first frames clear nothing
+        c.before(game);
+        rig.clock.now = 101;
+        rig.audio.update(0.016, game);
+        rig.clock.now = 101.02;
+        rig.audio.update(0.016, game);
+        if (std::string_view(c.what) == "sector cleared")
+            game.enemies.clear();
+        else
+            game.enemies.clear(), withEnemy(game);
+        c.after(game);
+        rig.sent.clear();
+        rig.clock.now = 101.04;
+        rig.audio.update(0.016, game);
+        std::size_t layers = 0;
+        for (const auto& n : rig.all<NoteCommand>())
+            if (!n.note.music) ++layers;
+        EXPECT_EQ(layers, c.cueLayers) << c.what;
+    }
+}
+
 TEST(FlightAudioSequencer, SteadyFlightAllocatesNothing) {
     Rig rig;
     rig.sent.reserve(1 << 16);
