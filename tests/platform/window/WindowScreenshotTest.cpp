@@ -2,8 +2,8 @@
 // small screen of the view kit (a primary button and a title in the game's faces) with the GL
 // renderer and swaps; `xwd -root` dumps the screen, and the dump is read and checked pixel by
 // pixel. The pointer moved and clicked with xdotool hovers and presses the button through the
-// window's events, a key typed arrives with the game's code, and the clipboard's text is read
-// and written by another X client.
+// window's events, a key typed arrives with the game's code, and the clipboard's text and a
+// copied photo are read (and text written) by another X client.
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -345,6 +345,21 @@ TEST_F(ScreenOnX, AnotherClientReadsAndWritesTheClipboardsText) {
     std::optional<std::string> read;
     pumpUntil([&] { read = clipboard.text(); }, [&] { return read == theirs; }, 5);
     EXPECT_EQ(read, std::optional<std::string>(theirs));
+}
+
+TEST_F(ScreenOnX, APhotoCopiedToTheClipboardIsThereForOtherClients) {
+    if (!findProgram("xclip", processSearchPath())) GTEST_SKIP() << "xclip is not installed";
+    ProcessEnvironment environment;
+    DesktopClipboard clipboard(environment, nullptr);
+    // The PNG signature and bytes of every value, zeros included: copied as they are.
+    std::string png = "\x89PNG\r\n\x1a\n";
+    for (int i = 0; i < 3 * 256; ++i) png += static_cast<char>(i % 256);
+    std::optional<bool> copied;
+    clipboard.copyPng(png, [&](bool ok) { copied = ok; });
+    pumpUntil([&] { clipboard.pump(); }, [&] { return copied.has_value(); }, 10);
+    ASSERT_EQ(copied, std::optional<bool>(true));
+    ASSERT_TRUE(run({"xclip", "-selection", "clipboard", "-target", "image/png", "-o"}));
+    EXPECT_EQ(lastOutput_, png);
 }
 
 }  // namespace
