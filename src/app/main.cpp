@@ -1,6 +1,217 @@
+// Skerryvale: opens the window, builds the controller on the real stores, sound and window, and
+// runs the main loop until the player quits or closes the window.
+
+#include <SDL.h>
+
 #include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "app/ClearedScene.h"
+#include "app/WallClock.h"
+#include "app/WindowSurface.h"
+#include "audio/FlightAudio.h"
+#include "interface/FlightAudioPort.h"
+#include "interface/FlightController.h"
+#include "interface/StoredFiles.h"
+#include "platform/audio/SdlAudioOutput.h"
+#include "platform/system/DesktopReduceMotion.h"
+#include "platform/system/Environment.h"
+#include "platform/system/FramePacer.h"
+#include "platform/system/InputEvent.h"
+#include "platform/system/Paths.h"
+#include "platform/system/RandomIdentifiers.h"
+#include "platform/system/SettingsStore.h"
+#include "platform/system/ZenitySaveDialog.h"
+#include "platform/window/DesktopClipboard.h"
+#include "platform/window/EventPump.h"
+#include "platform/window/GameWindow.h"
+#include "platform/window/SdlGamepads.h"
+#include "platform/window/SdlSession.h"
+
+namespace skerryvale::app {
+namespace {
+
+void reportFatal(const char* message, bool withWindow) {
+    std::fprintf(stderr, "%s\n", message);
+    if (withWindow) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Skerryvale", message, nullptr);
+}
+
+bool commandHeld(std::uint32_t modifiers) {
+    return (modifiers & (platform::modifier::control | platform::modifier::super)) != 0;
+}
+
+// The settings store in the XDG config folder; in memory (with one warning) when there is no
+// such folder, so the game still runs.
+std::unique_ptr<SettingsStore> openSettings(const platform::Environment& environment) {
+    if (const auto folder = platform::settingsFolder(environment)) {
+        return std::make_unique<platform::FileSettingsStore>(folder->string());
+    }
+    std::fprintf(stderr, "Skerryvale: no settings folder (HOME is not set); progress is not kept.\n");
+    return std::make_unique<platform::MemorySettingsStore>();
+}
+
+class Game {
+public:
+    explicit Game(platform::GameWindow& window)
+        : window_(window),
+          settings_(openSettings(environment_)),
+          clipboard_(environment_),
+          saveDialog_(environment_),
+          reduceMotion_(environment_),
+          replays_(environment_, platform::systemUtcSeconds),
+          output_(hostClock_),
+          audio_(output_, hostClock_),
+          sound_(audio_),
+          controller_(FlightServices{*settings_, wallClock_, identifiers_, sound_, replays_,
+                                     clipboard_, saveDialog_, reduceMotion_, photos_}),
+          surface_(window),
+          pump_(&window, &gamepads_),
+          pacer_(monotonic_, window.refreshInterval()) {
+        controller_.attach(surface_, builder_);
+    }
+
+    ~Game() { controller_.detach(); }
+
+    int run() {
+        double lastSave = monotonic_.now();
+        while (!quit_) {
+            events_.clear();
+            pump_.poll(events_);
+            for (const platform::InputEvent& event : events_) handle(event);
+            if (quit_) break;
+            builder_.pump();
+            clipboard_.pump();
+            saveDialog_.pump();
+
+            const double now = monotonic_.now();
+            if (now - lastSave >= FlightController::kSaveInterval) {
+                controller_.persist();
+                lastSave = now;
+            }
+            if (surface_.wantsFrame()) {
+                pacer_.beginFrame();
+                scene_.submit();
+                window_.swap();
+                pacer_.framePresented();
+                surface_.frameDrawn();
+            } else {
+                SDL_Delay(10);
+            }
+        }
+        controller_.deactivate();
+        controller_.persist();
+        return 0;
+    }
+
+private:
+    void handle(const platform::InputEvent& event) {
+        std::visit(
+            [&](const auto& value) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, platform::KeyEvent>) {
+                    key(value);
+                } else if constexpr (std::is_same_v<T, platform::WindowEvent>) {
+                    windowEvent(value);
+                }
+            },
+            event);
+    }
+
+    void key(const platform::KeyEvent& key) {
+        if (!key.down) return;
+        if (key.scancode == SDL_SCANCODE_Q && commandHeld(key.modifiers)) {
+            quit_ = true;
+            return;
+        }
+        if (key.repeat) return;
+        if (key.scancode == SDL_SCANCODE_F11) {
+            window_.toggleFullScreen();
+            return;
+        }
+        const Phase phase = controller_.game().phase;
+        const bool enter =
+            key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
+        if (enter && !commandHeld(key.modifiers) && !controller_.hasModalOverlay()) {
+            if (phase == Phase::hangar || phase == Phase::lost) {
+                controller_.startRun(RunMode::campaign, 1, std::nullopt);
+            } else if (phase == Phase::paused) {
+                controller_.resume();
+            }
+        }
+    }
+
+    void windowEvent(const platform::WindowEvent& event) {
+        using Kind = platform::WindowEvent::Kind;
+        switch (event.kind) {
+            case Kind::closeRequested: quit_ = true; break;
+            case Kind::focusGained:
+                surface_.setKeyWindow(true);
+                controller_.syncClock();
+                break;
+            case Kind::focusLost: surface_.setKeyWindow(false); break;
+            case Kind::minimised: controller_.deactivate(); break;
+            case Kind::restored: controller_.syncClock(); break;
+            case Kind::resized:
+            case Kind::exposed: surface_.requestFrame(); break;
+        }
+    }
+
+    platform::GameWindow& window_;
+    platform::ProcessEnvironment environment_;
+    std::unique_ptr<SettingsStore> settings_;
+    WallClock wallClock_;
+    platform::RandomIdentifiers identifiers_;
+    platform::DesktopClipboard clipboard_;
+    platform::ZenitySaveDialog saveDialog_;
+    platform::DesktopReduceMotion reduceMotion_;
+    FileReplayArchive replays_;
+    AtomicPhotoFiles photos_;
+    platform::MonotonicHostClock hostClock_;
+    platform::SdlAudioOutput output_;
+    audio::FlightAudio audio_;
+    FlightAudioPort sound_;
+    FlightController controller_;
+    WindowSurface surface_;
+    ClearedSceneBuilder builder_;
+    ClearedScene scene_;
+    platform::SdlGamepads gamepads_;
+    platform::EventPump pump_;
+    platform::SystemMonotonicClock monotonic_;
+    platform::FramePacer pacer_;
+    std::vector<platform::InputEvent> events_;
+    bool quit_ = false;
+};
+
+}  // namespace
+}  // namespace skerryvale::app
 
 int main() {
-    std::printf("Skerryvale %s: the flight window is not built yet.\n", SKERRYVALE_VERSION);
-    return 0;
+    using namespace skerryvale;
+    std::optional<platform::SdlSession> session;
+    try {
+        session.emplace();
+    } catch (const std::exception& error) {
+        app::reportFatal(error.what(), false);
+        return 1;
+    }
+    std::optional<platform::GameWindow> window;
+    try {
+        window.emplace();
+    } catch (const std::exception&) {
+        app::reportFatal(std::string(FlightController::kNoGraphicsMessage).c_str(), true);
+        return 1;
+    }
+    try {
+        app::Game game(*window);
+        return game.run();
+    } catch (const std::exception& error) {
+        app::reportFatal(error.what(), true);
+        return 1;
+    }
 }

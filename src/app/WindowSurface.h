@@ -1,0 +1,38 @@
+#pragma once
+
+// The flight view on the game window: its running or paused clock, frame requests and
+// keyboard focus. There is no capture until the scene draws something worth keeping.
+
+#include "interface/FlightPorts.h"
+
+namespace skerryvale::platform {
+class GameWindow;
+}
+
+namespace skerryvale::app {
+
+class WindowSurface final : public FlightSurface {
+public:
+    explicit WindowSurface(platform::GameWindow& window) : window_(window) {}
+
+    bool hasGraphics() const override { return true; }
+    bool isPaused() const override { return paused_; }
+    void setPaused(bool paused) override { paused_ = paused; }
+    void requestFrame() override { frameRequested_ = true; }
+    bool isKeyWindow() const override { return keyWindow_; }
+    void focusFlight() override;
+    std::optional<std::string> capturePng() override { return std::nullopt; }
+
+    void setKeyWindow(bool key) { keyWindow_ = key; }
+    // Whether a frame is due: the clock runs, or one was requested since the last frame.
+    bool wantsFrame() const { return !paused_ || frameRequested_; }
+    void frameDrawn() { frameRequested_ = false; }
+
+private:
+    platform::GameWindow& window_;
+    bool paused_ = true;
+    bool frameRequested_ = true;
+    bool keyWindow_ = true;
+};
+
+}  // namespace skerryvale::app
