@@ -28,10 +28,10 @@ bool haveProgram(const char* name) {
 }
 
 // Runs one xdotool command to its end.
-bool xdotool(std::vector<std::string> arguments, double seconds = 10.0) {
-    arguments.insert(arguments.begin(), "xdotool");
+bool xdotool(const std::vector<std::string>& arguments, double seconds = 10.0) {
     platform::ProcessRequest request;
-    request.arguments = std::move(arguments);
+    request.arguments.push_back("xdotool");
+    for (const std::string& argument : arguments) request.arguments.push_back(argument);
     request.timeoutSeconds = seconds;
     platform::ChildProcess tool(std::move(request));
     testing::pumpUntil([&] { tool.pump(); }, [&] { return tool.finished(); }, seconds + 1);
@@ -41,7 +41,7 @@ bool xdotool(std::vector<std::string> arguments, double seconds = 10.0) {
 class ScopedVariable {
 public:
     ScopedVariable(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = ::getenv(name)) old_ = old;
+        if (const char* old = ::getenv(name)) old_.emplace(old);
         ::setenv(name, value.c_str(), 1);
     }
     ~ScopedVariable() {
@@ -62,9 +62,8 @@ TEST(Game, ReturnStartsACampaignAndControlQSavesIt) {
     testing::XvfbDisplay display;
     if (!display.display()) GTEST_SKIP() << "Xvfb did not start";
 
-    std::string folder = "skerryvale-game-";
-    folder += std::to_string(::getpid());
-    const fs::path home = fs::temp_directory_path() / folder;
+    const fs::path home =
+        fs::temp_directory_path() / fs::path("skerryvale-game").concat(std::to_string(::getpid()));
     fs::remove_all(home);
     fs::create_directories(home / "config");
     fs::create_directories(home / "data");

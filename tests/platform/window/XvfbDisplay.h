@@ -28,7 +28,8 @@ public:
                                                     std::string::npos;
                                      });
         if (!ready || server_->finished()) return;
-        display_ = ":" + server_->outcome().output.substr(0, server_->outcome().output.find('\n'));
+        const std::string& output = server_->outcome().output;
+        display_ = std::string(":").append(output, 0, output.find('\n'));
         const char* old = ::getenv("DISPLAY");
         if (old != nullptr) oldDisplay_ = old;
         ::setenv("DISPLAY", display_->c_str(), 1);
