@@ -427,6 +427,39 @@ TEST(FlightAudioCue, RunStateChangesPlayTheirCues) {
     }
 }
 
+TEST(FlightAudioSequencer, ABeatenBossGetsItsStingerOnceOnABeat) {
+    Rig rig;
+    rig.audio.activate();
+    Combat game = flyingCombat();
+    Enemy boss;
+    boss.hull = Hull::reaver;
+    boss.hp = boss.maxHP = 1000;
+    boss.age = 5;
+    boss.p = {1300, 450};
+    game.enemies.push_back(boss);
+    double t = 1.0;
+    for (; t < 3.0; t += 0.05) {
+        rig.clock.now = 100 + t;
+        rig.audio.update(0.016, game);
+    }
+    game.enemies.clear();  // the boss falls
+    rig.sent.clear();
+    std::vector<double> stingerTimes;
+    for (; t < 6.0; t += 0.05) {
+        rig.clock.now = 100 + t;
+        rig.audio.update(0.016, game);
+    }
+    for (const auto& n : rig.all<NoteCommand>())
+        if (n.note.music && n.note.track == -1) stingerTimes.push_back(n.time);
+    // Three triads, a lead and a crash.
+    EXPECT_EQ(stingerTimes.size(), 11u) << "played once, every voice";
+    // It starts on a beat: a whole number of beats after the grid's start, each beat being 4
+    // steps; the tempo at that point may glide, so check only that it is within the next beat.
+    const double first = *std::min_element(stingerTimes.begin(), stingerTimes.end());
+    EXPECT_GE(first, 3.0 - 0.05);
+    EXPECT_LT(first, 3.0 + 0.1 + 4 * 60.0 / 130 / 4);
+}
+
 TEST(FlightAudioSequencer, SteadyFlightAllocatesNothing) {
     Rig rig;
     rig.sent.reserve(1 << 16);
