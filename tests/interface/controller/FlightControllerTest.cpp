@@ -4,7 +4,6 @@
 
 #include "ControllerFakes.h"
 #include "engine/CampaignCoding.h"
-#include "engine/ChallengeSeed.h"
 #include "interface/FlightController.h"
 
 namespace skerryvale {
@@ -270,26 +269,28 @@ TEST(FlightControllerRuns, EachModeStartsWithItsSeedSectorAndFlags) {
         const char* name;
         std::function<void(FlightController&)> start;
         RunMode mode;
-        std::function<std::uint32_t(Date)> seed;  // null: the stored campaign's seed
+        std::uint32_t seed;
         std::int64_t wave;
         bool practice;
         bool bossRush;
     };
+    // FNV-1a of "SKERRYVALE-DAILY-2026-03-09" and "SKERRYVALE-WEEKLY-2026-W11" (9 March 2026 is
+    // the Monday of ISO week 11); the stored campaign's seed is 99.
     const Case cases[] = {
         {"campaign", [](FlightController& f) { f.startRun(RunMode::campaign, 9, 5u); },
-         RunMode::campaign, nullptr, 6, false, false},
-        {"practice 0", [](FlightController& f) { f.startPractice(0); }, RunMode::practice, nullptr,
-         1, true, false},
-        {"practice 45", [](FlightController& f) { f.startPractice(45); }, RunMode::practice,
-         nullptr, 30, true, false},
+         RunMode::campaign, 99, 6, false, false},
+        {"practice 0", [](FlightController& f) { f.startPractice(0); }, RunMode::practice, 99, 1,
+         true, false},
+        {"practice 45", [](FlightController& f) { f.startPractice(45); }, RunMode::practice, 99, 30,
+         true, false},
         {"daily", [](FlightController& f) { f.startChallenge(RunMode::daily); }, RunMode::daily,
-         ChallengeSeed::dailySeed, 1, false, false},
+         0x7342360E, 1, false, false},
         {"weekly", [](FlightController& f) { f.startChallenge(RunMode::weekly); }, RunMode::weekly,
-         ChallengeSeed::weeklySeed, 1, false, false},
-        {"boss rush", [](FlightController& f) { f.startBossRush(); }, RunMode::bossRush,
-         ChallengeSeed::dailySeed, 1, false, true},
+         0xE48DEAA4, 1, false, false},
+        {"boss rush", [](FlightController& f) { f.startBossRush(); }, RunMode::bossRush, 0x7342360E,
+         1, false, true},
         {"seed", [](FlightController& f) { f.startCustomSeed(0xC0FFEE); }, RunMode::customSeed,
-         [](Date) { return 0xC0FFEEu; }, 1, false, false},
+         0xC0FFEE, 1, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,7 +306,7 @@ TEST(FlightControllerRuns, EachModeStartsWithItsSeedSectorAndFlags) {
         EXPECT_EQ(game.campaign.wave, c.wave);
         EXPECT_EQ(game.practice, c.practice);
         EXPECT_EQ(game.bossRush, c.bossRush);
-        EXPECT_EQ(game.campaign.seed, c.seed ? c.seed(rig.clock.now()) : 99u);
+        EXPECT_EQ(game.campaign.seed, c.seed);
         EXPECT_FALSE(flight.showChallenges());
         ASSERT_TRUE(flight.activeRecording().has_value());
         EXPECT_EQ(flight.activeRecording()->mode, c.mode);
@@ -324,12 +325,12 @@ TEST(FlightControllerRuns, DailySeedChangesAtMidnightUtc) {
     FlightController& flight = rig.ready();
     rig.clock.set(Date{1773100800.0 - 1});  // 9 March 2026, 23:59:59 UTC
     flight.startChallenge(RunMode::daily);
-    const std::uint32_t before = flight.game().campaign.seed;
-    rig.clock.set(Date{1773100800.0});  // 10 March, 00:00:00
+    EXPECT_EQ(flight.game().campaign.seed, 0x7342360Eu);
+    EXPECT_EQ(flight.game().challengeSeedCode, "SV-7342360E");
+    rig.clock.set(Date{1773100800.0});  // 10 March, 00:00:00: "SKERRYVALE-DAILY-2026-03-10"
     flight.startChallenge(RunMode::daily);
-    EXPECT_NE(flight.game().campaign.seed, before);
-    EXPECT_EQ(*flight.game().challengeSeedCode,
-              ChallengeSeed::seedCode(flight.game().campaign.seed));
+    EXPECT_EQ(flight.game().campaign.seed, 0xE63F1980u);
+    EXPECT_EQ(flight.game().challengeSeedCode, "SV-E63F1980");
 }
 
 TEST(FlightControllerRuns, RecordingsOfFifteenFramesAreKept) {
@@ -352,6 +353,21 @@ TEST(FlightControllerRuns, RecordingsOfFifteenFramesAreKept) {
             EXPECT_EQ(*flight.lastReplay(), *rig.replays.kept);
         }
     }
+}
+
+TEST(FlightControllerRuns, OnlyFramesInFlightAreRecordedUpToTheCap) {
+    ControllerRig rig;
+    FlightController& flight = rig.ready();
+    flight.startRun(RunMode::campaign, 1, std::nullopt);
+    recordFrames(flight, 18001);
+    EXPECT_EQ(flight.activeRecording()->samples.size(), 18000u);
+    flight.startRun(RunMode::campaign, 1, std::nullopt);
+    flight.pause();
+    recordFrames(flight, 3);
+    flight.game().phase = Phase::dying;
+    recordFrames(flight, 3);
+    EXPECT_TRUE(flight.activeRecording()->samples.empty());
+    EXPECT_EQ(rig.replays.kept->samples.size(), 18000u);
 }
 
 TEST(FlightControllerRuns, RunStartWithoutSceneDoesNothing) {
@@ -756,7 +772,7 @@ TEST(FlightControllerLoss, ARunLostIntoTheWorkshopStillCountsItsResult) {
         const ChallengeEntry& row = flight.leaderboard().entries().front();
         EXPECT_EQ(row.mode, RunMode::weekly);
         EXPECT_EQ(row.score, 2500);
-        EXPECT_EQ(row.seedCode, *flight.game().challengeSeedCode);
+        EXPECT_EQ(row.seedCode, "SV-E48DEAA4");
         EXPECT_EQ(row.hull, "Interceptor");
         EXPECT_FALSE(flight.activeRecording().has_value());
         EXPECT_TRUE(flight.hasReplay());
