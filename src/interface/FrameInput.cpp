@@ -109,6 +109,8 @@ void FrameInput::clear(const std::optional<platform::GamepadState>& pad) {
     mouseHeld_ = false;
     queued_ = false;
     padHeld_ = pad && gamepadFire(*pad);
+    // Likewise the menu button: the press that resumed a run must not pause it again.
+    padMenu_ = pad && pad->buttonMenu.pressed;
 }
 
 }  // namespace skerryvale

@@ -63,8 +63,8 @@ public:
     FrameControl controls(double dt, const KeyBindings& bindings,
                           const std::optional<platform::GamepadState>& pad, bool autofire);
 
-    // Forgets every held key, the pointer and a waiting press. A gamepad fire still held counts
-    // as already seen, so it is not taken as a new press after a phase change.
+    // Forgets every held key, the pointer and a waiting press. A gamepad fire or menu button
+    // still held counts as already seen, so it is not taken as a new press after a phase change.
     void clear(const std::optional<platform::GamepadState>& pad);
 
 private:

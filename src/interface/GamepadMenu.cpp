@@ -107,6 +107,16 @@ InputCommand cancelCommand(const MenuScreen& screen) {
     return {};
 }
 
+InputCommand menuButtonCommand(const MenuScreen& screen) {
+    if (screen.showLog || screen.confirmReset || screen.showChallenges || screen.showControls) {
+        return {};
+    }
+    if (screen.photoMode) return command(Command::togglePhotoMode);
+    if (screen.phase == Phase::flight) return command(Command::pause);
+    if (screen.phase == Phase::paused) return command(Command::resume);
+    return {};
+}
+
 bool menuPollWanted(bool gamepadBound, bool overlayOpen, Phase phase) {
     return gamepadBound && (overlayOpen || phase != Phase::flight);
 }
@@ -142,12 +152,15 @@ GamepadMenu::Poll GamepadMenu::poll(const platform::GamepadState& pad, double no
     lastA_ = pad.buttonA.pressed;
     out.cancel = pad.buttonB.pressed && !lastB_;
     lastB_ = pad.buttonB.pressed;
+    out.menu = pad.buttonMenu.pressed && !lastMenu_;
+    lastMenu_ = pad.buttonMenu.pressed;
     return out;
 }
 
-void GamepadMenu::reset() {
+void GamepadMenu::reset(bool menuHeld) {
     lastA_ = false;
     lastB_ = false;
+    lastMenu_ = menuHeld;
     lastDirection_ = 0;
 }
 

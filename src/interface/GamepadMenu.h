@@ -32,6 +32,9 @@ int movedFocus(int focus, int direction, int count);
 InputCommand activateFocus(const MenuScreen& screen, int focus);
 // What B does.
 InputCommand cancelCommand(const MenuScreen& screen);
+// What a press of the menu button does while the poll runs: photo mode ends, a paused run
+// resumes; with an overlay open, nothing. (In flight the frame's own input pauses.)
+InputCommand menuButtonCommand(const MenuScreen& screen);
 
 // Whether the menu poll runs: a gamepad is bound and an overlay is open or no flight runs.
 bool menuPollWanted(bool gamepadBound, bool overlayOpen, Phase phase);
@@ -47,17 +50,20 @@ public:
         int move = 0;  // -1, 0 or +1: move the focus
         bool activate = false;
         bool cancel = false;
+        bool menu = false;  // the menu button went down
     };
 
     // One tick at `now` (seconds of the monotonic clock).
     Poll poll(const platform::GamepadState& pad, double now);
-    // The poll stopped: the next one starts afresh.
-    void reset();
+    // The poll stopped: the next one starts afresh, except that a menu button still held from
+    // the press that paused the run is not taken as a new press.
+    void reset(bool menuHeld = false);
 
 private:
     double cooldown_ = 0;
     bool lastA_ = false;
     bool lastB_ = false;
+    bool lastMenu_ = false;
     int lastDirection_ = 0;
 };
 

@@ -202,6 +202,12 @@ TEST(FrameInput, MenuButtonCountsOncePerPress) {
             << "frame " << i;
     }
     EXPECT_FALSE(input.controls(1.0 / 60, standard(), std::nullopt, false).menuPressed);
+
+    // The press that resumed the run (a phase change clears the input) does not pause it again.
+    platform::GamepadState held;
+    held.buttonMenu.pressed = true;
+    input.clear(held);
+    EXPECT_FALSE(input.controls(1.0 / 60, standard(), held, false).menuPressed);
 }
 
 TEST(FrameInput, AutofirePressesEverySixthFrameAtSixtyHertz) {

@@ -229,3 +229,37 @@ TEST(GamepadMenu, DirectionsAndButtons) {
 
 }  // namespace
 }  // namespace skerryvale
+
+namespace skerryvale {
+namespace {
+
+TEST(GamepadMenu, MenuButtonActsOncePerPress) {
+    const MenuScreen paused = screen(Phase::paused);
+    const struct {
+        const char* name;
+        MenuScreen screen;
+        InputCommand expected;
+    } cases[] = {
+        {"flight pauses", screen(Phase::flight), act(Command::pause)},
+        {"paused resumes", paused, act(Command::resume)},
+        {"photo mode ends", with(paused, &MenuScreen::photoMode), act(Command::togglePhotoMode)},
+        {"an overlay takes nothing", with(paused, &MenuScreen::showControls), InputCommand{}},
+        {"the log takes nothing", with(paused, &MenuScreen::showLog), InputCommand{}},
+        {"hangar does nothing", screen(Phase::hangar), InputCommand{}},
+        {"workshop does nothing", workshopWith(2), InputCommand{}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(menuButtonCommand(c.screen), c.expected) << c.name;
+
+    platform::GamepadState menuDown;
+    menuDown.buttonMenu.pressed = true;
+    GamepadMenu menu;
+    // The press that paused the run is still held when the poll starts: not a new press.
+    menu.reset(true);
+    EXPECT_FALSE(menu.poll(menuDown, 0).menu);
+    EXPECT_FALSE(menu.poll({}, 0.033).menu);
+    EXPECT_TRUE(menu.poll(menuDown, 0.066).menu);
+    EXPECT_FALSE(menu.poll(menuDown, 0.1).menu);
+}
+
+}  // namespace
+}  // namespace skerryvale
