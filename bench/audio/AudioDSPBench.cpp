@@ -5,6 +5,7 @@
 //
 //   coreShare    render time per second of audio (target <= 0.03)
 //   worstShare   the slowest 256-frame buffer against its 5.3 ms deadline (target <= 0.20)
+//   ratio        the busy mix over the reference loop, timed turn about in one benchmark
 
 #include <benchmark/benchmark.h>
 
@@ -42,12 +43,31 @@ SynthNote busyNote(int i, double length) {
             n.wave = Waveform::sawtooth;
             n.track = 0;
             break;
-        case 1: n.music = n.drive = true; n.wave = Waveform::square; n.track = 1; break;
-        case 2: n.music = n.pump = true; n.wave = Waveform::triangle; n.track = 0; break;
-        case 3: n.music = n.send = true; n.noise = true; n.filter = ToneFilter::bandpass; n.q = 2;
-                n.track = -1; break;
-        case 4: n.wave = Waveform::sine; n.filter = ToneFilter::none; break;  // a cue layer
-        default: n.noise = true; n.filter = ToneFilter::highpass; break;      // a noise cue layer
+        case 1:
+            n.music = n.drive = true;
+            n.wave = Waveform::square;
+            n.track = 1;
+            break;
+        case 2:
+            n.music = n.pump = true;
+            n.wave = Waveform::triangle;
+            n.track = 0;
+            break;
+        case 3:
+            n.music = n.send = true;
+            n.noise = true;
+            n.filter = ToneFilter::bandpass;
+            n.q = 2;
+            n.track = -1;
+            break;
+        case 4:
+            n.wave = Waveform::sine;
+            n.filter = ToneFilter::none;
+            break;  // a cue layer
+        default:
+            n.noise = true;
+            n.filter = ToneFilter::highpass;
+            break;  // a noise cue layer
     }
     return n;
 }
@@ -74,9 +94,9 @@ void BM_RenderBusyMix(benchmark::State& state) {
         benchmark::DoNotOptimize(l.data());
     }
     state.counters["voices"] = static_cast<double>(dsp.voiceCount());
-    state.counters["coreShare"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * frames / rate,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["coreShare"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * frames / rate,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 // {frames per buffer, sounding voices}
 BENCHMARK(BM_RenderBusyMix)
@@ -116,15 +136,21 @@ BENCHMARK(BM_WorstBuffer)->Iterations(4000);
 
 // The reference: per voice-sample only a table oscillator and one filter section, the least a
 // subtractive voice can do.
-void BM_ReferenceOscillatorAndFilter(benchmark::State& state) {
-    const int frames = 256;
-    const int voices = static_cast<int>(AudioDSP::maxVoices);
-    std::vector<double> sine(4097);
-    for (int k = 0; k <= 4096; ++k) sine[k] = std::sin(2 * std::numbers::pi * k / 4096);
-    std::vector<double> phase(voices, 0.0), z1(voices, 0.0), z2(voices, 0.0);
-    std::vector<double> out(frames);
+struct ReferenceVoices {
+    static constexpr int voices = static_cast<int>(AudioDSP::maxVoices);
+    std::vector<double> sine = std::vector<double>(4097);
+    std::vector<double> phase = std::vector<double>(voices, 0.0);
+    std::vector<double> z1 = std::vector<double>(voices, 0.0);
+    std::vector<double> z2 = std::vector<double>(voices, 0.0);
+    std::vector<double> out;
     Biquad f = Biquad::lowpass(2000, 1.0, rate);
-    for (auto _ : state) {
+
+    explicit ReferenceVoices(int frames) : out(static_cast<std::size_t>(frames)) {
+        for (int k = 0; k <= 4096; ++k) sine[k] = std::sin(2 * std::numbers::pi * k / 4096);
+    }
+
+    void render() {
+        const int frames = static_cast<int>(out.size());
         std::fill(out.begin(), out.end(), 0.0);
         for (int v = 0; v < voices; ++v) {
             double p = phase[v], a = z1[v], b = z2[v];
@@ -146,11 +172,46 @@ void BM_ReferenceOscillatorAndFilter(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["coreShare"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * frames / rate,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+};
+
+void BM_ReferenceOscillatorAndFilter(benchmark::State& state) {
+    const int frames = 256;
+    ReferenceVoices reference(frames);
+    for (auto _ : state) reference.render();
+    state.counters["coreShare"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * frames / rate,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ReferenceOscillatorAndFilter);
+
+// The busy mix and the reference taking turns buffer by buffer, so both see the same machine
+// (a shared, loaded one gives figures that drift from run to run, their ratio much less).
+//   ratio   mix render time / reference time, 254 voices, 256-frame buffers
+void BM_MixOverReference(benchmark::State& state) {
+    constexpr int frames = 256;
+    AudioDSP dsp(rate);
+    fill(dsp, 0, 3600);
+    ReferenceVoices reference(frames);
+    std::vector<float> l(frames), r(frames);
+    double now = 0;
+    double mixTime = 0;
+    double referenceTime = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        dsp.render(l.data(), r.data(), frames, now);
+        auto middle = std::chrono::steady_clock::now();
+        reference.render();
+        auto end = std::chrono::steady_clock::now();
+        mixTime += std::chrono::duration<double>(middle - start).count();
+        referenceTime += std::chrono::duration<double>(end - middle).count();
+        now += frames / rate;
+        benchmark::DoNotOptimize(l.data());
+    }
+    state.counters["ratio"] = mixTime / referenceTime;
+    state.counters["mixShare"] =
+        mixTime / (static_cast<double>(state.iterations()) * frames / rate);
+}
+BENCHMARK(BM_MixOverReference);
 
 }  // namespace
 

@@ -59,6 +59,16 @@ SKERRYVALE_LANE_INLINE void store(double* p, Lanes v) {
     std::memcpy(p, &v, sizeof v);
 }
 
+// Lanes picked from two quads: 0 ... 3 from the first, 4 ... 7 from the second.
+template <int a, int b, int c, int d>
+SKERRYVALE_LANE_INLINE Quad pick(Quad x, Quad y) {
+#if defined(__clang__)
+    return __builtin_shufflevector(x, y, a, b, c, d);
+#else
+    return __builtin_shuffle(x, y, QuadMask{a, b, c, d});
+#endif
+}
+
 SKERRYVALE_LANE_INLINE Lanes splat(double x) {
     return Lanes{x, x, x, x};
 }
@@ -175,7 +185,6 @@ SKERRYVALE_LANE_INLINE void span(LaneState& st, const VoiceTables& tables, doubl
     store(st.z2, z2);
 }
 
-
 SKERRYVALE_VECTOR_CLONES
 void renderSpan(int kind, LaneState& st, const VoiceTables& tables, double* left, double* right,
                 int from, int to) {
@@ -221,14 +230,12 @@ int separate(const double* left, const double* right, VoiceLanes::Block& out, in
                 // A 4 x 4 transpose: rows are samples k ... k + 3, columns lanes g ... g + 3.
                 Quad r[4];
                 for (int i = 0; i < 4; ++i) std::memcpy(&r[i], from + (k + i) * width + g, 32);
-                const Quad t0 = __builtin_shuffle(r[0], r[1], QuadMask{0, 4, 2, 6});
-                const Quad t1 = __builtin_shuffle(r[0], r[1], QuadMask{1, 5, 3, 7});
-                const Quad t2 = __builtin_shuffle(r[2], r[3], QuadMask{0, 4, 2, 6});
-                const Quad t3 = __builtin_shuffle(r[2], r[3], QuadMask{1, 5, 3, 7});
-                const Quad c[4] = {__builtin_shuffle(t0, t2, QuadMask{0, 1, 4, 5}),
-                                   __builtin_shuffle(t1, t3, QuadMask{0, 1, 4, 5}),
-                                   __builtin_shuffle(t0, t2, QuadMask{2, 3, 6, 7}),
-                                   __builtin_shuffle(t1, t3, QuadMask{2, 3, 6, 7})};
+                const Quad t0 = pick<0, 4, 2, 6>(r[0], r[1]);
+                const Quad t1 = pick<1, 5, 3, 7>(r[0], r[1]);
+                const Quad t2 = pick<0, 4, 2, 6>(r[2], r[3]);
+                const Quad t3 = pick<1, 5, 3, 7>(r[2], r[3]);
+                const Quad c[4] = {pick<0, 1, 4, 5>(t0, t2), pick<0, 1, 4, 5>(t1, t3),
+                                   pick<2, 3, 6, 7>(t0, t2), pick<2, 3, 6, 7>(t1, t3)};
                 for (int i = 0; i < 4; ++i) std::memcpy((*to)[g + i] + k, &c[i], 32);
             }
         }
