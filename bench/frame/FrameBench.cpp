@@ -75,7 +75,7 @@ public:
     bool renderOnly() const override { return false; }
     bool replaying() const override { return false; }
     const FlightReplay* playback() const override { return nullptr; }
-    std::size_t& playbackIndex() override { return index; }
+    std::size_t& playbackCursor() override { return index; }
     int replaySpeed() const override { return 1; }
     void stopReplay() override {}
     Control controls(double) override {

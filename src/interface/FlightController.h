@@ -27,6 +27,15 @@
 #include "interface/EscalationEffects.h"
 #include "interface/FlightPorts.h"
 #include "interface/FlightReadout.h"
+#include "interface/FrameInput.h"
+#include "interface/FrameLoop.h"
+#include "interface/FrameTiming.h"
+#include "interface/GamepadMenu.h"
+#include "interface/InputCommand.h"
+#include "interface/RepeatingTimer.h"
+#include "platform/system/FramePacer.h"
+#include "platform/system/Gamepad.h"
+#include "platform/system/InputEvent.h"
 
 namespace skerryvale {
 
@@ -47,9 +56,15 @@ struct FlightServices {
     platform::SaveDialog& saveDialog;
     platform::ReduceMotion& reduceMotion;
     PhotoFiles& photos;
+    // The gamepads (none: keyboard and pointer only), the clock that times the frame's own work
+    // and the menu poll (none: the system's), and whether the frame statistics line is written
+    // (SKERRYVALE_FRAME_TIMING=1).
+    const platform::Gamepads* gamepads = nullptr;
+    platform::MonotonicClock* monotonic = nullptr;
+    bool frameTiming = false;
 };
 
-class FlightController {
+class FlightController : private FrameHost {
 public:
     static constexpr std::string_view kNoGraphicsMessage =
         "Skerryvale needs OpenGL 4.5 graphics support.";
@@ -64,7 +79,7 @@ public:
     // Loads every stored setting, the saved campaign and the last replay, and publishes the
     // first snapshot. Never fails: unreadable values give their defaults and are kept aside.
     explicit FlightController(FlightServices services);
-    ~FlightController();
+    ~FlightController() override;
     FlightController(const FlightController&) = delete;
     FlightController& operator=(const FlightController&) = delete;
 
@@ -130,9 +145,33 @@ public:
     void refresh(bool syncEffects);
     void updateEscalation(double dt);
 
+    // ---- Frame ------------------------------------------------------------------------------
+    // One display frame aimed at `targetTime` (seconds of the monotonic clock). Returns the
+    // frame to present when one was drawn; after the swap, hand it to framePresented().
+    std::optional<FrameReport> draw(double targetTime);
+    void framePresented(const FrameReport& report, double presentedTime);
+    // The display's refresh rate (frames a second) for the frame statistics.
+    void setRefreshRate(int rate) { refreshRate_ = rate > 0 ? rate : 60; }
+
     // ---- Input ------------------------------------------------------------------------------
+    // A key event of the game window; true when the game took it. `editingSeed`: the
+    // challenges overlay's seed field has the keyboard.
+    bool key(const platform::KeyEvent& event, bool editingSeed = false);
+    // The pointer over the flight view in playfield units: a press (true), a release (false)
+    // or a move (none); and the pointer leaving the view.
+    void mouse(Point at, std::optional<bool> down);
+    void pointerLeft();
+    // Installs the workshop offer at `index` (0 ... 2).
+    void installChoice(int index);
+    void resetKeyBindings();
     // Forgets every held key, button and pointer, and makes fire wait for a new press.
     void clearInput();
+    // The gamepads changed (connected, disconnected, used): binds the current one.
+    void gamepadsChanged();
+    // Called on every pass of the main loop: runs the gamepad's menu poll when it is due.
+    void tickGamepadMenu();
+    std::optional<int> boundGamepad() const { return boundPad_; }
+    bool gamepadMenuPolling() const { return padNavTimer_.running(); }
 
     // ---- Published state --------------------------------------------------------------------
     const Readout& hud() const { return hud_; }
@@ -180,6 +219,20 @@ public:
     std::size_t playbackIndex() const { return playbackIndex_; }
 
 private:
+    // The frame loop's view of the controller.
+    FlightScene* scene() override { return arena_.get(); }
+    FlightSound& sound() override { return sound_; }
+    void setLastTime(double seconds) override { lastTime_ = seconds; }
+    bool renderOnly() const override;
+    const FlightReplay* playback() const override;
+    std::size_t& playbackCursor() override { return playbackIndex_; }
+    Control controls(double dt) override;
+    int refreshRate() const override { return refreshRate_; }
+
+    std::optional<platform::GamepadState> padState() const;
+    MenuScreen menuScreen() const;
+    void perform(const InputCommand& command);
+
     template <typename T, typename V>
     void publish(T& field, V&& value) {
         field = std::forward<V>(value);
@@ -231,16 +284,12 @@ private:
     FlightSurface* view_ = nullptr;
     std::unique_ptr<FlightScene> arena_;
     bool sceneRequested_ = false;
-    std::set<KeyCode> keys_;
-    bool mouseHeld_ = false;
-    bool queued_ = false;
-    std::optional<Point> target_;
+    FrameInput input_;
     double lastTime_ = 0;
     double hudTime_ = 0;
     double saveTime_ = 0;
     std::int64_t lastSave_ = -1;
     HUDEscalation escalation_;
-    bool padHeld_ = false;
     std::int64_t best_ = 0;
     bool checkpointExists_ = false;
     bool resumeAfterOverlay_ = false;
@@ -248,6 +297,16 @@ private:
     std::optional<FlightReplay> playbackReplay_;
     std::size_t playbackIndex_ = 0;
     std::optional<FlightReplay> lastReplay_;
+
+    const platform::Gamepads* gamepads_;
+    std::optional<int> boundPad_;
+    GamepadMenu padMenu_;
+    platform::SystemMonotonicClock systemClock_;
+    platform::MonotonicClock& monotonic_;
+    RepeatingTimer padNavTimer_{GamepadMenu::kInterval};
+    FrameTiming timing_;
+    FrameLoop loop_;
+    int refreshRate_ = 60;
 
     // Held weakly by every callback that outlives its call.
     std::shared_ptr<FlightController*> alive_;

@@ -41,7 +41,7 @@ std::optional<FrameReport> FrameLoop::draw(FrameHost& host, double targetTime) {
     if (host.replaying()) {
         const FlightReplay* replay = host.playback();
         const PlaybackFrame played =
-            replay ? playReplayFrame(game, *replay, host.playbackIndex(), host.replaySpeed())
+            replay ? playReplayFrame(game, *replay, host.playbackCursor(), host.replaySpeed())
                    : PlaybackFrame{true, false};
         enteredLost = played.enteredLost;
         if (played.stop) host.stopReplay();

@@ -37,7 +37,7 @@ public:
     // it is.
     virtual bool replaying() const = 0;
     virtual const FlightReplay* playback() const = 0;
-    virtual std::size_t& playbackIndex() = 0;
+    virtual std::size_t& playbackCursor() = 0;
     virtual int replaySpeed() const = 0;
     virtual void stopReplay() = 0;
     // The frame's input, in flight and dying.

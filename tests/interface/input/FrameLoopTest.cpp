@@ -72,7 +72,7 @@ public:
     bool renderOnly() const override { return overlay; }
     bool replaying() const override { return playing; }
     const FlightReplay* playback() const override { return replay ? &*replay : nullptr; }
-    std::size_t& playbackIndex() override { return index; }
+    std::size_t& playbackCursor() override { return index; }
     int replaySpeed() const override { return speed; }
     void stopReplay() override {
         playing = false;
