@@ -43,7 +43,7 @@ std::optional<FrameReport> FrameLoop::draw(FrameHost& host, double targetTime) {
         const PlaybackFrame played =
             replay ? playReplayFrame(game, *replay, host.playbackCursor(), host.replaySpeed())
                    : PlaybackFrame{true, false};
-        enteredLost = played.enteredLost;
+        // A replay's lost run is not the player's: nothing of it is recorded.
         if (played.stop) host.stopReplay();
     } else if (game.phase == Phase::flight || game.phase == Phase::dying) {
         const Control control = host.controls(dt);

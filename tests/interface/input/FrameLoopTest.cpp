@@ -285,6 +285,31 @@ TEST(FrameLoop, RecordAndPlayBackThroughTheLoop) {
     }
 }
 
+TEST(FrameLoop, AReplayLostRunStopsTheReplayAndRecordsNothing) {
+    Rig rig;
+    Campaign given;
+    given.credits = 0;
+    rig.host.combat = Combat(given, rig.date);
+    rig.host.combat.start(given, false);
+    rig.host.combat.phase = Phase::dying;
+    rig.host.combat.deathTime = 0.01;
+    FlightReplay replay;
+    replay.samples.assign(5, ReplaySample{1.0 / 60, 0, 0, {}, {}, false, false});
+    rig.host.replay = replay;
+    rig.host.playing = true;
+    rig.loop.draw(rig.host, 1.0);
+    EXPECT_EQ(rig.host.stops, 1);
+    ASSERT_EQ(rig.host.finished.size(), 1u);
+    EXPECT_FALSE(rig.host.finished[0].enteredLost);
+
+    // Replaying with the replay's record gone: stopped at once.
+    Rig lostRecord;
+    lostRecord.fly();
+    lostRecord.host.playing = true;
+    lostRecord.loop.draw(lostRecord.host, 1.0);
+    EXPECT_EQ(lostRecord.host.stops, 1);
+}
+
 TEST(FrameLoop, SteadyFlightAllocatesNothing) {
     Rig rig;
     rig.fly();
