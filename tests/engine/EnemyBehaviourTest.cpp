@@ -482,5 +482,148 @@ TEST(EnemyBehaviour, ShipsPastTheLeftEdgeEscape) {
     EXPECT_EQ(c.kills, 0);
 }
 
+// Flight paths: each case starts one sub-step of 0.01 s from the state given and expects the
+// position and charge clocks the weave, hover and charge rules give (hand-computed).
+TEST(EnemyBehaviour, FlightPaths) {
+    struct Case {
+        const char* name;
+        std::int64_t wave;
+        Hull hull;
+        std::optional<Elite> elite;
+        bool swarm;
+        std::int64_t formation;
+        double lane, offset, evasion, speed, originX, age, y;
+        double chargeTime, chargeX, chargeY;
+        bool running;
+        double x2, y2, chargeTime2;
+    };
+    const Case cases[] = {
+        // 1.47 = 1.25 + 0.22 x (1 mod 3); amplitude 18 before sector 3.
+        {"manta weave", 2, Hull::manta, {}, false, 1, 300, 0.9, 0, 100, 1690, 3, 300, -1, 0, 450,
+         false, 1389, 310.1805751040408, -1},
+        // A wraith weaves at 2.2 with amplitude 100, scaled by 1 + 0.35 x evasion; formation 2
+        // adds the wide 55-unit swell.
+        {"wraith weave", 5, Hull::wraith, {}, false, 2, 400, 1.8, 0.1, 150, 1690, 2, 400, -1, 0,
+         450, false, 1388.5, 442.82414674829175, -1},
+        // Swarm amplitude 65 from sector 3; 864.28 is clamped to the 795 floor of the field.
+        {"swarm clamped", 3, Hull::beetle, {}, true, 0, 790, 0, 0, 200, 1690, 1, 790, -1, 0, 450,
+         false, 1488, 795, -1},
+        // An even formation weaves 30 units from sector 3; 4 mod 3 = 1 picks 1.47.
+        {"reaper even formation", 3, Hull::reaper, {}, false, 4, 200, 3.6, 0, 120, 1690, 4, 200,
+         -1, 0, 450, false, 1208.8, 218.03523356945308, -1},
+        // An idle elite stops at 1120 and sways 40 units; it weaves at 0.85.
+        {"elite hover", 4, Hull::bulwark, Elite::sentinel, false, 3, 620, 2.7, 0, 145, 1690, 8,
+         620, -1, 0, 450, false, 1131.2968352600865, 590.7324725708482, -1},
+        // Wind-up: x follows its straight path without the floor; y closes 300 x dt on the lane.
+        {"charge wind-up", 7, Hull::reaper, Elite::lancer, false, 1, 300, 0.9, 0, 145, 1690, 4,
+         300, 0.5, 1200, 600, false, 1108.55, 303, 0.51},
+        // Run: tau = 0.31 towards top speed 470 (power 0), exactly on the charge lane.
+        {"charge run", 7, Hull::reaper, Elite::lancer, false, 1, 300, 0.9, 0, 145, 1690, 4, 350,
+         1.5, 900, 350, true, 795.4274677862825, 350, 1.51},
+        // A run past x -60 wraps to 1690 on the charge lane and weaves from there, idle again.
+        {"charge wrap", 7, Hull::reaper, Elite::lancer, false, 1, 300, 0.9, 0, 145, 1690, 20, 500,
+         2.0, 50, 500, true, 1690, 422.469504189145, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Flight f;
+        Combat& c = f.fly(k.wave);
+        Enemy& e = f.add(k.hull, {k.originX - k.age * k.speed, k.y}, 50, 20);
+        e.elite = k.elite;
+        e.swarm = k.swarm;
+        e.formation = k.formation;
+        e.lane = k.lane;
+        e.offset = k.offset;
+        e.evasion = k.evasion;
+        e.speed = k.speed;
+        e.originX = k.originX;
+        e.age = k.age;
+        e.chargeTime = k.chargeTime;
+        e.chargeX = k.chargeX;
+        e.chargeY = k.chargeY;
+        e.running = k.running;
+        enemyStep(c, 0.01);
+        const Enemy& after = c.enemies[0];
+        EXPECT_NEAR(after.p.x, k.x2, 1e-9);
+        EXPECT_NEAR(after.p.y, k.y2, 1e-9);
+        EXPECT_NEAR(after.velocityY, (k.y2 - k.y) / 0.01, 1e-6);
+        EXPECT_NEAR(after.chargeTime, k.chargeTime2, 1e-12);
+        EXPECT_EQ(after.running, k.running && k.chargeTime2 >= 0);
+        EXPECT_TRUE(c.shots.empty());
+    }
+    // The wrap re-enters on the charge lane with the next charge 4.5 s away.
+    Flight f;
+    Combat& c = f.fly(7);
+    Enemy& e = f.add(Hull::reaper, {-300, 500}, 50, 20);
+    e.elite = Elite::lancer;
+    e.speed = 145;
+    e.age = 20;
+    e.chargeTime = 2.0;
+    e.chargeX = 50;
+    e.chargeY = 500;
+    e.running = true;
+    enemyStep(c, 0.01);
+    EXPECT_EQ(c.enemies[0].lane, 500);
+    EXPECT_EQ(c.enemies[0].special, 4.5);
+    EXPECT_NEAR(c.enemies[0].originX, 145 * 20.01 + 1690, 1e-9);
+}
+
+// Evasion: a reaper or wraith with skill above 0.12 sidesteps a player round closing in along
+// its height, away from the field's edge or by a coin flip in the middle band.
+TEST(EnemyBehaviour, EvasionSidesteps) {
+    const double k = 1 - std::exp(-3.6 * 0.01);
+    struct Case {
+        const char* name;
+        double y;              // the wraith's height (and lane) before the sub-step
+        double shotVelocityX;  // the player round 100 units to its left, at its height
+        double evade, evadeTarget;
+        double target2, time2, evade2, y2;
+        int draws;
+    };
+    const Case cases[] = {
+        // Above 380: always down (+1), target 55 x 0.5 + 45; one draw for the next check.
+        {"high goes down", 300, 740, 0, 0, 72.5, 0.23606797284446657 + 2.2, 72.5 * k,
+         228.5709770600796, 1},
+        // In the middle band a draw of 0.236 (not above 0.5) sends it up; a second draw times it.
+        {"middle flips", 450, 740, 0, 0, -72.5, 0.278566908556968 + 2.2, -72.5 * k,
+         373.4438196151325, 2},
+        // A round moving left is no threat: the target returns to 0 and the offset eases back.
+        {"no threat", 450, -740, 20, 20, 0, 0, 20 - 20 * k, 395.3002042072685, 0},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        Flight f;
+        Combat& c = f.fly(5);
+        Enemy& e = f.add(Hull::wraith, {1690 - 2 * 150, t.y}, 50, 20);
+        e.formation = 1;
+        e.lane = t.y;
+        e.offset = 0.9;
+        e.evasion = 0.5;
+        e.speed = 150;
+        e.originX = 1690;
+        e.age = 2;
+        e.evade = t.evade;
+        e.evadeTarget = t.evadeTarget;
+        e.evadeTime = 0.005;
+        Shot s;
+        s.id = ++c.nextID;
+        s.kind = Round::cannon;
+        s.p = {1290, t.y};
+        s.velocity = {t.shotVelocityX, 0};
+        s.life = 3;
+        c.shots.push_back(s);
+        c.rng.seed = 0;
+        enemyStep(c, 0.01);
+        const Enemy& after = c.enemies[0];
+        EXPECT_DOUBLE_EQ(after.evadeTarget, t.target2);
+        EXPECT_NEAR(after.evadeTime, t.time2, 1e-12);
+        EXPECT_NEAR(after.evade, t.evade2, 1e-12);
+        EXPECT_NEAR(after.p.y, t.y2, 1e-9);
+        FlightRandom expected{0};
+        for (int i = 0; i < t.draws; ++i) expected.next();
+        EXPECT_EQ(c.rng.seed, expected.seed);
+    }
+}
+
 }  // namespace
 }  // namespace skerryvale
