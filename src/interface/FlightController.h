@@ -124,7 +124,7 @@ public:
     // A run from a seed the player typed or pasted.
     void startCustomSeed(std::uint32_t seed);
     void startReplay();
-    void stopReplay();
+    void stopReplay() override;
     void finalizeRecordingIfNeeded();
     void recordLeaderboardIfNeeded();
     void resetCampaign();
@@ -133,9 +133,9 @@ public:
     // every 3 s or when the frame changed the phase, and the work a phase change brings.
     // `enteredLost` says the run was lost in this frame, also when it went on into the
     // workshop at once (a death with credits to spend): its result is recorded either way.
-    void finishFrame(double dt, Phase startPhase, bool enteredLost);
+    void finishFrame(double dt, Phase startPhase, bool enteredLost) override;
     // Appends a frame's input to the live run's recording, in flight, while it has room.
-    void recordFrame(double dt, const Control& control);
+    void recordFrame(double dt, const Control& control) override;
 
     // ---- Photos -----------------------------------------------------------------------------
     void copyPhotoToClipboard();
@@ -143,7 +143,7 @@ public:
 
     // ---- Snapshot and effects ---------------------------------------------------------------
     void refresh(bool syncEffects);
-    void updateEscalation(double dt);
+    void updateEscalation(double dt) override;
 
     // ---- Frame ------------------------------------------------------------------------------
     // One display frame aimed at `targetTime` (seconds of the monotonic clock). Returns the
@@ -190,8 +190,8 @@ public:
     const KeyBindings& keyBindings() const { return keyBindings_; }
     std::optional<GameAction> rebindingAction() const { return rebindingAction_; }
     bool autofire() const { return autofire_; }
-    bool replaying() const { return replaying_; }
-    int replaySpeed() const { return replaySpeed_; }
+    bool replaying() const override { return replaying_; }
+    int replaySpeed() const override { return replaySpeed_; }
     bool hasReplay() const { return hasReplay_; }
 
     // What the views set directly.
@@ -202,7 +202,7 @@ public:
 
     // ---- Plain state ------------------------------------------------------------------------
     const LeaderboardStore& leaderboard() const { return leaderboard_; }
-    Combat& game() { return game_; }
+    Combat& game() override { return game_; }
     const Combat& game() const { return game_; }
     const Campaign& stored() const { return stored_; }
     FlightScene* arena() { return arena_.get(); }
@@ -211,7 +211,7 @@ public:
     bool checkpointExists() const { return checkpointExists_; }
     std::int64_t lastSave() const { return lastSave_; }
     bool resumeAfterOverlay() const { return resumeAfterOverlay_; }
-    double lastTime() const { return lastTime_; }
+    double lastTime() const override { return lastTime_; }
     double saveTime() const { return saveTime_; }
     const std::optional<FlightReplay>& activeRecording() const { return activeRecording_; }
     const std::optional<FlightReplay>& lastReplay() const { return lastReplay_; }
