@@ -1,13 +1,16 @@
 // One display frame of the game loop with a do-nothing scene and audio: the input, a 0.05 s
 // frame's six sub-steps of a busy sector-20 practice run with fire held, the outboxes drained
-// and the cadences (target: at most 0.5 ms a frame). Reported beside Reference, a fixed
-// floating-point loop measured in the same run, so the ratio holds across machines.
+// and the cadences (target: at most 0.5 ms a frame). Frame times the loop alone over a stub
+// host; ControllerFrame the whole controller's frame with its snapshot and saving cadences.
+// Reported beside Reference, a fixed floating-point loop measured in the same run, so the ratio
+// holds across machines.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <optional>
 
+#include "ControllerFakes.h"
 #include "engine/Combat.h"
 #include "interface/FrameLoop.h"
 
@@ -120,6 +123,34 @@ void Frame(benchmark::State& state) {
     state.counters["shots"] = static_cast<double>(busy.shots.size());
 }
 BENCHMARK(Frame)->Unit(benchmark::kMicrosecond);
+
+void ControllerFrame(benchmark::State& state) {
+    testing::ControllerRig rig;
+    FlightController& flight = rig.ready();
+    const auto key = [&](std::uint16_t code, bool down) {
+        flight.key(platform::KeyEvent{down, false, true, code, 0, 0});
+    };
+    flight.startPractice(20);
+    key(49, true);  // fire held
+    double target = 1;
+    int frames = 0;
+    for (auto _ : state) {
+        if (flight.game().phase != Phase::flight) {
+            state.PauseTiming();
+            flight.startPractice(20);
+            key(49, true);
+            state.ResumeTiming();
+        }
+        // Weave up and down, so the fighter keeps meeting the waves.
+        const bool up = (++frames / 20) % 2 == 0;
+        key(up ? 13 : 1, true);
+        key(up ? 1 : 13, false);
+        flight.draw(target += 0.05);
+    }
+    state.counters["enemies"] = static_cast<double>(flight.game().enemies.size());
+    state.counters["shots"] = static_cast<double>(flight.game().shots.size());
+}
+BENCHMARK(ControllerFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
