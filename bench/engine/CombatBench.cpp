@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "engine/Combat.h"
+#include "support/ReferenceLoop.h"
 #include "sim/HeadlessRun.h"
 
 namespace {
@@ -20,31 +21,8 @@ using namespace skerryvale;
 
 constexpr Date kDay{1773014400.0};
 
-double referenceWork(int n) {
-    double sum = 0;
-    for (int i = 0; i < n; ++i) sum += std::sin(i * 0.001) * std::sqrt(i + 1.0);
-    return sum;
-}
-
-// Seconds per call of the reference loop (10 000 terms), measured once.
-double referenceSeconds() {
-    static const double seconds = [] {
-        double best = 1e9;
-        for (int round = 0; round < 20; ++round) {
-            const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(referenceWork(10000));
-            const auto stop = std::chrono::steady_clock::now();
-            best = std::min(best, std::chrono::duration<double>(stop - start).count());
-        }
-        return best;
-    }();
-    return seconds;
-}
-
-void Reference(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(referenceWork(10000));
-}
-BENCHMARK(Reference);
+using bench::referenceSeconds;
+BENCHMARK(bench::Reference)->Name("Reference");
 
 Combat atTheCaps(const Clock& clock) {
     Combat c(Campaign{}, clock);

@@ -185,6 +185,12 @@ int Score::degree(int d, int octave, const ScoreState& state) {
 double Score::frequency(int note) { return 440.0 * std::exp2((note - 69) / 12.0); }
 
 std::vector<ScoreVoice> Score::arrange(int step, const ScoreState& state) {
+    std::vector<ScoreVoice> out;
+    arrange(step, state, out);
+    return out;
+}
+
+void Score::arrange(int step, const ScoreState& state, std::vector<ScoreVoice>& out) {
     const Theme& theme = themeOf(state.direction);
     const int l = wrapIndex(step, 16);
     const int bar = wrapIndex(floorDiv(step, 16), 8);
@@ -196,7 +202,7 @@ std::vector<ScoreVoice> Score::arrange(int step, const ScoreState& state) {
     const double intensity = state.intensity();
     auto note = [&](int d, int octave) { return frequency(degree(d, octave, state)); };
 
-    std::vector<ScoreVoice> out;
+    out.clear();
     out.reserve(24);
 
     // 1. The chord pad on every bar.
@@ -220,7 +226,7 @@ std::vector<ScoreVoice> Score::arrange(int step, const ScoreState& state) {
             out.push_back(voice("lead", note(theme.melody[0][0], 4), 2 * beat, 0.05, -0.2,
                                 W::sine));
         }
-        return out;
+        return;
     }
 
     // 3. A boss on its way: driving bass, a riser, a snare roll, hats and a stab.
@@ -241,7 +247,7 @@ std::vector<ScoreVoice> Score::arrange(int step, const ScoreState& state) {
                                     0.042, (i - 1) * 0.4, W::sawtooth));
             }
         }
-        return out;
+        return;
     }
 
     // 4. The melody, in every other mode.
@@ -263,7 +269,7 @@ std::vector<ScoreVoice> Score::arrange(int step, const ScoreState& state) {
     // 5. Dying: only a slow pulse under the melody.
     if (mode == "collapse") {
         if (l == 0) out.push_back(voice("kick", 132, 0.2, 0.1));
-        return out;
+        return;
     }
 
     // 6. After a boss: a soft pulse and a rising figure.
@@ -272,7 +278,7 @@ std::vector<ScoreVoice> Score::arrange(int step, const ScoreState& state) {
         if (l == 7 || l == 15) {
             out.push_back(voice("arp", note(root + 4, 5), 0.7 * beat, 0.05, 0.5, W::sine));
         }
-        return out;
+        return;
     }
 
     // 7. Battle.
@@ -359,7 +365,6 @@ std::vector<ScoreVoice> Score::arrange(int step, const ScoreState& state) {
     }
 
     if (out.size() > 12) out.resize(12);
-    return out;
 }
 
 std::vector<ScoreVoice> Score::drop(const ScoreState& state) {

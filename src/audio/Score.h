@@ -84,6 +84,8 @@ int key(int sector);
 
 // The notes of one 16th-note step of the track `state.direction`.
 std::vector<ScoreVoice> arrange(int step, const ScoreState& state);
+// The same into a caller's list (cleared first); with its room kept it allocates nothing.
+void arrange(int step, const ScoreState& state, std::vector<ScoreVoice>& out);
 
 // The hit that greets a boss.
 std::vector<ScoreVoice> drop(const ScoreState& state);

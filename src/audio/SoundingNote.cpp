@@ -112,31 +112,6 @@ SoundingNote::Source SoundingNote::sourceKind() const {
     return static_cast<Source>(1 + shape + (note_.doubles ? 4 : 0));
 }
 
-SoundingNote::Run SoundingNote::runAt(std::int64_t sample, std::int64_t limit) const {
-    // A run of samples over which the envelope, sweep and filter rules stay the same:
-    // multiplying by 1 where a rule says "stays" is exact, so one loop serves every run.
-    Run r{std::min(total_, limit), decayFactor_, 1.0, false};
-    if (sample < attack_) {
-        r.gainFactor = attackFactor_;
-        r.end = std::min(r.end, attack_);
-    } else if (sample < hold_) {
-        r.gainFactor = 1.0;
-        r.end = std::min(r.end, hold_);
-    } else if (sample == hold_ && attack_ < hold_) {
-        // The step down to the hold level: a run of one sample whose gain is then set.
-        r.gainFactor = 1.0;
-        r.stepDown = true;
-        r.end = sample + 1;
-    }
-    if (sample < sweep_) {
-        r.deltaFactor = deltaFactor_;
-        r.end = std::min(r.end, sweep_);
-    }
-    // A swept corner moves every 32 samples of the note.
-    if (sweepsCorner()) r.end = std::min(r.end, (sample | 31) + 1);
-    return r;
-}
-
 Biquad SoundingNote::cornerDesign(double cutoff) const {
     return designPlain(note_.filter, cutoff, filterQ_, rate_);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "audio/Biquad.h"
@@ -108,5 +109,31 @@ private:
     std::int64_t noiseIndex_ = 0;  // sample mod the noise table's length
     Biquad filter_;
 };
+
+// Inline: the sample loops of a voice and of its lanes ask it at every change of rule.
+inline SoundingNote::Run SoundingNote::runAt(std::int64_t sample, std::int64_t limit) const {
+    // A run of samples over which the envelope, sweep and filter rules stay the same:
+    // multiplying by 1 where a rule says "stays" is exact, so one loop serves every run.
+    Run r{std::min(total_, limit), decayFactor_, 1.0, false};
+    if (sample < attack_) {
+        r.gainFactor = attackFactor_;
+        r.end = std::min(r.end, attack_);
+    } else if (sample < hold_) {
+        r.gainFactor = 1.0;
+        r.end = std::min(r.end, hold_);
+    } else if (sample == hold_ && attack_ < hold_) {
+        // The step down to the hold level: a run of one sample whose gain is then set.
+        r.gainFactor = 1.0;
+        r.stepDown = true;
+        r.end = sample + 1;
+    }
+    if (sample < sweep_) {
+        r.deltaFactor = deltaFactor_;
+        r.end = std::min(r.end, sweep_);
+    }
+    // A swept corner moves every 32 samples of the note.
+    if (sweepsCorner()) r.end = std::min(r.end, (sample | 31) + 1);
+    return r;
+}
 
 }  // namespace skerryvale::audio

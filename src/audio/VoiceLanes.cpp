@@ -213,36 +213,49 @@ void renderSpan(int kind, LaneState& st, const VoiceTables& tables, double* left
     }
 }
 
-// Interleaved samples (sample k of lane l at [k * width + l]) into a row per lane; returns the
-// lanes (bit l for lane l) with a non-finite sample in either channel.
+// Interleaved samples (sample k of lane l at [k * width + l]) into a row per lane.
+SKERRYVALE_LANE_INLINE void transpose(const double* from, double (*to)[VoiceLanes::maxSamples],
+                                      int count) {
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        for (int g = 0; g < width; g += 4) {
+            // A 4 x 4 transpose: rows are samples k ... k + 3, columns lanes g ... g + 3.
+            Quad r0, r1, r2, r3;
+            std::memcpy(&r0, from + k * width + g, sizeof r0);
+            std::memcpy(&r1, from + (k + 1) * width + g, sizeof r1);
+            std::memcpy(&r2, from + (k + 2) * width + g, sizeof r2);
+            std::memcpy(&r3, from + (k + 3) * width + g, sizeof r3);
+            const Quad t0 = pick<0, 4, 2, 6>(r0, r1);
+            const Quad t1 = pick<1, 5, 3, 7>(r0, r1);
+            const Quad t2 = pick<0, 4, 2, 6>(r2, r3);
+            const Quad t3 = pick<1, 5, 3, 7>(r2, r3);
+            const Quad c0 = pick<0, 1, 4, 5>(t0, t2);
+            const Quad c1 = pick<0, 1, 4, 5>(t1, t3);
+            const Quad c2 = pick<2, 3, 6, 7>(t0, t2);
+            const Quad c3 = pick<2, 3, 6, 7>(t1, t3);
+            std::memcpy(to[g] + k, &c0, sizeof c0);
+            std::memcpy(to[g + 1] + k, &c1, sizeof c1);
+            std::memcpy(to[g + 2] + k, &c2, sizeof c2);
+            std::memcpy(to[g + 3] + k, &c3, sizeof c3);
+        }
+    }
+    for (; k < count; ++k) {
+        for (int l = 0; l < width; ++l) to[l][k] = from[k * width + l];
+    }
+}
+
+// Both channels into rows per lane; returns the lanes (bit l for lane l) with a non-finite
+// sample in either channel.
 SKERRYVALE_VECTOR_CLONES
 int separate(const double* left, const double* right, VoiceLanes::Block& out, int count) {
     const Lanes largest = splat(1.7976931348623157e308);
-    Mask bad{0, 0, 0, 0};
+    Mask bad{};
     for (int k = 0; k < count; ++k) {
         const Lanes sum = load(left + k * width) + load(right + k * width);
         bad |= ~(magnitude(sum) <= largest);  // NaN compares false too
     }
-    for (const auto& [from, to] : {std::pair{left, &out.left}, std::pair{right, &out.right}}) {
-        int k = 0;
-        for (; k + 4 <= count; k += 4) {
-            for (int g = 0; g < width; g += 4) {
-                // A 4 x 4 transpose: rows are samples k ... k + 3, columns lanes g ... g + 3.
-                Quad r[4];
-                for (int i = 0; i < 4; ++i) std::memcpy(&r[i], from + (k + i) * width + g, 32);
-                const Quad t0 = pick<0, 4, 2, 6>(r[0], r[1]);
-                const Quad t1 = pick<1, 5, 3, 7>(r[0], r[1]);
-                const Quad t2 = pick<0, 4, 2, 6>(r[2], r[3]);
-                const Quad t3 = pick<1, 5, 3, 7>(r[2], r[3]);
-                const Quad c[4] = {pick<0, 1, 4, 5>(t0, t2), pick<0, 1, 4, 5>(t1, t3),
-                                   pick<2, 3, 6, 7>(t0, t2), pick<2, 3, 6, 7>(t1, t3)};
-                for (int i = 0; i < 4; ++i) std::memcpy((*to)[g + i] + k, &c[i], 32);
-            }
-        }
-        for (; k < count; ++k) {
-            for (int l = 0; l < width; ++l) (*to)[l][k] = from[k * width + l];
-        }
-    }
+    transpose(left, out.left, count);
+    transpose(right, out.right, count);
     int lanes = 0;
     for (int l = 0; l < width; ++l) lanes |= bad[l] != 0 ? 1 << l : 0;
     return lanes;

@@ -93,8 +93,8 @@ std::vector<std::vector<double>> renderAll(std::vector<Voice> voices, bool inLan
             for (std::size_t first = 0; first < kind.size(); first += VoiceLanes::width) {
                 SoundingNote* lanes[VoiceLanes::width];
                 double factors[VoiceLanes::width];
-                const int used = static_cast<int>(
-                    std::min<std::size_t>(VoiceLanes::width, kind.size() - first));
+                const int used =
+                    static_cast<int>(std::min<std::size_t>(VoiceLanes::width, kind.size() - first));
                 for (int l = 0; l < used; ++l) {
                     lanes[l] = &voices[kind[first + l]].note;
                     factors[l] = voices[kind[first + l]].rateFactor;

@@ -47,8 +47,8 @@ Vec3 shade(const Material& m, Vec3 n, const std::vector<Light>& lights) {
         const double ndl = std::max(0.0, dot(n, l.direction));
         if (ndl <= 0) continue;
         const Vec3 h = normalize(l.direction + eye);
-        const double spec = std::pow(std::max(0.0, dot(n, h)), shininess) * (shininess + 8) / 25.0;
-        const Vec3 s = f0 * spec;
+        const double highlight = std::pow(std::max(0.0, dot(n, h)), shininess) * (shininess + 8) / 25.0;
+        const Vec3 s = f0 * highlight;
         out = out + Vec3{(diffuse.x + s.x) * l.colour.x, (diffuse.y + s.y) * l.colour.y,
                          (diffuse.z + s.z) * l.colour.z} *
                         ndl;

@@ -2,14 +2,16 @@
 //
 //   skerryvale-sim [--mode campaign|practice|daily|weekly|customSeed|bossRush] [--seed CODE]
 //                  [--sector N] [--seconds S] [--dt S | --jitter SEED] [--pilot idle|scripted]
-//                  [--record FILE]
+//                  [--record FILE] [--audio-out FILE.wav]
 //   skerryvale-sim --replay FILE
 //   skerryvale-sim campaign|replay|bindings|leaderboard FILE
 //
 // --record writes the run's replay file as the game would (a run shorter than 15 frames is not
 // kept, as in the game); a recorded run ends when its recording closes (the run leaves flight, or
 // 18,000 frames). --replay plays a replay file back and prints the same JSON as the recorded run,
-// digest included. The stored-form commands print the file as the game would write it again.
+// digest included. --audio-out also renders the run's music and cues offline (the game's mixer,
+// 48 kHz stereo float WAV) and adds "audioCpuShare": the CPU time of the audio work as a share
+// of the sound's duration. The stored-form commands print the file as the game would write it again.
 // A file the game would not accept: its reason on standard error and exit status 3.
 //
 // --seed takes any seed code or phrase, read exactly as the game reads a typed code (so 12345
@@ -34,7 +36,9 @@
 #include "platform/system/AtomicFile.h"
 #include "platform/system/ReplayFile.h"
 #include "platform/text/UnicodeCase.h"
+#include "audio/WavFile.h"
 #include "sim/HeadlessRun.h"
+#include "sim/RunAudio.h"
 #include "storedforms/StoredFormCommands.h"
 
 
@@ -76,17 +80,19 @@ bool parseInteger(std::string_view text, std::int64_t& out) {
     return true;
 }
 
-void printResult(const sim::RunResult& r) {
+void printResult(const sim::RunResult& r, std::optional<double> audioCpuShare = std::nullopt) {
     std::printf(
         "{\"mode\":\"%s\",\"seed\":\"%s\",\"startSector\":%lld,\"seconds\":%.6f,"
         "\"frames\":%lld,\"phase\":\"%s\",\"sector\":%lld,\"score\":%lld,\"kills\":%lld,"
-        "\"creditsSpent\":%lld,\"digest\":\"%016llX\"}\n",
+        "\"creditsSpent\":%lld,\"digest\":\"%016llX\"",
         std::string(rawValue(r.mode)).c_str(), ChallengeSeed::seedCode(r.seed).c_str(),
         static_cast<long long>(r.startSector), r.simulatedSeconds,
         static_cast<long long>(r.frames), sim::phaseName(r.phase),
         static_cast<long long>(r.sector), static_cast<long long>(r.score),
         static_cast<long long>(r.kills), static_cast<long long>(r.creditsSpent),
         static_cast<unsigned long long>(r.digest));
+    if (audioCpuShare) std::printf(",\"audioCpuShare\":%.6f", *audioCpuShare);
+    std::printf("}\n");
 }
 
 int replayFile(const std::string& file) {
@@ -119,6 +125,9 @@ int replayFile(const std::string& file) {
 
 }  // namespace
 
+// An hour of 48 kHz stereo float is 1.4 GB in memory; longer renders are refused.
+constexpr double kMaxAudioSeconds = 3600;
+
 int main(int argc, char** argv) {
     const platform::UnicodeCase textCase;
     if (argc >= 2) {
@@ -133,6 +142,7 @@ int main(int argc, char** argv) {
     }
     sim::RunOptions options;
     std::optional<std::string> recordFile;
+    std::optional<std::string> audioFile;
     bool fixedDt = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
@@ -140,7 +150,7 @@ int main(int argc, char** argv) {
             std::printf(
                 "usage: skerryvale-sim [--mode MODE] [--seed CODE] [--sector N] [--seconds S]\n"
                 "                      [--dt S | --jitter SEED] [--pilot idle|scripted]\n"
-                "                      [--record FILE]\n"
+                "                      [--record FILE] [--audio-out FILE.wav]\n"
                 "       skerryvale-sim --replay FILE\n"
                 "       skerryvale-sim campaign|replay|bindings|leaderboard FILE\n");
             return 0;
@@ -190,16 +200,34 @@ int main(int argc, char** argv) {
             if (value.empty()) fail("--record takes a file name");
             recordFile = std::string(value);
             options.record = true;
+        } else if (option == "--audio-out") {
+            if (value.empty()) fail("--audio-out takes a file name");
+            audioFile = std::string(value);
+            options.keepOutboxes = true;
         } else {
             fail("unknown option " + std::string(option));
         }
     }
     if (fixedDt && options.jitter) fail("--dt and --jitter exclude each other");
+    if (audioFile && options.seconds > kMaxAudioSeconds)
+        fail("--audio-out renders at most 3600 seconds");
 
     const SystemClock clock;
     sim::HeadlessRun run(options, clock);
-    run.run();
-    printResult(run.result());
+    if (audioFile) {
+        const sim::RunAudio sound = sim::flyWithAudio(run);
+        if (!audio::writeWav(std::filesystem::path(*audioFile), sound.left, sound.right,
+                             sound.rate)) {
+            std::fprintf(stderr, "skerryvale-sim: could not write %s\n", audioFile->c_str());
+            return 1;
+        }
+        const double share =
+            sound.audioSeconds > 0 ? sound.renderSeconds / sound.audioSeconds : 0.0;
+        printResult(run.result(), share);
+    } else {
+        run.run();
+        printResult(run.result());
+    }
     if (recordFile) {
         const FlightReplay& recording = *run.recording();
         if (recording.samples.size() < FlightReplay::kMinKeptSamples) {
