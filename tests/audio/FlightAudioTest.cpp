@@ -427,6 +427,75 @@ TEST(FlightAudioCue, RunStateChangesPlayTheirCues) {
     }
 }
 
+TEST(FlightAudioSequencer, ABeatenBossGetsItsStingerOnceOnABeat) {
+    Rig rig;
+    rig.audio.activate();
+    Combat game = flyingCombat();
+    Enemy boss;
+    boss.hull = Hull::reaver;
+    boss.hp = boss.maxHP = 1000;
+    boss.age = 5;
+    boss.p = {1300, 450};
+    game.enemies.push_back(boss);
+    double t = 1.0;
+    for (; t < 3.0; t += 0.05) {
+        rig.clock.now = 100 + t;
+        rig.audio.update(0.016, game);
+    }
+    game.enemies.clear();  // the boss falls
+    rig.sent.clear();
+    std::vector<double> stingerTimes;
+    for (; t < 6.0; t += 0.05) {
+        rig.clock.now = 100 + t;
+        rig.audio.update(0.016, game);
+    }
+    for (const auto& n : rig.all<NoteCommand>())
+        if (n.note.music && n.note.track == -1) stingerTimes.push_back(n.time);
+    // Three triads, a lead and a crash.
+    EXPECT_EQ(stingerTimes.size(), 11u) << "played once, every voice";
+    // It starts on a beat: a whole number of beats after the grid's start, each beat being 4
+    // steps; the tempo at that point may glide, so check only that it is within the next beat.
+    const double first = *std::min_element(stingerTimes.begin(), stingerTimes.end());
+    EXPECT_GE(first, 3.0 - 0.05);
+    EXPECT_LT(first, 3.0 + 0.1 + 4 * 60.0 / 130 / 4);
+}
+
+TEST(FlightAudioSequencer, DyingCollapsesTheTempoAndANewRunRestoresIt) {
+    Rig rig;
+    rig.audio.activate();
+    Combat game = flyingCombat();
+    double t = 1.0;
+    for (; t < 2.0; t += 0.05) {
+        rig.clock.now = 100 + t;
+        rig.audio.update(0.016, game);
+    }
+    ASSERT_EQ(rig.audio.tempo(), 136);
+    game.phase = Phase::dying;
+    const double dyingSince = t;
+    rig.clock.now = 100 + t;
+    rig.audio.update(0.016, game);
+    t += 0.05;
+    // The next step scheduled: 136 × (1 − 0.65 u), u = (T − dyingSince) / 1.1.
+    while (rig.audio.nextBeat() >= t + 0.1) t += 0.01;
+    const double T = rig.audio.nextBeat();
+    rig.clock.now = 100 + t;
+    rig.audio.update(0.016, game);
+    const double u = (T - dyingSince) / 1.1;
+    ASSERT_GE(u, 0);
+    EXPECT_NEAR(rig.audio.tempo(), 136 * (1 - 0.65 * u), 1e-9);
+    for (; t < dyingSince + 2.5; t += 0.05) {
+        rig.clock.now = 100 + t;
+        rig.audio.update(0.016, game);
+    }
+    EXPECT_NEAR(rig.audio.tempo(), 136 * 0.35, 1e-9);
+    game.phase = Phase::flight;  // a new run
+    for (const double end = t + 0.5; t < end; t += 0.05) {
+        rig.clock.now = 100 + t;
+        rig.audio.update(0.016, game);
+    }
+    EXPECT_EQ(rig.audio.tempo(), 136);
+}
+
 TEST(FlightAudioSequencer, SteadyFlightAllocatesNothing) {
     Rig rig;
     rig.sent.reserve(1 << 16);

@@ -312,7 +312,7 @@ TEST(FlightReplay, AScriptedRunWithWorkshopInstallsPlaysBackExactly) {
         }
         Control c;
         c.axis = {std::sin(frame * 0.05), std::cos(frame * 0.031)};
-        if (frame % 300 > 240) c.target = Point{500 + frame % 7, 300 + frame % 11};
+        if (frame % 300 > 240) c.target = Point{500.0 + frame % 7, 300.0 + frame % 11};
         c.held = frame % 120 < 90;
         c.pressed = frame % 120 == 0;
         const double dt = frame % 97 == 0 ? 0.05 : frame % 13 == 0 ? 0.021 : 1.0 / 60;

@@ -128,7 +128,9 @@ TEST(Animator, SteadyFramesAllocateNothingAndAFullTableStillAnswers) {
         a.beginFrame(frame * 0.016, false);
         for (int k = 0; k < 100; ++k) a.value(viewId("k", static_cast<std::uint64_t>(k)), k, Curve::linear(), 0.2);
         a.endFrame();
-        if (frame > 0) EXPECT_EQ(scope.count(), 0u);
+        if (frame > 0) {
+            EXPECT_EQ(scope.count(), 0u);
+        }
     }
     // More keys than room: the surplus simply does not animate.
     a.beginFrame(1, false);

@@ -42,8 +42,12 @@ TEST(DrawList, GroupOpacityMakesALayerOnlyWhenItMatters) {
         });
         EXPECT_EQ(kinds(screen), c.expected);
         for (const DrawCommand& d : screen.drawList().commands()) {
-            if (d.kind == K::layerBegin) EXPECT_FLOAT_EQ(d.opacity, c.layerOpacity);
-            if (d.kind == K::shape) EXPECT_FLOAT_EQ(d.opacity, c.partOpacity);
+            if (d.kind == K::layerBegin) {
+                EXPECT_FLOAT_EQ(d.opacity, c.layerOpacity);
+            }
+            if (d.kind == K::shape) {
+                EXPECT_FLOAT_EQ(d.opacity, c.partOpacity);
+            }
         }
     }
 }

@@ -73,7 +73,9 @@ TEST(Interaction, HitTestingFollowsDrawingOrderAndSwitches) {
         in.pointerMoved(c.pointer, screen.drawList(), 0);
         EXPECT_EQ(in.hovered(c.control), c.control != 0);
         in.pointerReleased(c.pointer, screen.drawList(), 0);
-        if (c.control) EXPECT_TRUE(in.takeClick(c.control));
+        if (c.control) {
+            EXPECT_TRUE(in.takeClick(c.control));
+        }
         EXPECT_FALSE(in.takeClick(kButton));
         EXPECT_FALSE(in.takeClick(kBelow));
     }
