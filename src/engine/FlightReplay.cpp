@@ -229,10 +229,17 @@ bool FlightReplay::applyInterludes(Combat& game, std::size_t index) const {
     return true;
 }
 
+int subStepCount(double dt) {
+    // Rounding up, never to nearest: a frame a little longer than 1/60 s needs a third step to
+    // keep each one within 1/120 s.
+    if (!(dt > 0)) return 0;
+    return static_cast<int>(std::ceil(std::min(dt, kMaxDt) / (1.0 / 120)));
+}
+
 void advanceFrame(Combat& game, double dt, const Control& control) {
     const double d = std::isnan(dt) ? 0.0 : std::clamp(dt, 0.0, kMaxDt);
     if (game.phase == Phase::flight) {
-        const auto n = static_cast<int>(std::ceil(d / (1.0 / 120)));
+        const int n = subStepCount(d);
         if (n < 1) return;
         const double h = d / n;
         Control input = control;

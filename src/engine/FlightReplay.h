@@ -118,6 +118,9 @@ struct FlightReplay {
 // flight; while dying, the death timer runs and at 0 the run is lost and the workshop offered.
 // Other phases do not move.
 void advanceFrame(Combat& game, double dt, const Control& control);
+// The number of equal sub-steps of at most 1/120 s over a frame of dt seconds (already clamped):
+// 1/60 s is 2, 0.04 s is 5, a hair over 1/60 s is 3, 0 is none.
+int subStepCount(double dt);
 
 std::string encodeReplay(const FlightReplay& replay);
 // Throws DecodingError: a replay is read whole or not at all.

@@ -6,6 +6,7 @@
 
 #include "engine/CampaignCoding.h"
 #include "engine/ChallengeSeed.h"
+#include "interface/KeyRouting.h"
 #include "platform/system/Clipboard.h"
 #include "platform/system/ReduceMotion.h"
 #include "platform/system/SaveDialog.h"
@@ -61,6 +62,10 @@ FlightController::FlightController(FlightServices services)
       leaderboard_(services.defaults, services.identifiers),
       stored_(Campaign::fresh(services.clock.now())),
       game_(stored_, services.clock),
+      gamepads_(services.gamepads),
+      monotonic_(services.monotonic ? *services.monotonic : systemClock_),
+      timing_(services.frameTiming),
+      loop_(monotonic_, timing_),
       alive_(std::make_shared<FlightController*>(this)) {
     if (auto saved = loadCampaign(defaults_)) {
         stored_ = std::move(*saved);
@@ -80,6 +85,7 @@ FlightController::~FlightController() = default;
 
 void FlightController::attach(FlightSurface& view, SceneBuilder& builder) {
     view_ = &view;
+    gamepadsChanged();
     if (!view.hasGraphics()) {
         publish(error_, std::string(kNoGraphicsMessage));
         return;
@@ -152,7 +158,16 @@ void FlightController::requestFrame() {
 }
 
 void FlightController::updateGamepadMenuTimer() {
-    // The gamepad's menu poll starts and stops here once a gamepad can be bound.
+    if (menuPollWanted(boundPad_.has_value(), hasModalOverlay(), game_.phase)) {
+        if (!padNavTimer_.running()) {
+            const auto pad = padState();
+            padMenu_.reset(pad && pad->buttonMenu.pressed);
+            padNavTimer_.start(monotonic_.now());
+        }
+        return;
+    }
+    padNavTimer_.stop();
+    padMenu_.reset();
 }
 
 // ---- Phases and overlays --------------------------------------------------------------------
@@ -597,13 +612,222 @@ void FlightController::updateEscalation(double dt) {
 // ---- Input ----------------------------------------------------------------------------------
 
 void FlightController::clearInput() {
-    target_.reset();
-    keys_.clear();
-    mouseHeld_ = false;
-    queued_ = false;
-    padHeld_ = false;
+    input_.clear(padState());
     game_.releaseFire();
     if (activeRecording_ && !replaying_) activeRecording_->noteRelease();
+}
+
+// ---- Frame ----------------------------------------------------------------------------------
+
+std::optional<FrameReport> FlightController::draw(double targetTime) {
+    return loop_.draw(*this, targetTime);
+}
+
+void FlightController::framePresented(const FrameReport& report, double presentedTime) {
+    timing_.presented(report, presentedTime);
+}
+
+bool FlightController::renderOnly() const {
+    return hasModalOverlay() || (view_ != nullptr && view_->isPaused());
+}
+
+const FlightReplay* FlightController::playback() const {
+    return playbackReplay_ ? &*playbackReplay_ : nullptr;
+}
+
+Control FlightController::controls(double dt) {
+    const FrameControl frame = input_.controls(dt, keyBindings_, padState(), autofire_);
+    // The gamepad's menu button pauses the flight; the menu poll takes it from there.
+    if (frame.menuPressed) pause();
+    return frame.control;
+}
+
+// ---- Keys, pointer and gamepad --------------------------------------------------------------
+
+bool FlightController::key(const platform::KeyEvent& event, bool editingSeed) {
+    KeyContext context;
+    context.phase = game_.phase;
+    context.rebinding = rebindingAction_.has_value();
+    context.photoMode = photoMode_;
+    context.showLog = showLog_;
+    context.showChallenges = showChallenges_;
+    context.showControls = showControls_;
+    context.confirmReset = confirmReset_;
+    context.editingSeed = editingSeed;
+    context.replaying = replaying_;
+    context.bindings = &keyBindings_;
+    const InputCommand command = routeKey(event, context);
+    perform(command);
+    return command.handled;
+}
+
+void FlightController::mouse(Point at, std::optional<bool> down) {
+    if (game_.phase != Phase::flight || replaying_ || hasModalOverlay() || photoMode_) return;
+    input_.pointer(at, down);
+}
+
+void FlightController::pointerLeft() {
+    input_.pointerLeft();
+}
+
+void FlightController::installChoice(int index) {
+    if (game_.phase != Phase::workshop || index < 0 ||
+        static_cast<std::size_t>(index) >= game_.choices.size()) {
+        return;
+    }
+    const std::string card = game_.choices[static_cast<std::size_t>(index)].key;
+    const std::int64_t credits = game_.campaign.credits;
+    game_.install(index);
+    // Only an install that happened goes into the recording, or the replay would part ways.
+    if (activeRecording_ && !replaying_ && game_.campaign.credits != credits) {
+        activeRecording_->noteInstall(card);
+    }
+    clearInput();
+    persist();
+    syncClock();
+    refresh(true);
+    updateGamepadMenuTimer();
+}
+
+void FlightController::resetKeyBindings() {
+    publish(rebindingAction_, std::nullopt);
+    publish(keyBindings_, KeyBindings::standard());
+    keyBindings_.save(defaults_);
+}
+
+std::optional<platform::GamepadState> FlightController::padState() const {
+    if (gamepads_ == nullptr || !boundPad_) return std::nullopt;
+    return gamepads_->state(*boundPad_);
+}
+
+void FlightController::gamepadsChanged() {
+    boundPad_ = gamepads_ != nullptr ? gamepads_->current() : std::nullopt;
+    updateGamepadMenuTimer();
+}
+
+MenuScreen FlightController::menuScreen() const {
+    MenuScreen screen;
+    screen.phase = game_.phase;
+    screen.showLog = showLog_;
+    screen.confirmReset = confirmReset_;
+    screen.showChallenges = showChallenges_;
+    screen.showControls = showControls_;
+    screen.photoMode = photoMode_;
+    screen.hasReplay = hasReplay_;
+    screen.offers = static_cast<int>(game_.choices.size());
+    return screen;
+}
+
+void FlightController::tickGamepadMenu() {
+    const double now = monotonic_.now();
+    if (!padNavTimer_.due(now)) return;
+    if (view_ == nullptr || !view_->isKeyWindow()) return;
+    const auto pad = padState();
+    if (!pad) return;
+    const GamepadMenu::Poll poll = padMenu_.poll(*pad, now);
+    if (poll.move != 0) {
+        setPadFocusIndex(movedFocus(padFocusIndex_, poll.move, focusItemCount(menuScreen())));
+    }
+    if (poll.activate) perform(activateFocus(menuScreen(), padFocusIndex_));
+    if (poll.cancel) perform(cancelCommand(menuScreen()));
+    if (poll.menu) perform(menuButtonCommand(menuScreen()));
+}
+
+void FlightController::perform(const InputCommand& command) {
+    switch (command.command) {
+        case Command::none:
+            break;
+        case Command::rebind:
+            if (rebindingAction_) {
+                KeyBindings bindings = keyBindings_;
+                bindings.rebind(*rebindingAction_, command.code);
+                publish(keyBindings_, std::move(bindings));
+                keyBindings_.save(defaults_);
+            }
+            publish(rebindingAction_, std::nullopt);
+            break;
+        case Command::endRebinding:
+            publish(rebindingAction_, std::nullopt);
+            break;
+        case Command::togglePhotoMode:
+            togglePhotoMode();
+            break;
+        case Command::closeLog:
+            closeLog();
+            break;
+        case Command::closeChallenges:
+            closeChallenges();
+            break;
+        case Command::closeControls:
+            closeControls();
+            break;
+        case Command::cancelReset:
+            cancelReset();
+            break;
+        case Command::toggleReplaySpeed:
+            setReplaySpeed(replaySpeed_ == 1 ? 2 : 1);
+            break;
+        case Command::stopReplay:
+            stopReplay();
+            break;
+        case Command::releaseKey:
+            input_.releaseKey(command.code);
+            break;
+        case Command::holdKey:
+            input_.holdKey(command.code, command.fire);
+            break;
+        case Command::toggleSound:
+            toggleSound();
+            break;
+        case Command::workshop:
+            workshop();
+            break;
+        case Command::installChoice:
+            installChoice(command.index);
+            break;
+        case Command::resume:
+            resume();
+            break;
+        case Command::pause:
+            pause();
+            break;
+        case Command::startCampaign:
+            startRun(RunMode::campaign, 1, std::nullopt);
+            break;
+        case Command::openChallenges:
+            openChallenges();
+            break;
+        case Command::startPractice:
+            startPractice(practiceSector_);
+            break;
+        case Command::openControls:
+            openControls();
+            break;
+        case Command::startReplay:
+            startReplay();
+            break;
+        case Command::requestReset:
+            requestReset();
+            break;
+        case Command::resetCampaign:
+            resetCampaign();
+            break;
+        case Command::startDaily:
+            startChallenge(RunMode::daily);
+            break;
+        case Command::startWeekly:
+            startChallenge(RunMode::weekly);
+            break;
+        case Command::startBossRush:
+            startBossRush();
+            break;
+        case Command::toggleAutofire:
+            toggleAutofire();
+            break;
+        case Command::copyPhoto:
+            copyPhotoToClipboard();
+            break;
+    }
 }
 
 // ---- Set by the views -----------------------------------------------------------------------

@@ -27,6 +27,15 @@
 #include "interface/EscalationEffects.h"
 #include "interface/FlightPorts.h"
 #include "interface/FlightReadout.h"
+#include "interface/FrameInput.h"
+#include "interface/FrameLoop.h"
+#include "interface/FrameTiming.h"
+#include "interface/GamepadMenu.h"
+#include "interface/InputCommand.h"
+#include "interface/RepeatingTimer.h"
+#include "platform/system/FramePacer.h"
+#include "platform/system/Gamepad.h"
+#include "platform/system/InputEvent.h"
 
 namespace skerryvale {
 
@@ -47,9 +56,15 @@ struct FlightServices {
     platform::SaveDialog& saveDialog;
     platform::ReduceMotion& reduceMotion;
     PhotoFiles& photos;
+    // The gamepads (none: keyboard and pointer only), the clock that times the frame's own work
+    // and the menu poll (none: the system's), and whether the frame statistics line is written
+    // (SKERRYVALE_FRAME_TIMING=1).
+    const platform::Gamepads* gamepads = nullptr;
+    platform::MonotonicClock* monotonic = nullptr;
+    bool frameTiming = false;
 };
 
-class FlightController {
+class FlightController : private FrameHost {
 public:
     static constexpr std::string_view kNoGraphicsMessage =
         "Skerryvale needs OpenGL 4.5 graphics support.";
@@ -64,7 +79,7 @@ public:
     // Loads every stored setting, the saved campaign and the last replay, and publishes the
     // first snapshot. Never fails: unreadable values give their defaults and are kept aside.
     explicit FlightController(FlightServices services);
-    ~FlightController();
+    ~FlightController() override;
     FlightController(const FlightController&) = delete;
     FlightController& operator=(const FlightController&) = delete;
 
@@ -109,7 +124,7 @@ public:
     // A run from a seed the player typed or pasted.
     void startCustomSeed(std::uint32_t seed);
     void startReplay();
-    void stopReplay();
+    void stopReplay() override;
     void finalizeRecordingIfNeeded();
     void recordLeaderboardIfNeeded();
     void resetCampaign();
@@ -118,9 +133,9 @@ public:
     // every 3 s or when the frame changed the phase, and the work a phase change brings.
     // `enteredLost` says the run was lost in this frame, also when it went on into the
     // workshop at once (a death with credits to spend): its result is recorded either way.
-    void finishFrame(double dt, Phase startPhase, bool enteredLost);
+    void finishFrame(double dt, Phase startPhase, bool enteredLost) override;
     // Appends a frame's input to the live run's recording, in flight, while it has room.
-    void recordFrame(double dt, const Control& control);
+    void recordFrame(double dt, const Control& control) override;
 
     // ---- Photos -----------------------------------------------------------------------------
     void copyPhotoToClipboard();
@@ -128,11 +143,35 @@ public:
 
     // ---- Snapshot and effects ---------------------------------------------------------------
     void refresh(bool syncEffects);
-    void updateEscalation(double dt);
+    void updateEscalation(double dt) override;
+
+    // ---- Frame ------------------------------------------------------------------------------
+    // One display frame aimed at `targetTime` (seconds of the monotonic clock). Returns the
+    // frame to present when one was drawn; after the swap, hand it to framePresented().
+    std::optional<FrameReport> draw(double targetTime);
+    void framePresented(const FrameReport& report, double presentedTime);
+    // The display's refresh rate (frames a second) for the frame statistics.
+    void setRefreshRate(int rate) { refreshRate_ = rate > 0 ? rate : 60; }
 
     // ---- Input ------------------------------------------------------------------------------
+    // A key event of the game window; true when the game took it. `editingSeed`: the
+    // challenges overlay's seed field has the keyboard.
+    bool key(const platform::KeyEvent& event, bool editingSeed = false);
+    // The pointer over the flight view in playfield units: a press (true), a release (false)
+    // or a move (none); and the pointer leaving the view.
+    void mouse(Point at, std::optional<bool> down);
+    void pointerLeft();
+    // Installs the workshop offer at `index` (0 ... 2).
+    void installChoice(int index);
+    void resetKeyBindings();
     // Forgets every held key, button and pointer, and makes fire wait for a new press.
     void clearInput();
+    // The gamepads changed (connected, disconnected, used): binds the current one.
+    void gamepadsChanged();
+    // Called on every pass of the main loop: runs the gamepad's menu poll when it is due.
+    void tickGamepadMenu();
+    std::optional<int> boundGamepad() const { return boundPad_; }
+    bool gamepadMenuPolling() const { return padNavTimer_.running(); }
 
     // ---- Published state --------------------------------------------------------------------
     const Readout& hud() const { return hud_; }
@@ -151,8 +190,8 @@ public:
     const KeyBindings& keyBindings() const { return keyBindings_; }
     std::optional<GameAction> rebindingAction() const { return rebindingAction_; }
     bool autofire() const { return autofire_; }
-    bool replaying() const { return replaying_; }
-    int replaySpeed() const { return replaySpeed_; }
+    bool replaying() const override { return replaying_; }
+    int replaySpeed() const override { return replaySpeed_; }
     bool hasReplay() const { return hasReplay_; }
 
     // What the views set directly.
@@ -163,7 +202,7 @@ public:
 
     // ---- Plain state ------------------------------------------------------------------------
     const LeaderboardStore& leaderboard() const { return leaderboard_; }
-    Combat& game() { return game_; }
+    Combat& game() override { return game_; }
     const Combat& game() const { return game_; }
     const Campaign& stored() const { return stored_; }
     FlightScene* arena() { return arena_.get(); }
@@ -172,7 +211,7 @@ public:
     bool checkpointExists() const { return checkpointExists_; }
     std::int64_t lastSave() const { return lastSave_; }
     bool resumeAfterOverlay() const { return resumeAfterOverlay_; }
-    double lastTime() const { return lastTime_; }
+    double lastTime() const override { return lastTime_; }
     double saveTime() const { return saveTime_; }
     const std::optional<FlightReplay>& activeRecording() const { return activeRecording_; }
     const std::optional<FlightReplay>& lastReplay() const { return lastReplay_; }
@@ -180,6 +219,20 @@ public:
     std::size_t playbackIndex() const { return playbackIndex_; }
 
 private:
+    // The frame loop's view of the controller.
+    FlightScene* scene() override { return arena_.get(); }
+    FlightSound& sound() override { return sound_; }
+    void setLastTime(double seconds) override { lastTime_ = seconds; }
+    bool renderOnly() const override;
+    const FlightReplay* playback() const override;
+    std::size_t& playbackCursor() override { return playbackIndex_; }
+    Control controls(double dt) override;
+    int refreshRate() const override { return refreshRate_; }
+
+    std::optional<platform::GamepadState> padState() const;
+    MenuScreen menuScreen() const;
+    void perform(const InputCommand& command);
+
     template <typename T, typename V>
     void publish(T& field, V&& value) {
         field = std::forward<V>(value);
@@ -231,16 +284,12 @@ private:
     FlightSurface* view_ = nullptr;
     std::unique_ptr<FlightScene> arena_;
     bool sceneRequested_ = false;
-    std::set<KeyCode> keys_;
-    bool mouseHeld_ = false;
-    bool queued_ = false;
-    std::optional<Point> target_;
+    FrameInput input_;
     double lastTime_ = 0;
     double hudTime_ = 0;
     double saveTime_ = 0;
     std::int64_t lastSave_ = -1;
     HUDEscalation escalation_;
-    bool padHeld_ = false;
     std::int64_t best_ = 0;
     bool checkpointExists_ = false;
     bool resumeAfterOverlay_ = false;
@@ -248,6 +297,16 @@ private:
     std::optional<FlightReplay> playbackReplay_;
     std::size_t playbackIndex_ = 0;
     std::optional<FlightReplay> lastReplay_;
+
+    const platform::Gamepads* gamepads_;
+    std::optional<int> boundPad_;
+    GamepadMenu padMenu_;
+    platform::SystemMonotonicClock systemClock_;
+    platform::MonotonicClock& monotonic_;
+    RepeatingTimer padNavTimer_{GamepadMenu::kInterval};
+    FrameTiming timing_;
+    FrameLoop loop_;
+    int refreshRate_ = 60;
 
     // Held weakly by every callback that outlives its call.
     std::shared_ptr<FlightController*> alive_;
