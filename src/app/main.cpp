@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -18,6 +20,8 @@
 #include "audio/FlightAudio.h"
 #include "interface/FlightAudioPort.h"
 #include "interface/FlightController.h"
+#include "interface/FrameInput.h"
+#include "interface/FrameTiming.h"
 #include "interface/StoredFiles.h"
 #include "platform/audio/SdlAudioOutput.h"
 #include "platform/system/DesktopReduceMotion.h"
@@ -69,17 +73,20 @@ public:
           audio_(output_, hostClock_),
           sound_(audio_),
           controller_(FlightServices{*settings_, wallClock_, identifiers_, sound_, replays_,
-                                     clipboard_, saveDialog_, reduceMotion_, photos_}),
+                                     clipboard_, saveDialog_, reduceMotion_, photos_,
+                                     &gamepads_, &monotonic_, frameTimingWanted()}),
           surface_(window),
           pump_(&window, &gamepads_),
           pacer_(monotonic_, window.refreshInterval()) {
+        const double interval = window.refreshInterval();
+        controller_.setRefreshRate(interval > 0 ? static_cast<int>(std::lround(1.0 / interval)) : 60);
         controller_.attach(surface_, builder_);
+        controller_.gamepadsChanged();
     }
 
     ~Game() { controller_.detach(); }
 
     int run() {
-        double lastSave = monotonic_.now();
         while (!quit_) {
             events_.clear();
             pump_.poll(events_);
@@ -88,18 +95,18 @@ public:
             builder_.pump();
             clipboard_.pump();
             saveDialog_.pump();
+            controller_.tickGamepadMenu();
 
-            const double now = monotonic_.now();
-            if (now - lastSave >= FlightController::kSaveInterval) {
-                controller_.persist();
-                lastSave = now;
-            }
             if (surface_.wantsFrame()) {
-                pacer_.beginFrame();
-                scene_.submit();
-                window_.swap();
-                pacer_.framePresented();
                 surface_.frameDrawn();
+                const double target = pacer_.beginFrame();
+                if (const auto report = controller_.draw(target)) {
+                    window_.swap();
+                    pacer_.framePresented();
+                    controller_.framePresented(*report, monotonic_.now());
+                } else {
+                    pacer_.framePresented();
+                }
             } else {
                 SDL_Delay(10);
             }
@@ -118,32 +125,45 @@ private:
                     key(value);
                 } else if constexpr (std::is_same_v<T, platform::WindowEvent>) {
                     windowEvent(value);
+                } else if constexpr (std::is_same_v<T, platform::PointerEvent>) {
+                    pointer(value);
+                } else if constexpr (std::is_same_v<T, platform::GamepadEvent>) {
+                    controller_.gamepadsChanged();
                 }
             },
             event);
     }
 
+    static bool frameTimingWanted() {
+        return FrameTiming::enabledBy(std::getenv(std::string(FrameTiming::kVariable).c_str()));
+    }
+
     void key(const platform::KeyEvent& key) {
-        if (!key.down) return;
-        if (key.scancode == SDL_SCANCODE_Q && commandHeld(key.modifiers)) {
+        if (key.down && key.scancode == SDL_SCANCODE_Q && commandHeld(key.modifiers)) {
             quit_ = true;
             return;
         }
-        if (key.repeat) return;
-        if (key.scancode == SDL_SCANCODE_F11) {
+        if (key.down && !key.repeat && key.scancode == SDL_SCANCODE_F11) {
             window_.toggleFullScreen();
             return;
         }
-        const Phase phase = controller_.game().phase;
-        const bool enter =
-            key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
-        if (enter && !commandHeld(key.modifiers) && !controller_.hasModalOverlay()) {
-            if (phase == Phase::hangar || phase == Phase::lost) {
-                controller_.startRun(RunMode::campaign, 1, std::nullopt);
-            } else if (phase == Phase::paused) {
-                controller_.resume();
-            }
+        controller_.key(key, false);
+    }
+
+    void pointer(const platform::PointerEvent& event) {
+        using Kind = platform::PointerEvent::Kind;
+        if (event.kind == Kind::left) {
+            controller_.pointerLeft();
+            return;
         }
+        const platform::PixelSize size = window_.pointSize();
+        const auto at = playfieldPoint(event.x, event.y, size.width, size.height);
+        if (!at) return;
+        std::optional<bool> down;
+        if (event.kind == Kind::pressed && event.button == 1) down = true;
+        if (event.kind == Kind::released && event.button == 1) down = false;
+        if ((event.kind == Kind::pressed || event.kind == Kind::released) && !down) return;
+        controller_.mouse(*at, down);
     }
 
     void windowEvent(const platform::WindowEvent& event) {
@@ -172,6 +192,8 @@ private:
     platform::DesktopReduceMotion reduceMotion_;
     FileReplayArchive replays_;
     AtomicPhotoFiles photos_;
+    platform::SdlGamepads gamepads_;
+    platform::SystemMonotonicClock monotonic_;
     platform::MonotonicHostClock hostClock_;
     platform::SdlAudioOutput output_;
     audio::FlightAudio audio_;
@@ -179,10 +201,7 @@ private:
     FlightController controller_;
     WindowSurface surface_;
     ClearedSceneBuilder builder_;
-    ClearedScene scene_;
-    platform::SdlGamepads gamepads_;
     platform::EventPump pump_;
-    platform::SystemMonotonicClock monotonic_;
     platform::FramePacer pacer_;
     std::vector<platform::InputEvent> events_;
     bool quit_ = false;
