@@ -41,7 +41,9 @@ TEST(HeadlessReplay, ARecordedRunPlaysBackFromItsFileToTheSameDigest) {
         ASSERT_TRUE(live.recording());
         EXPECT_EQ(recorded.creditsSpent > 0, c.shops) << c.name;
         EXPECT_EQ(live.recording()->interludes.empty(), !c.shops) << c.name;
-        if (c.mode == RunMode::practice) EXPECT_EQ(recorded.frames, 18000) << c.name;
+        if (c.mode == RunMode::practice) {
+            EXPECT_EQ(recorded.frames, 18000) << c.name;
+        }
 
         const auto file = tmp.path() / "Skerryvale" / "last-replay.json";
         ASSERT_TRUE(platform::saveReplayFile(file, *live.recording())) << c.name;
