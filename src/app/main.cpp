@@ -60,6 +60,21 @@ std::unique_ptr<SettingsStore> openSettings(const platform::Environment& environ
     return std::make_unique<platform::MemorySettingsStore>();
 }
 
+// Rebuilds the sound when the output it plays on goes away, or when one appears while none is
+// open: the mixer starts again at the new device's rate with the music's current state.
+class AudioDeviceWatcher final : public platform::RawEventWatcher {
+public:
+    AudioDeviceWatcher(const platform::SdlAudioOutput& output, audio::FlightAudio& audio)
+        : output_(output), audio_(audio) {}
+    void watch(const SDL_Event& event) override {
+        if (output_.changesOutput(event)) audio_.handleConfigurationChange();
+    }
+
+private:
+    const platform::SdlAudioOutput& output_;
+    audio::FlightAudio& audio_;
+};
+
 class Game {
 public:
     explicit Game(platform::GameWindow& window)
@@ -76,7 +91,8 @@ public:
                                      clipboard_, saveDialog_, reduceMotion_, photos_,
                                      &gamepads_, &monotonic_, frameTimingWanted()}),
           surface_(window),
-          pump_(&window, &gamepads_),
+          audioWatcher_(output_, audio_),
+          pump_(&window, &gamepads_, &audioWatcher_),
           pacer_(monotonic_, window.refreshInterval()) {
         const double interval = window.refreshInterval();
         controller_.setRefreshRate(interval > 0 ? static_cast<int>(std::lround(1.0 / interval)) : 60);
@@ -201,6 +217,7 @@ private:
     FlightController controller_;
     WindowSurface surface_;
     ClearedSceneBuilder builder_;
+    AudioDeviceWatcher audioWatcher_;
     platform::EventPump pump_;
     platform::FramePacer pacer_;
     std::vector<platform::InputEvent> events_;

@@ -87,14 +87,15 @@ std::optional<InputEvent> translateEvent(const SDL_Event& event, std::uint32_t w
     }
 }
 
-EventPump::EventPump(GameWindow* window, SdlGamepads* gamepads)
-    : window_(window), gamepads_(gamepads) {}
+EventPump::EventPump(GameWindow* window, SdlGamepads* gamepads, RawEventWatcher* watcher)
+    : window_(window), gamepads_(gamepads), watcher_(watcher) {}
 
 void EventPump::poll(std::vector<InputEvent>& events) {
     events.clear();
     const std::uint32_t windowId = window_ != nullptr ? window_->id() : 0;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        if (watcher_ != nullptr) watcher_->watch(event);
         if (gamepads_ != nullptr) {
             if (const auto pad = gamepads_->handle(event)) {
                 events.emplace_back(*pad);

@@ -22,10 +22,18 @@ std::optional<InputEvent> translateEvent(const SDL_Event& event, std::uint32_t w
 // The game's modifier bits for SDL's.
 std::uint32_t modifiersOf(std::uint16_t sdlModifiers);
 
+// Sees every SDL event before it is translated: for a service that follows events of its own,
+// such as the sound device noticing an output come or go.
+class RawEventWatcher {
+public:
+    virtual ~RawEventWatcher() = default;
+    virtual void watch(const SDL_Event& event) = 0;
+};
+
 class EventPump {
 public:
-    // Either may be null. The window keeps its 16:9 shape from the size events.
-    EventPump(GameWindow* window, SdlGamepads* gamepads);
+    // Any may be null. The window keeps its 16:9 shape from the size events.
+    EventPump(GameWindow* window, SdlGamepads* gamepads, RawEventWatcher* watcher = nullptr);
 
     // Replaces `events` with everything that happened since the last call. `events` keeps its
     // capacity, so a steady frame allocates nothing.
@@ -34,6 +42,7 @@ public:
 private:
     GameWindow* window_;
     SdlGamepads* gamepads_;
+    RawEventWatcher* watcher_;
 };
 
 }  // namespace skerryvale::platform

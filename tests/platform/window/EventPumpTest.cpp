@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/window/EventPump.h"
 
@@ -146,6 +147,40 @@ TEST(EventPump, TextPointerAndWindowEvents) {
     for (const Row& row : rows) {
         EXPECT_EQ(describe(translateEvent(row.event, kWindow)), row.expected);
     }
+}
+
+// The sound device follows outputs coming and going through the pump's watcher: it must see
+// every event, also those the pump itself has no game event for, in the order they came.
+TEST(EventPump, TheWatcherSeesEveryEventFirstInOrder) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    struct Recorder final : RawEventWatcher {
+        std::vector<Uint32> types;
+        void watch(const SDL_Event& event) override { types.push_back(event.type); }
+    } recorder;
+    EventPump pump(nullptr, nullptr, &recorder);
+    std::vector<InputEvent> drained;
+    pump.poll(drained);  // whatever SDL queued on start-up
+    recorder.types.clear();
+
+    SDL_Event added{};
+    added.type = SDL_AUDIODEVICEADDED;
+    added.adevice.which = 0;
+    SDL_Event key = keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, 0, 0, 0);
+    SDL_Event removed{};
+    removed.type = SDL_AUDIODEVICEREMOVED;
+    removed.adevice.which = 3;
+    ASSERT_EQ(SDL_PushEvent(&added), 1);
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    ASSERT_EQ(SDL_PushEvent(&removed), 1);
+
+    std::vector<InputEvent> events;
+    pump.poll(events);
+    EXPECT_EQ(recorder.types,
+              (std::vector<Uint32>{SDL_AUDIODEVICEADDED, SDL_KEYDOWN, SDL_AUDIODEVICEREMOVED}));
+    // The key still reaches the game; the device events are the watcher's alone.
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<KeyEvent>(events[0]));
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 }  // namespace
