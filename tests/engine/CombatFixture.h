@@ -66,6 +66,18 @@ struct Flight {
         return combat.enemies.back();
     }
 
+    // A round already in flight: `kind` at p moving at `velocity`.
+    Shot& shoot(Round kind, Point p, Point velocity, double damage = 0, double life = 3) {
+        Shot s;
+        s.kind = kind;
+        s.damage = damage;
+        s.p = p;
+        s.velocity = velocity;
+        s.life = life;
+        combat.shots.push_back(s);
+        return combat.shots.back();
+    }
+
     bool cued(std::string_view name) const {
         for (const SoundCue& c : combat.soundCues) {
             if (c.name == name) return true;

@@ -276,12 +276,7 @@ TEST(Weapons, MissilesHomeOnlyOnTheField) {
         Flight f;
         Combat& c = f.fly(2);
         if (r.enemy) f.add(Hull::manta, *r.enemy, 5);
-        Shot s;
-        s.kind = Round::missile;
-        s.p = {400, 450};
-        s.velocity = {310, 0};
-        s.life = 3;
-        c.shots.push_back(s);
+        f.shoot(Round::missile, {400, 450}, {310, 0});
         c.updateShots(0.01);
         ASSERT_EQ(c.shots.size(), 1u);
         EXPECT_EQ(c.shots[0].velocity.y < 0, r.turns);
@@ -309,12 +304,7 @@ TEST(Weapons, MissilesHomeOnTheNearestThenTheEarlierHull) {
         Flight f;
         Combat& c = f.fly(2);
         for (Point p : r.enemies) f.add(Hull::manta, p, 5);
-        Shot s;
-        s.kind = Round::missile;
-        s.p = {400, 450};
-        s.velocity = {310, 0};
-        s.life = 3;
-        c.shots.push_back(s);
+        f.shoot(Round::missile, {400, 450}, {310, 0});
         c.updateShots(0.01);
         ASSERT_EQ(c.shots.size(), 1u);
         EXPECT_EQ(c.shots[0].velocity.y > 0, r.turnsDown);
@@ -328,13 +318,7 @@ TEST(Weapons, RoundsStrikeSweptAndSplash) {
         Combat& c = f.fly(2);
         f.add(Hull::manta, {510, 450}, 5);
         f.add(Hull::manta, {530, 450}, 5);
-        Shot s;
-        s.kind = Round::cannon;
-        s.damage = 2;
-        s.p = {500, 450};
-        s.velocity = {740, 0};
-        s.life = 3;
-        c.shots.push_back(s);
+        f.shoot(Round::cannon, {500, 450}, {740, 0}, 2);
         c.updateShots(0.01);
         EXPECT_TRUE(c.shots.empty());
         EXPECT_EQ(c.enemies[0].hp, 3);
@@ -347,13 +331,7 @@ TEST(Weapons, RoundsStrikeSweptAndSplash) {
         Combat& c = f.fly(2, build({{"laser", 2}}));
         f.add(Hull::manta, {560, 470}, 5, 10);
         f.add(Hull::manta, {520, 430}, 5, 10);
-        Shot s;
-        s.kind = Round::laser;
-        s.damage = 1;
-        s.p = {400, 450};
-        s.velocity = {11500, 0};
-        s.life = 3;
-        c.shots.push_back(s);
+        f.shoot(Round::laser, {400, 450}, {11500, 0}, 1);
         c.updateShots(0.02);
         // Both ships sit 20 off the path, outside the contact radius 10 + 1.5 + 0.275 x 2.
         EXPECT_EQ(c.enemies[0].hp, 5);
@@ -374,13 +352,7 @@ TEST(Weapons, RoundsStrikeSweptAndSplash) {
         // The first ship is struck where the warhead starts (it starts inside the hull).
         f.add(Hull::manta, {590 + 22 + 38 - 1, 450}, 5);  // within 22 + 38 of the impact
         f.add(Hull::manta, {590, 450 + 22 + 38 + 1}, 5);  // just outside
-        Shot s;
-        s.kind = Round::missile;
-        s.damage = 2;
-        s.p = {590, 450};
-        s.velocity = {310, 0};
-        s.life = 3;
-        c.shots.push_back(s);
+        f.shoot(Round::missile, {590, 450}, {310, 0}, 2);
         c.updateShots(0.01);
         EXPECT_EQ(c.enemies[0].hp, 3);
         EXPECT_DOUBLE_EQ(c.enemies[1].hp, 5 - 2 * 0.4);
@@ -413,16 +385,10 @@ TEST(Weapons, PlasmaDirectHitsAndProximityFuse) {
         f.add(Hull::manta, r.enemy, 100);
         // Behind the bomb, so never the one struck, but inside a nova at the bomb (22 + 42).
         f.add(Hull::manta, {280, 490}, 100);
-        Shot s;
+        Shot& s = f.shoot(Round::plasma, {300, 450}, {170, 0}, 3, 5);
         s.id = 7;
-        s.kind = Round::plasma;
-        s.damage = 3;
-        s.p = {300, 450};
         s.startX = r.startX;
         s.age = r.age;
-        s.velocity = {170, 0};
-        s.life = 5;
-        c.shots.push_back(s);
         c.updateShots(0.01);
         EXPECT_EQ(c.shots.empty(), r.detonates);
         EXPECT_EQ(c.enemies[0].hp, r.detonates ? 97 : 100);
@@ -456,13 +422,7 @@ TEST(Weapons, HostileRoundsAndTheFieldEdge) {
         Combat& c = f.fly(2);
         c.shields = 10;
         c.immunity = r.immunity;
-        Shot s;
-        s.kind = Round::hostile;
-        s.damage = 2.2;  // ceil: 3 charges
-        s.p = r.p;
-        s.velocity = r.velocity;
-        s.life = 5;
-        c.shots.push_back(s);
+        f.shoot(Round::hostile, r.p, r.velocity, 2.2, 5);  // 2.2 damage: ceil, 3 charges
         c.updateShots(0.01);
         EXPECT_EQ(c.shots.empty(), r.expired);
         EXPECT_EQ(c.shields, r.shields);
@@ -471,13 +431,7 @@ TEST(Weapons, HostileRoundsAndTheFieldEdge) {
     Flight f;
     Combat& c = f.fly(2);
     f.add(Hull::manta, {500, 450}, 5);
-    Shot s;
-    s.kind = Round::cannon;
-    s.damage = 2;
-    s.p = {495, 450};
-    s.velocity = {740, 0};
-    s.life = 0.005;
-    c.shots.push_back(s);
+    f.shoot(Round::cannon, {495, 450}, {740, 0}, 2, 0.005);
     c.updateShots(0.01);
     EXPECT_TRUE(c.shots.empty());
     EXPECT_EQ(c.enemies[0].hp, 5);
