@@ -96,7 +96,9 @@ std::size_t Combat::liveRounds(bool hostile) const {
 
 const Combat::BuildStats& Combat::buildStats() {
     const Loadout& build = campaign.build;
-    if (buildStats_.taken && buildStats_.levels == build.levels) return buildStats_;
+    if (statsPinned_ || (buildStats_.taken && buildStats_.levels == build.levels)) {
+        return buildStats_;
+    }
     BuildStats& b = buildStats_;
     b.levels = build.levels;
     b.taken = true;

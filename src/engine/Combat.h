@@ -17,6 +17,7 @@
 #include "engine/Loadout.h"
 #include "engine/Point.h"
 #include "engine/RamWarning.h"
+#include "engine/RepeatCache.h"
 #include "engine/RunMode.h"
 #include "engine/Weapon.h"
 
@@ -200,6 +201,9 @@ private:
     };
     const BuildStats& buildStats();
     BuildStats buildStats_;
+    // Set while a step runs: nothing in a step changes the build, so its figures are checked
+    // against the levels once, at the start, and trusted until the step returns.
+    bool statsPinned_ = false;
 
     // Hulls a player round may strike in this sub-step, sorted by x; rebuilt by every
     // updateShots in storage reserved at construction.
@@ -212,6 +216,10 @@ private:
     std::vector<StrikeCandidate> strikeCandidates_;
     // Hulls a missile may home on in this sub-step, in list order.
     std::vector<StrikeCandidate> homingCandidates_;
+    // The last sines and easing factor asked for by the ships' flight (see RepeatCache).
+    RepeatCache weaveSine_;
+    RepeatCache driftSine_;
+    RepeatCache evadeEase_;
 };
 
 }  // namespace skerryvale

@@ -12,6 +12,12 @@ namespace skerryvale {
 
 void Combat::step(double dt, const Control& input) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
+    buildStats();
+    statsPinned_ = true;
+    struct Unpin {
+        bool& pinned;
+        ~Unpin() { pinned = false; }
+    } const unpin{statsPinned_};
 
     // 1. Clocks.
     elapsed += dt;

@@ -151,12 +151,16 @@ void Combat::fly(Enemy& e, double dt) {
                     e.evadeTarget = 0;
                 }
             }
-            e.evade += (1 - std::exp(-3.6 * dt)) * (e.evadeTarget - e.evade);
+            const double ease = evadeEase_(-3.6 * dt, [](double v) { return std::exp(v); });
+            e.evade += (1 - ease) * (e.evadeTarget - e.evade);
         }
     }
 
-    double y = e.evade + e.lane + amplitude * std::sin(f * e.age + e.offset) * (1 + 0.35 * e.evasion) +
-               std::sin(0.55 * e.age) * (e.formation == 2 ? 55 : 25);
+    const auto sine = [](double v) { return std::sin(v); };
+    const double weave = weaveSine_(f * e.age + e.offset, sine);
+    const double drift = driftSine_(0.55 * e.age, sine);
+    double y = e.evade + e.lane + amplitude * weave * (1 + 0.35 * e.evasion) +
+               drift * (e.formation == 2 ? 55 : 25);
     y = e.elite ? std::clamp(y, 150.0, 640.0) : std::clamp(y, 70.0, 795.0);
 
     if (e.chargeTime >= 0) {
@@ -295,10 +299,11 @@ void Combat::updateBoss(Enemy& e, double dt) {
                 s.damage = damage;
                 s.startX = origin.x;
                 s.owner = 0;
-                s.driftY = speed * std::sin(theta);
+                const double sine = std::sin(theta);
+                s.driftY = speed * sine;
                 s.life = 7;
                 s.p = origin;
-                s.velocity = {speed * std::cos(theta), speed * std::sin(theta)};
+                s.velocity = {speed * std::cos(theta), speed * sine};
                 shots.push_back(s);
             }
             break;
@@ -339,10 +344,11 @@ void Combat::aimed(const Enemy& e, std::int64_t count, double spread, double spe
         s.damage = damage;
         s.startX = origin.x;
         s.owner = 0;
-        s.driftY = v * std::sin(theta);
+        const double sine = std::sin(theta);
+        s.driftY = v * sine;
         s.life = 7;
         s.p = origin;
-        s.velocity = {v * std::cos(theta), v * std::sin(theta)};
+        s.velocity = {v * std::cos(theta), v * sine};
         shots.push_back(s);
     }
 }

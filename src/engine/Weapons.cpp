@@ -154,8 +154,9 @@ void Combat::discharge(Weapon weapon, Point muzzle, std::int64_t owner) {
             const double a =
                 0.085 * c / (1 + 0.12 * stats.alignment);
             s.kind = Round::cannon;
-            s.velocity = {speed * std::cos(a), speed * std::sin(a)};
-            s.driftY = speed * std::sin(a);
+            const double sine = std::sin(a);
+            s.velocity = {speed * std::cos(a), speed * sine};
+            s.driftY = speed * sine;
             s.life = 3.2;
             break;
         }
@@ -218,8 +219,13 @@ void Combat::updateShots(double dt) {
     const auto byX = [](const StrikeCandidate& a, const StrikeCandidate& b) {
         return a.x < b.x || (a.x == b.x && a.index < b.index);
     };
-    std::sort(strikeCandidates_.begin(), strikeCandidates_.end(), byX);
-    std::sort(homingCandidates_.begin(), homingCandidates_.end(), byX);
+    // Ships enter from the right in list order and mostly keep it while they fly, so the lists
+    // are usually in order already; the sort (whose order is unique) is then not needed.
+    for (auto* list : {&strikeCandidates_, &homingCandidates_}) {
+        if (!std::is_sorted(list->begin(), list->end(), byX)) {
+            std::sort(list->begin(), list->end(), byX);
+        }
+    }
 
     for (std::size_t index = 0; index < shots.size(); ++index) {
         if (shots[index].expired) continue;
@@ -306,15 +312,17 @@ void Combat::updateShots(double dt) {
                 strikeCandidates_.begin(), strikeCandidates_.end(), minX - window,
                 [](const StrikeCandidate& k, double x) { return k.x < x; });
             for (; it != strikeCandidates_.end() && it->x <= maxX + window; ++it) {
+                // The candidate's copy of the position and radius first; the hull itself only
+                // for what passes.
+                const double reach = it->radius + reachExtra;
+                if (it->x < minX - reach || it->x > maxX + reach || it->y < minY - reach ||
+                    it->y > maxY + reach) {
+                    continue;
+                }
+                if (s.kind == Round::plasma && it->x < from.x) continue;
                 const std::size_t j = it->index;
                 const Enemy& e = enemies[j];
                 if (e.hp <= 0) continue;
-                if (s.kind == Round::plasma && e.p.x < from.x) continue;
-                const double reach = e.radius + reachExtra;
-                if (e.p.x < minX - reach || e.p.x > maxX + reach || e.p.y < minY - reach ||
-                    e.p.y > maxY + reach) {
-                    continue;
-                }
                 std::optional<double> time = sweep(from, to, e.p, e.radius + extra);
                 if (s.kind == Round::plasma) {
                     // Proximity fuse: armed after 0.22 s of flight and 28 units of travel.
