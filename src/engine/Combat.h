@@ -214,8 +214,23 @@ private:
         std::size_t index;
     };
     std::vector<StrikeCandidate> strikeCandidates_;
-    // Hulls a missile may home on in this sub-step, in list order.
+    // Hulls a missile may home on in this sub-step, sorted by x likewise.
     std::vector<StrikeCandidate> homingCandidates_;
+    double strikeRadius_ = 0;  // the widest strike candidate
+
+    // Parts of the round update: the first hull a player round strikes on its way, a missile
+    // turning toward the nearest hull, and what a round that strikes does there.
+    struct RoundFigures;
+    // (A plain pair, returned in registers; kNoTarget when nothing is struck.)
+    static constexpr std::size_t kNoTarget = static_cast<std::size_t>(-1);
+    struct Strike {
+        std::size_t target;
+        double time;  // fraction of the sub-step's path
+    };
+    Strike firstStrike(const Shot& shot, Point from, Point to, double dt,
+                                      const RoundFigures& figures) const;
+    void steerMissile(Shot& shot, double dt, double guidance) const;
+    void strike(const Shot& shot, std::size_t target, Point impact, const RoundFigures& figures);
     // The last sines and easing factor asked for by the ships' flight (see RepeatCache).
     RepeatCache weaveSine_;
     RepeatCache driftSine_;

@@ -194,19 +194,147 @@ void Combat::discharge(Weapon weapon, Point muzzle, std::int64_t owner) {
     }
 }
 
+// The figures of the build a round update reads.
+struct Combat::RoundFigures {
+    double laser = 0;
+    double plasma = 0;
+    double area = 0;
+    double guidance = 0;
+    double blast = 0;
+};
+
+// The first hull a player round moving from..to in this sub-step strikes: the smallest time,
+// the earlier hull in the list on equal times.
+Combat::Strike Combat::firstStrike(const Shot& s, Point from, Point to, double dt,
+                                   const RoundFigures& f) const {
+    double extra = 0;
+    if (s.kind == Round::laser) extra = 1.5 + 0.275 * f.laser;
+    if (s.kind == Round::plasma) extra = 8 + 0.15 * f.plasma;
+    Strike first{kNoTarget, 0};
+    // The widest circle a hull can be struck in beyond its radius (the plasma fuse's): only
+    // hulls whose x lies within it of the path need the exact tests.
+    const double fuseExtra = 28 + 0.5 * f.plasma + 0.8 * f.area;
+    const double reachExtra = s.kind == Round::plasma ? std::max(extra, fuseExtra) : extra;
+    const double minX = std::min(from.x, to.x);
+    const double maxX = std::max(from.x, to.x);
+    const double minY = std::min(from.y, to.y);
+    const double maxY = std::max(from.y, to.y);
+    const double window = strikeRadius_ + reachExtra;
+    // Most rounds are still on their way to the hulls: none lies within reach in x.
+    if (strikeCandidates_.empty() || maxX + window < strikeCandidates_.front().x ||
+        minX - window > strikeCandidates_.back().x) {
+        return first;
+    }
+    auto it = std::lower_bound(strikeCandidates_.begin(), strikeCandidates_.end(), minX - window,
+                               [](const StrikeCandidate& k, double x) { return k.x < x; });
+    for (; it != strikeCandidates_.end() && it->x <= maxX + window; ++it) {
+        // The candidate's copy of the position and radius first; the hull itself only for what
+        // passes.
+        const double reach = it->radius + reachExtra;
+        if (it->x < minX - reach || it->x > maxX + reach || it->y < minY - reach ||
+            it->y > maxY + reach) {
+            continue;
+        }
+        if (s.kind == Round::plasma && it->x < from.x) continue;
+        const std::size_t j = it->index;
+        const Enemy& e = enemies[j];
+        if (e.hp <= 0) continue;
+        std::optional<double> time = sweep(from, to, e.p, e.radius + extra);
+        if (s.kind == Round::plasma) {
+            // Proximity fuse: armed after 0.22 s of flight and 28 units of travel.
+            const double armed =
+                std::max({0.0, (0.22 - s.age) / dt,
+                          (s.startX + 28 - from.x) / std::max(to.x - from.x, 0.001)});
+            const Point arming = from + (to - from) * armed;
+            if (armed <= 1 && e.p.x >= arming.x) {
+                const double fuseRadius = e.radius + 28 + 0.5 * f.plasma + 0.8 * f.area;
+                if (const auto c = sweep(arming, to, e.p, fuseRadius)) {
+                    const double fuse = armed + (1 - armed) * *c;
+                    if (fuse < time.value_or(1.0)) time = fuse;
+                }
+            }
+        }
+        if (time && (first.target == kNoTarget || *time < first.time ||
+                     (*time == first.time && j < first.target))) {
+            first = Strike{j, *time};
+        }
+    }
+    return first;
+}
+
+void Combat::steerMissile(Shot& s, double dt, double guidance) const {
+    // The nearest living hull, the earlier one on equal distance: searched outwards from the
+    // missile's x through the list sorted by x, stopping where x alone is too far.
+    const Enemy* target = nullptr;
+    std::size_t targetIndex = 0;
+    double best = 0;
+    const auto consider = [&](const StrikeCandidate& k) {
+        const double d = squaredDistance({k.x, k.y}, s.p);
+        if ((!target || d < best || (d == best && k.index < targetIndex)) &&
+            enemies[k.index].hp > 0) {
+            target = &enemies[k.index];
+            targetIndex = k.index;
+            best = d;
+        }
+    };
+    const auto middle =
+        std::lower_bound(homingCandidates_.begin(), homingCandidates_.end(), s.p.x,
+                         [](const StrikeCandidate& k, double x) { return k.x < x; });
+    for (auto it = middle; it != homingCandidates_.end(); ++it) {
+        const double dx = it->x - s.p.x;
+        if (target && dx * dx > best) break;
+        consider(*it);
+    }
+    for (auto it = middle; it != homingCandidates_.begin();) {
+        --it;
+        const double dx = s.p.x - it->x;
+        if (target && dx * dx > best) break;
+        consider(*it);
+    }
+    if (!target) return;
+    const double theta = std::atan2(target->p.y - s.p.y, target->p.x - s.p.x);
+    const double u = 430 + 25 * guidance;
+    const double k = 4.5 + 0.45 * guidance;
+    const Point desired{u * std::cos(theta), u * std::sin(theta)};
+    s.velocity = s.velocity + (desired - s.velocity) * std::min(dt * k, 1.0);
+}
+
+void Combat::strike(const Shot& s, std::size_t target, Point impact, const RoundFigures& f) {
+    if (s.kind == Round::plasma) {
+        const double m = 36 + 3 * f.plasma + 9 * f.area;
+        for (std::size_t k = 0; k < enemies.size(); ++k) {
+            const Enemy& e = enemies[k];
+            if (targetable(e) && within(e.p, impact, e.radius + m)) {
+                hit(k, s.damage, std::nullopt, false);
+            }
+        }
+        events.push_back(NovaEffect{impact, m, true});
+        cue("plasma-nova", impact, false);
+        return;
+    }
+    hit(target, s.damage, impact, false);
+    if (s.kind == Round::missile && f.blast >= 1) {
+        const double m = 7 * f.blast + 24;
+        for (std::size_t k = 0; k < enemies.size(); ++k) {
+            const Enemy& e = enemies[k];
+            if (k != target && targetable(e) && within(e.p, impact, e.radius + m)) {
+                hit(k, s.damage * (0.35 + 0.025 * f.blast), std::nullopt, false);
+            }
+        }
+        events.push_back(NovaEffect{impact, m, false});
+        cue("nova", impact, false);
+    }
+}
+
 void Combat::updateShots(double dt) {
     const BuildStats& stats = buildStats();
-    const double laserLevel = stats.laser;
-    const double plasmaLevel = stats.plasma;
-    const double area = stats.area;
-    const double guidance = stats.guidance;
-    const double blast = stats.blast;
+    const RoundFigures f{stats.laser, stats.plasma, stats.area, stats.guidance, stats.blast};
 
     // Positions and ages of hulls do not change while rounds move; hit points do, and are read
-    // live below.
+    // live.
     strikeCandidates_.clear();
     homingCandidates_.clear();
-    double maxRadius = 0;
+    strikeRadius_ = 0;
     for (std::size_t j = 0; j < enemies.size(); ++j) {
         const Enemy& e = enemies[j];
         if (e.hp > 0 && e.age >= 0 && e.p.x > 0 && e.p.x < 1560) {
@@ -214,7 +342,7 @@ void Combat::updateShots(double dt) {
         }
         if (!targetable(e) || e.p.x < 0 || e.p.x > 1565) continue;
         strikeCandidates_.push_back({e.p.x, e.p.y, e.radius, j});
-        maxRadius = std::max(maxRadius, e.radius);
+        strikeRadius_ = std::max(strikeRadius_, e.radius);
     }
     const auto byX = [](const StrikeCandidate& a, const StrikeCandidate& b) {
         return a.x < b.x || (a.x == b.x && a.index < b.index);
@@ -227,51 +355,16 @@ void Combat::updateShots(double dt) {
         }
     }
 
-    for (std::size_t index = 0; index < shots.size(); ++index) {
-        if (shots[index].expired) continue;
-        // Worked on in place: nothing below adds rounds, so the reference stays valid.
-        Shot& s = shots[index];
+    // Worked on in place: nothing below adds rounds, so the reference stays valid.
+    for (Shot& s : shots) {
+        if (s.expired) continue;
         const double age = s.age + dt;
 
         // Steering.
         if (s.kind == Round::plasma) {
             s.velocity.y = s.driftY + 7 * std::sin(3 * age + static_cast<double>(s.id));
         } else if (s.kind == Round::missile) {
-            // The nearest living hull, the earlier one on equal distance: searched outwards from
-            // the missile's x through the list sorted by x, stopping where x alone is too far.
-            const Enemy* target = nullptr;
-            std::size_t targetIndex = 0;
-            double best = 0;
-            const auto consider = [&](const StrikeCandidate& k) {
-                const double d = squaredDistance({k.x, k.y}, s.p);
-                if ((!target || d < best || (d == best && k.index < targetIndex)) &&
-                    enemies[k.index].hp > 0) {
-                    target = &enemies[k.index];
-                    targetIndex = k.index;
-                    best = d;
-                }
-            };
-            const auto middle = std::lower_bound(
-                homingCandidates_.begin(), homingCandidates_.end(), s.p.x,
-                [](const StrikeCandidate& k, double x) { return k.x < x; });
-            for (auto it = middle; it != homingCandidates_.end(); ++it) {
-                const double dx = it->x - s.p.x;
-                if (target && dx * dx > best) break;
-                consider(*it);
-            }
-            for (auto it = middle; it != homingCandidates_.begin();) {
-                --it;
-                const double dx = s.p.x - it->x;
-                if (target && dx * dx > best) break;
-                consider(*it);
-            }
-            if (target) {
-                const double theta = std::atan2(target->p.y - s.p.y, target->p.x - s.p.x);
-                const double u = 430 + 25 * guidance;
-                const double k = 4.5 + 0.45 * guidance;
-                const Point desired{u * std::cos(theta), u * std::sin(theta)};
-                s.velocity = s.velocity + (desired - s.velocity) * std::min(dt * k, 1.0);
-            }
+            steerMissile(s, dt, f.guidance);
         }
 
         // Move.
@@ -293,87 +386,14 @@ void Combat::updateShots(double dt) {
                 s.expired = true;
                 struck = true;
             }
-        } else {
-            double extra = 0;
-            if (s.kind == Round::laser) extra = 1.5 + 0.275 * laserLevel;
-            if (s.kind == Round::plasma) extra = 8 + 0.15 * plasmaLevel;
-            std::size_t target = enemies.size();
-            double bestTime = 0;
-            // The widest circle a hull can be struck in beyond its radius (the plasma fuse's):
-            // only hulls whose x lies within it of the path need the exact tests.
-            const double fuseExtra = 28 + 0.5 * plasmaLevel + 0.8 * area;
-            const double reachExtra = s.kind == Round::plasma ? std::max(extra, fuseExtra) : extra;
-            const double minX = std::min(from.x, to.x);
-            const double maxX = std::max(from.x, to.x);
-            const double minY = std::min(from.y, to.y);
-            const double maxY = std::max(from.y, to.y);
-            const double window = maxRadius + reachExtra;
-            auto it = std::lower_bound(
-                strikeCandidates_.begin(), strikeCandidates_.end(), minX - window,
-                [](const StrikeCandidate& k, double x) { return k.x < x; });
-            for (; it != strikeCandidates_.end() && it->x <= maxX + window; ++it) {
-                // The candidate's copy of the position and radius first; the hull itself only
-                // for what passes.
-                const double reach = it->radius + reachExtra;
-                if (it->x < minX - reach || it->x > maxX + reach || it->y < minY - reach ||
-                    it->y > maxY + reach) {
-                    continue;
-                }
-                if (s.kind == Round::plasma && it->x < from.x) continue;
-                const std::size_t j = it->index;
-                const Enemy& e = enemies[j];
-                if (e.hp <= 0) continue;
-                std::optional<double> time = sweep(from, to, e.p, e.radius + extra);
-                if (s.kind == Round::plasma) {
-                    // Proximity fuse: armed after 0.22 s of flight and 28 units of travel.
-                    const double armed = std::max(
-                        {0.0, (0.22 - s.age) / dt, (s.startX + 28 - from.x) / std::max(to.x - from.x, 0.001)});
-                    const Point arming = from + (to - from) * armed;
-                    if (armed <= 1 && e.p.x >= arming.x) {
-                        const double fuseRadius = e.radius + 28 + 0.5 * plasmaLevel + 0.8 * area;
-                        if (const auto c = sweep(arming, to, e.p, fuseRadius)) {
-                            const double fuse = armed + (1 - armed) * *c;
-                            if (fuse < time.value_or(1.0)) time = fuse;
-                        }
-                    }
-                }
-                // The smallest time strikes; on equal times the earlier hull in the list.
-                if (time && (target == enemies.size() || *time < bestTime ||
-                             (*time == bestTime && j < target))) {
-                    target = j;
-                    bestTime = *time;
-                }
-            }
-            if (target < enemies.size()) {
-                const Point impact = from + (to - from) * bestTime;
-                if (s.kind == Round::plasma) {
-                    const double m = 36 + 3 * plasmaLevel + 9 * area;
-                    for (std::size_t k = 0; k < enemies.size(); ++k) {
-                        const Enemy& e = enemies[k];
-                        if (targetable(e) && within(e.p, impact, e.radius + m)) {
-                            hit(k, s.damage, std::nullopt, false);
-                        }
-                    }
-                    events.push_back(NovaEffect{impact, m, true});
-                    cue("plasma-nova", impact, false);
-                } else {
-                    hit(target, s.damage, impact, false);
-                    if (s.kind == Round::missile && blast >= 1) {
-                        const double m = 7 * blast + 24;
-                        for (std::size_t k = 0; k < enemies.size(); ++k) {
-                            const Enemy& e = enemies[k];
-                            if (k != target && targetable(e) && within(e.p, impact, e.radius + m)) {
-                                hit(k, s.damage * (0.35 + 0.025 * blast), std::nullopt, false);
-                            }
-                        }
-                        events.push_back(NovaEffect{impact, m, false});
-                        cue("nova", impact, false);
-                    }
-                }
-                s.p = impact;
-                s.expired = true;
-                struck = true;
-            }
+        } else if (const Strike first = firstStrike(s, from, to, dt, f);
+                   first.target != kNoTarget) {
+            // (Tested with the age the round entered the sub-step with.)
+            const Point impact = from + (to - from) * first.time;
+            strike(s, first.target, impact, f);
+            s.p = impact;
+            s.expired = true;
+            struck = true;
         }
 
         if (!struck) {
