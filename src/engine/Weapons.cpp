@@ -220,11 +220,6 @@ Combat::Strike Combat::firstStrike(const Shot& s, Point from, Point to, double d
     const double minY = std::min(from.y, to.y);
     const double maxY = std::max(from.y, to.y);
     const double window = strikeRadius_ + reachExtra;
-    // Most rounds are still on their way to the hulls: none lies within reach in x.
-    if (strikeCandidates_.empty() || maxX + window < strikeCandidates_.front().x ||
-        minX - window > strikeCandidates_.back().x) {
-        return first;
-    }
     auto it = std::lower_bound(strikeCandidates_.begin(), strikeCandidates_.end(), minX - window,
                                [](const StrikeCandidate& k, double x) { return k.x < x; });
     for (; it != strikeCandidates_.end() && it->x <= maxX + window; ++it) {
@@ -335,15 +330,39 @@ void Combat::updateShots(double dt) {
     strikeCandidates_.clear();
     homingCandidates_.clear();
     strikeRadius_ = 0;
+    // The box around every strike candidate's centre.
+    double boxMinX = 0;
+    double boxMaxX = 0;
+    double boxMinY = 0;
+    double boxMaxY = 0;
     for (std::size_t j = 0; j < enemies.size(); ++j) {
         const Enemy& e = enemies[j];
         if (e.hp > 0 && e.age >= 0 && e.p.x > 0 && e.p.x < 1560) {
             homingCandidates_.push_back({e.p.x, e.p.y, e.radius, j});
         }
         if (!targetable(e) || e.p.x < 0 || e.p.x > 1565) continue;
+        if (strikeCandidates_.empty()) {
+            boxMinX = boxMaxX = e.p.x;
+            boxMinY = boxMaxY = e.p.y;
+        }
+        boxMinX = std::min(boxMinX, e.p.x);
+        boxMaxX = std::max(boxMaxX, e.p.x);
+        boxMinY = std::min(boxMinY, e.p.y);
+        boxMaxY = std::max(boxMaxY, e.p.y);
         strikeCandidates_.push_back({e.p.x, e.p.y, e.radius, j});
         strikeRadius_ = std::max(strikeRadius_, e.radius);
     }
+    // Beyond the box by more than this (the widest hull and the widest reach of any round, the
+    // plasma fuse's among them) a round strikes nothing.
+    const double widest = strikeRadius_ + std::max({0.0, 1.5 + 0.275 * f.laser,
+                                                    8 + 0.15 * f.plasma,
+                                                    28 + 0.5 * f.plasma + 0.8 * f.area});
+    const auto outOfReach = [&](Point from, Point to) {
+        return strikeCandidates_.empty() || std::max(from.x, to.x) + widest < boxMinX ||
+               std::min(from.x, to.x) - widest > boxMaxX ||
+               std::max(from.y, to.y) + widest < boxMinY ||
+               std::min(from.y, to.y) - widest > boxMaxY;
+    };
     const auto byX = [](const StrikeCandidate& a, const StrikeCandidate& b) {
         return a.x < b.x || (a.x == b.x && a.index < b.index);
     };
@@ -386,7 +405,8 @@ void Combat::updateShots(double dt) {
                 s.expired = true;
                 struck = true;
             }
-        } else if (const Strike first = firstStrike(s, from, to, dt, f);
+        } else if (const Strike first =
+                       outOfReach(from, to) ? Strike{kNoTarget, 0} : firstStrike(s, from, to, dt, f);
                    first.target != kNoTarget) {
             // (Tested with the age the round entered the sub-step with.)
             const Point impact = from + (to - from) * first.time;
