@@ -28,12 +28,10 @@ void Combat::updateEnemies(double dt) {
     // Enemies appended during the pass (escorts, broods) are visited in the same pass.
     for (std::size_t i = 0; i < enemies.size(); ++i) {
         if (enemies[i].hp <= 0) continue;
+        // A ship still queued off-screen only ages.
+        enemies[i].age += dt;
+        if (enemies[i].age < 0) continue;
         Enemy e = enemies[i];
-        e.age += dt;
-        if (e.age < 0) {
-            enemies[i] = e;
-            continue;
-        }
         e.shotTime -= dt;
         if (isBoss(e.hull)) {
             updateBoss(e, dt);
