@@ -232,11 +232,18 @@ void AudioDSP::renderVoices(int n) {
 void AudioDSP::mixBlock(float* left, float* right, int n) {
     const double g = pumpGain_;
     const double m = musicGain_;
+    // The reverb's input does not depend on anything below, so it takes the block at once.
+    StereoFloat dry[controlInterval];
+    StereoFloat wets[controlInterval];
+    for (int k = 0; k < n; ++k) {
+        dry[k] = {static_cast<float>(buses_[send][0][k] * 0.26),
+                  static_cast<float>(buses_[send][1][k] * 0.26)};
+    }
+    reverb_.processBlock(dry, wets, n);
     for (int k = 0; k < n; ++k) {
         const double sendL = buses_[send][0][k];
         const double sendR = buses_[send][1][k];
-        StereoFloat wet = reverb_.process(
-            {static_cast<float>(sendL * 0.26), static_cast<float>(sendR * 0.26)});
+        const StereoFloat wet = wets[k];
 
         std::array<double, 2>& line = delay_[delayIndex_];
         double echoOut[2];

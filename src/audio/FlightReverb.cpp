@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "audio/NoiseGenerator.h"
 #include "audio/VectorClones.h"
 #include "engine/Numerics.h"
+
+// The vector helpers of the direct part are inlined into the one function built per instruction
+// set; the note about vector arguments changing the calling convention does not apply to them.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace skerryvale::audio {
 
@@ -19,18 +24,48 @@ kiss_fftr_cfg setup(void* handle) { return static_cast<kiss_fftr_cfg>(handle); }
 // Both hot loops are built for the baseline and for AVX2 (VectorClones.h); every sum keeps its
 // order whatever the vector width, so they give the same bits either way.
 
-// A 512-point dot product with sixteen running sums, so it keeps the vector units busy without
-// reordering a single sum behind the compiler's back.
+// The direct part of one channel for `n` consecutive outputs: output i is the 512-point dot
+// product of the history from `h + i` with the reversed taps `t`, summed in sixteen running
+// sums (position j of the taps always into sum j mod 16) and folded 8, 4, 2, 1. Four outputs go
+// through the taps together so the sums' additions overlap; each output's own sums keep exactly
+// that order whatever the vector width, so one output alone or four at once give the same bits.
 SKERRYVALE_VECTOR_CLONES
-float dot512(const float* a, const float* b) {
-    float acc[16] = {};
-    for (int i = 0; i < FlightReverb::block; i += 16) {
-        for (int j = 0; j < 16; ++j) acc[j] += a[i + j] * b[i + j];
+void directTaps(const float* h, const float* t, float* out, int n) {
+    using Eight = float __attribute__((vector_size(32)));
+    auto load = [](const float* p) {
+        Eight v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    auto fold = [](Eight low, Eight high) {
+        const Eight both = low + high;  // sum j and sum j + 8
+        float r[8];
+        std::memcpy(r, &both, sizeof r);
+        for (int width = 4; width > 0; width /= 2) {
+            for (int j = 0; j < width; ++j) r[j] += r[j + width];
+        }
+        return r[0];
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Eight low[4] = {}, high[4] = {};
+        for (int k = 0; k < FlightReverb::block; k += 16) {
+            const Eight tl = load(t + k), th = load(t + k + 8);
+            for (int d = 0; d < 4; ++d) {
+                low[d] += load(h + i + d + k) * tl;
+                high[d] += load(h + i + d + k + 8) * th;
+            }
+        }
+        for (int d = 0; d < 4; ++d) out[i + d] = fold(low[d], high[d]);
     }
-    for (int width = 8; width > 0; width /= 2) {
-        for (int j = 0; j < width; ++j) acc[j] += acc[j + width];
+    for (; i < n; ++i) {
+        Eight low = {}, high = {};
+        for (int k = 0; k < FlightReverb::block; k += 16) {
+            low += load(h + i + k) * load(t + k);
+            high += load(h + i + k + 8) * load(t + k + 8);
+        }
+        out[i] = fold(low, high);
     }
-    return acc[0];
 }
 
 // acc += x * h over one spectrum, split into real and imaginary parts.
@@ -127,19 +162,42 @@ void FlightReverb::clear() {
 }
 
 StereoFloat FlightReverb::process(StereoFloat x) {
-    const int f = frames_;
-    const StereoFloat o = output_[f];
+    StereoFloat out;
+    processBlock(&x, &out, 1);
+    return out;
+}
+
+void FlightReverb::processBlock(const StereoFloat* in, StereoFloat* out, int count) {
     float* h = history_.data();
-    h[f] = h[f + block] = x.left;
-    h[2 * block + f] = h[3 * block + f] = x.right;
-    float left = dot512(h + f + 1, firstTaps_.data());
-    float right = dot512(h + 2 * block + f + 1, firstTaps_.data() + block);
-    input_[f] = x;
-    if (++frames_ == block) {
-        transform();
-        frames_ = 0;
+    float direct[2][block];
+    while (count > 0) {
+        // Up to the end of the current input block, where the transform runs.
+        const int f = frames_;
+        const int n = std::min(count, block - f);
+        // The input is kept twice, so the last 512 inputs always lie in one run: output f reads
+        // h[f + 1 ... f + 512]. The upper copies go in first; a lower copy h[f + i] is still the
+        // input of 512 samples ago for the outputs before f + i, so those wait for the sums.
+        for (int i = 0; i < n; ++i) {
+            h[block + f + i] = in[i].left;
+            h[3 * block + f + i] = in[i].right;
+            input_[f + i] = in[i];
+        }
+        directTaps(h + f + 1, firstTaps_.data(), direct[0], n);
+        directTaps(h + 2 * block + f + 1, firstTaps_.data() + block, direct[1], n);
+        for (int i = 0; i < n; ++i) {
+            h[f + i] = in[i].left;
+            h[2 * block + f + i] = in[i].right;
+            out[i] = {output_[f + i].left + direct[0][i], output_[f + i].right + direct[1][i]};
+        }
+        frames_ += n;
+        if (frames_ == block) {
+            transform();
+            frames_ = 0;
+        }
+        in += n;
+        out += n;
+        count -= n;
     }
-    return {o.left + left, o.right + right};
 }
 
 void FlightReverb::forward(float* re, float* im) {

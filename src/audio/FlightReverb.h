@@ -29,6 +29,8 @@ public:
 
     // One input sample in, one sample of wet output out.
     StereoFloat process(StereoFloat x);
+    // `count` samples in and out, the same as `count` calls of process.
+    void processBlock(const StereoFloat* in, StereoFloat* out, int count);
 
     // Silence: forgets every input (the impulse stays).
     void clear();
