@@ -46,11 +46,6 @@ void accumulate(double* __restrict busLeft, double* __restrict busRight,
     }
 }
 
-template <typename Bus>
-void addInto(Bus& bus, const double* left, const double* right, double weight, int n) {
-    accumulate(bus[0].data(), bus[1].data(), left, right, weight, n);
-}
-
 }  // namespace
 
 AudioDSP::AudioDSP(double rate)
@@ -61,10 +56,7 @@ AudioDSP::AudioDSP(double rate)
       compressorAttack_(std::exp(-1 / (0.001 * rate))),
       compressorRelease_(std::exp(-1 / (0.14 * rate))) {
     voices_.reserve(maxVoices);
-    packs_.reserve(maxPacks);
-    laneBlocks_.resize(maxPacks);
-    aloneBlocks_.resize(maxVoices);
-    outputs_.resize(maxVoices);
+    packs_.reserve(maxVoices);
     pendingPumps_.reserve(ControlSlots::pumpCapacity);
     delay_.assign(static_cast<std::size_t>(std::max(1, truncateTo<int>(0.34 * rate))), {0, 0});
 
@@ -170,6 +162,23 @@ void AudioDSP::controlUpdate(double t) {
     }
 }
 
+int AudioDSP::destinationOf(const SynthNote& note) const {
+    if (!note.music) return 0;
+    const int bus = note.drive ? 2 : note.pump ? 1 : 0;
+    const int weight = note.track >= 0 && note.track <= 4 ? note.track + 1 : 0;
+    return 1 + (bus * 6 + weight) * 2 + (note.send ? 1 : 0);
+}
+
+VoiceLanes::Destination AudioDSP::destination(const SynthNote& note) {
+    auto& s = buses_[send];
+    if (!note.music) return {buses_[effects][0].data(), buses_[effects][1].data(), nullptr,
+                             nullptr, 1.0};
+    auto& bus = buses_[note.drive ? drive : note.pump ? pump : plain];
+    const double w = note.track >= 0 && note.track <= 4 ? weights_[note.track] : 1.0;
+    return {bus[0].data(), bus[1].data(), note.send ? s[0].data() : nullptr,
+            note.send ? s[1].data() : nullptr, w};
+}
+
 void AudioDSP::renderVoices(int n) {
     for (auto& bus : buses_) {
         std::fill_n(bus[0].begin(), n, 0.0);
@@ -178,54 +187,37 @@ void AudioDSP::renderVoices(int n) {
     const VoiceTables tables{noise_.data(), static_cast<std::int64_t>(noise_.size()),
                              sine_.data()};
 
-    // Every voice renders first, then each is added to its buses in start order, so every bus
-    // sample sums the voices in the same order as when they render one after another.
-    std::array<int, SoundingNote::kindCount> filling;
-    filling.fill(-1);
+    // A voice that renders alone goes into its buses at once; the others wait in packs. Each bus
+    // sample is the same sum of voices either way, added up in another order.
+    filling_.fill(-1);
     packs_.clear();
-    std::size_t alone = 0;
-    for (std::size_t i = 0; i < voices_.size(); ++i) {
-        SoundingNote& voice = voices_[i];
-        if (voice.finished()) {
-            outputs_[i] = {nullptr, nullptr};
-            continue;
-        }
-        const double rateFactor = voice.note().music ? tapeFactor_ : 1.0;
+    for (SoundingNote& voice : voices_) {
+        if (voice.finished()) continue;
+        const SynthNote& note = voice.note();
+        const double rateFactor = note.music ? tapeFactor_ : 1.0;
         if (voice.soundsThrough(n)) {
-            int& p = filling[static_cast<std::size_t>(voice.kind())];
+            int& p = filling_[static_cast<std::size_t>(voice.kind() * destinationCount +
+                                                       destinationOf(note))];
             if (p < 0 || packs_[static_cast<std::size_t>(p)].used == VoiceLanes::width) {
                 p = static_cast<int>(packs_.size());
-                packs_.push_back({});
+                packs_.push_back({{}, {}, 0, destination(note)});
             }
             Pack& pack = packs_[static_cast<std::size_t>(p)];
-            const VoiceLanes::Block& block = laneBlocks_[static_cast<std::size_t>(p)];
-            outputs_[i] = {block.left[pack.used], block.right[pack.used]};
             pack.voices[pack.used] = &voice;
             pack.rateFactors[pack.used] = rateFactor;
             ++pack.used;
         } else {
-            auto& block = aloneBlocks_[alone++];
-            voice.renderBlock(tables, rateFactor, block[0].data(), block[1].data(), n);
-            outputs_[i] = {block[0].data(), block[1].data()};
+            voice.renderBlock(tables, rateFactor, alone_[0].data(), alone_[1].data(), n);
+            const VoiceLanes::Destination to = destination(note);
+            accumulate(to.left, to.right, alone_[0].data(), alone_[1].data(), to.weight, n);
+            if (to.sendLeft != nullptr) {
+                accumulate(to.sendLeft, to.sendRight, alone_[0].data(), alone_[1].data(),
+                           to.weight, n);
+            }
         }
     }
-    for (std::size_t p = 0; p < packs_.size(); ++p) {
-        VoiceLanes::render(packs_[p].voices, packs_[p].rateFactors, packs_[p].used, tables,
-                           laneBlocks_[p], n);
-    }
-
-    for (std::size_t i = 0; i < voices_.size(); ++i) {
-        const VoiceOutput& out = outputs_[i];
-        if (out.left == nullptr) continue;
-        const SynthNote& note = voices_[i].note();
-        if (!note.music) {
-            addInto(buses_[effects], out.left, out.right, 1.0, n);
-            continue;
-        }
-        const double w = note.track >= 0 ? weights_[note.track] : 1.0;
-        addInto(buses_[note.drive ? drive : note.pump ? pump : plain], out.left, out.right, w,
-                n);
-        if (note.send) addInto(buses_[send], out.left, out.right, w, n);
+    for (const Pack& pack : packs_) {
+        VoiceLanes::renderInto(pack.voices, pack.rateFactors, pack.used, tables, pack.to, n);
     }
 }
 

@@ -115,24 +115,23 @@ private:
     enum Bus { effects, plain, pump, drive, send, busCount };
     std::array<std::array<std::array<double, controlInterval>, 2>, busCount> buses_{};
 
-    // Voices sounding through a whole block go four of a kind at a time into vector lanes; the
-    // others (waiting, starting or ending inside the block) render alone. Where each voice's
-    // samples of the block are (null for a finished voice).
+    // Voices sounding through a whole block go four at a time into vector lanes, a pack holding
+    // voices of one kind bound for the same buses with the same weight, and are summed straight
+    // into those buses; the others (waiting, starting or ending inside the block) render alone.
     struct Pack {
         SoundingNote* voices[VoiceLanes::width];
         double rateFactors[VoiceLanes::width];
         int used;
+        VoiceLanes::Destination to;
     };
-    struct VoiceOutput {
-        const double* left;
-        const double* right;
-    };
-    static constexpr std::size_t maxPacks =
-        maxVoices / VoiceLanes::width + SoundingNote::kindCount;
+    // Where a voice's samples go: the effects bus, or a music bus (plain, pump or drive) with
+    // one of six weights (unweighted or a track's) and with or without the send.
+    static constexpr int destinationCount = 1 + 3 * 6 * 2;
+    int destinationOf(const SynthNote& note) const;
+    VoiceLanes::Destination destination(const SynthNote& note);
     std::vector<Pack> packs_;
-    std::vector<VoiceLanes::Block> laneBlocks_;
-    std::vector<std::array<std::array<double, controlInterval>, 2>> aloneBlocks_;
-    std::vector<VoiceOutput> outputs_;
+    std::array<int, SoundingNote::kindCount * destinationCount> filling_{};
+    std::array<std::array<double, controlInterval>, 2> alone_{};
 };
 
 }  // namespace skerryvale::audio

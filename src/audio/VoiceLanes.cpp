@@ -246,25 +246,89 @@ SKERRYVALE_LANE_INLINE void transpose(const double* from, double (*to)[VoiceLane
 
 // Both channels into rows per lane; returns the lanes (bit l for lane l) with a non-finite
 // sample in either channel.
-SKERRYVALE_VECTOR_CLONES
-int separate(const double* left, const double* right, VoiceLanes::Block& out, int count) {
+SKERRYVALE_LANE_INLINE int failuresOf(const double* left, const double* right, int count) {
     const Lanes largest = splat(1.7976931348623157e308);
     Mask bad{};
     for (int k = 0; k < count; ++k) {
         const Lanes sum = load(left + k * width) + load(right + k * width);
         bad |= ~(magnitude(sum) <= largest);  // NaN compares false too
     }
-    transpose(left, out.left, count);
-    transpose(right, out.right, count);
     int lanes = 0;
     for (int l = 0; l < width; ++l) lanes |= bad[l] != 0 ? 1 << l : 0;
     return lanes;
 }
 
+SKERRYVALE_VECTOR_CLONES
+int separate(const double* left, const double* right, VoiceLanes::Block& out, int count) {
+    transpose(left, out.left, count);
+    transpose(right, out.right, count);
+    return failuresOf(left, right, count);
+}
+
+// The sum of the lanes at each sample, lanes from `used` on left out: (l0 + l1) + (l2 + l3).
+SKERRYVALE_LANE_INLINE void sumLanes(const double* from, int used, double* to, int count) {
+    const Mask keep = Mask{0, 1, 2, 3} < (Mask{} + used);
+    auto row = [&](int k) {
+        const Lanes r = load(from + k * width);
+        return keep ? r : splat(0.0);
+    };
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const Quad r0 = row(k), r1 = row(k + 1), r2 = row(k + 2), r3 = row(k + 3);
+        // Pair sums: (r0: l0 + l1, r1: l0 + l1, r0: l2 + l3, r1: l2 + l3), and so for r2, r3.
+        const Quad a = pick<0, 4, 2, 6>(r0, r1) + pick<1, 5, 3, 7>(r0, r1);
+        const Quad b = pick<0, 4, 2, 6>(r2, r3) + pick<1, 5, 3, 7>(r2, r3);
+        const Quad sum = pick<0, 1, 4, 5>(a, b) + pick<2, 3, 6, 7>(a, b);
+        std::memcpy(to + k, &sum, sizeof sum);
+    }
+    for (; k < count; ++k) {
+        const Lanes r = row(k);
+        to[k] = (r[0] + r[1]) + (r[2] + r[3]);
+    }
+}
+
+// bus += weight x sum, over one block.
+SKERRYVALE_LANE_INLINE void addWeighted(double* __restrict busLeft, double* __restrict busRight,
+                                        const double* sumLeft, const double* sumRight,
+                                        double weight, int count) {
+    for (int k = 0; k < count; ++k) {
+        busLeft[k] += weight * sumLeft[k];
+        busRight[k] += weight * sumRight[k];
+    }
+}
+
+SKERRYVALE_VECTOR_CLONES
+int deliver(double* left, double* right, int used, const VoiceLanes::Destination& to,
+            int count) {
+    const int failures = failuresOf(left, right, count) & ((1 << used) - 1);
+    if (failures != 0) {
+        for (int k = 0; k < count; ++k) {
+            for (int l = 0; l < width; ++l) {
+                if ((failures >> l) & 1) left[k * width + l] = right[k * width + l] = 0.0;
+            }
+        }
+    }
+    alignas(32) double sumLeft[VoiceLanes::maxSamples];
+    alignas(32) double sumRight[VoiceLanes::maxSamples];
+    sumLanes(left, used, sumLeft, count);
+    sumLanes(right, used, sumRight, count);
+    addWeighted(to.left, to.right, sumLeft, sumRight, to.weight, count);
+    if (to.sendLeft != nullptr) {
+        addWeighted(to.sendLeft, to.sendRight, sumLeft, sumRight, to.weight, count);
+    }
+    return failures;
+}
+
 }  // namespace
 
-void VoiceLanes::render(SoundingNote* const* voices, const double* rateFactors, int used,
-                        const VoiceTables& tables, Block& out, int count) {
+void VoiceLanes::silence(SoundingNote& voice) {
+    voice.filter_.clearState();
+    voice.sample_ = voice.total_;
+}
+
+void VoiceLanes::renderInterleaved(SoundingNote* const* voices, const double* rateFactors,
+                                   int used, const VoiceTables& tables, double* left,
+                                   double* right, int count) {
     // Lanes past `used` repeat the last voice and are thrown away.
     SoundingNote* lane[width];
     LaneState st;
@@ -293,8 +357,6 @@ void VoiceLanes::render(SoundingNote* const* voices, const double* rateFactors, 
         cutoff[l] = v.cutoff_;
     }
     const int kind = lane[0]->kind();
-    alignas(32) double left[maxSamples * width];
-    alignas(32) double right[maxSamples * width];
 
     // Spans over which no lane's rules change: each lane's runs as the voice alone would take
     // them, cut wherever another lane's run ends.
@@ -327,7 +389,6 @@ void VoiceLanes::render(SoundingNote* const* voices, const double* rateFactors, 
         k = end;
     }
 
-    const int failures = separate(left, right, out, count);
     for (int l = 0; l < used; ++l) {
         SoundingNote& v = *lane[l];
         v.phase_ = st.phase[l];
@@ -338,13 +399,32 @@ void VoiceLanes::render(SoundingNote* const* voices, const double* rateFactors, 
         v.noiseIndex_ = st.noiseIndex[l];
         v.sample_ = sample[l];
         v.cutoff_ = cutoff[l];
+    }
+}
+
+void VoiceLanes::render(SoundingNote* const* voices, const double* rateFactors, int used,
+                        const VoiceTables& tables, Block& out, int count) {
+    alignas(32) double left[maxSamples * width];
+    alignas(32) double right[maxSamples * width];
+    renderInterleaved(voices, rateFactors, used, tables, left, right, count);
+    const int failures = separate(left, right, out, count);
+    for (int l = 0; l < used; ++l) {
         if ((failures >> l) & 1) {
-            // A voice that has gone wrong stops here rather than poisoning the mix.
             std::fill_n(out.left[l], count, 0.0);
             std::fill_n(out.right[l], count, 0.0);
-            v.filter_.clearState();
-            v.sample_ = v.total_;
+            silence(*voices[l]);
         }
+    }
+}
+
+void VoiceLanes::renderInto(SoundingNote* const* voices, const double* rateFactors, int used,
+                            const VoiceTables& tables, const Destination& to, int count) {
+    alignas(32) double left[maxSamples * width];
+    alignas(32) double right[maxSamples * width];
+    renderInterleaved(voices, rateFactors, used, tables, left, right, count);
+    const int failures = deliver(left, right, used, to, count);
+    for (int l = 0; l < used; ++l) {
+        if ((failures >> l) & 1) silence(*voices[l]);
     }
 }
 

@@ -24,6 +24,30 @@ public:
     // block comes out non-finite is silenced and ended, as when it renders alone.
     static void render(SoundingNote* const* voices, const double* rateFactors, int used,
                        const VoiceTables& tables, Block& out, int count);
+
+    // Where a pack's voices all go: one bus pair, and a second one (the send) or none, each
+    // taking the same weight.
+    struct Destination {
+        double* left;
+        double* right;
+        double* sendLeft;  // null: no send
+        double* sendRight;
+        double weight;
+    };
+
+    // As render, but the lanes' samples are summed straight into `to`: each bus sample gets
+    // weight x (the sum of the used lanes' samples).
+    static void renderInto(SoundingNote* const* voices, const double* rateFactors, int used,
+                           const VoiceTables& tables, const Destination& to, int count);
+
+private:
+    // The lanes' samples interleaved (sample k of lane l at [k * width + l]); every used voice
+    // moves on by `count`.
+    static void renderInterleaved(SoundingNote* const* voices, const double* rateFactors,
+                                 int used, const VoiceTables& tables, double* left,
+                                 double* right, int count);
+    // A voice that has gone wrong stops here rather than poisoning the mix.
+    static void silence(SoundingNote& voice);
 };
 
 }  // namespace skerryvale::audio
