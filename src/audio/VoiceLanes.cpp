@@ -297,21 +297,42 @@ SKERRYVALE_LANE_INLINE void addWeighted(double* __restrict busLeft, double* __re
     }
 }
 
+// True when every sample of a block is finite.
+SKERRYVALE_LANE_INLINE bool allFinite(const double* left, const double* right, int count) {
+    const Lanes largest = splat(1.7976931348623157e308);
+    Mask bad{};
+    int k = 0;
+    for (; k + width <= count; k += width) {
+        bad |= ~(magnitude(load(left + k)) <= largest);  // NaN compares false too
+        bad |= ~(magnitude(load(right + k)) <= largest);
+    }
+    bool finite = (bad[0] | bad[1] | bad[2] | bad[3]) == 0;
+    for (; k < count; ++k) {
+        finite &= std::abs(left[k]) <= largest[0] && std::abs(right[k]) <= largest[0];
+    }
+    return finite;
+}
+
 SKERRYVALE_VECTOR_CLONES
 int deliver(double* left, double* right, int used, const VoiceLanes::Destination& to,
             int count) {
-    const int failures = failuresOf(left, right, count) & ((1 << used) - 1);
-    if (failures != 0) {
+    alignas(32) double sumLeft[VoiceLanes::maxSamples];
+    alignas(32) double sumRight[VoiceLanes::maxSamples];
+    sumLanes(left, used, sumLeft, count);
+    sumLanes(right, used, sumRight, count);
+    // A non-finite sample of a used lane makes its sum non-finite, so the lanes themselves
+    // need looking at only then.
+    int failures = 0;
+    if (!allFinite(sumLeft, sumRight, count)) {
+        failures = failuresOf(left, right, count) & ((1 << used) - 1);
         for (int k = 0; k < count; ++k) {
             for (int l = 0; l < width; ++l) {
                 if ((failures >> l) & 1) left[k * width + l] = right[k * width + l] = 0.0;
             }
         }
+        sumLanes(left, used, sumLeft, count);
+        sumLanes(right, used, sumRight, count);
     }
-    alignas(32) double sumLeft[VoiceLanes::maxSamples];
-    alignas(32) double sumRight[VoiceLanes::maxSamples];
-    sumLanes(left, used, sumLeft, count);
-    sumLanes(right, used, sumRight, count);
     addWeighted(to.left, to.right, sumLeft, sumRight, to.weight, count);
     if (to.sendLeft != nullptr) {
         addWeighted(to.sendLeft, to.sendRight, sumLeft, sumRight, to.weight, count);
