@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numbers>
 
+#include "audio/SectionDesign.h"
 #include "audio/VectorClones.h"
 
 // The vector helpers below are all inlined into one function built per instruction set; the
@@ -183,6 +185,31 @@ SKERRYVALE_LANE_INLINE void span(LaneState& st, const VoiceTables& tables, doubl
     store(st.delta, delta);
     store(st.z1, z1);
     store(st.z2, z2);
+}
+
+// New coefficients for the lanes marked in `retune`, from each lane's corner (already held in
+// range), quality, rate and shape; the design of SoundingNote::cornerDesign, four at a time.
+struct LaneDesign {
+    alignas(32) double hz[width];
+    alignas(32) double q[width];
+    alignas(32) double rate[width];
+    alignas(32) std::int64_t low[width];   // all ones for a low-pass lane
+    alignas(32) std::int64_t high[width];  // all ones for a high-pass lane
+};
+
+SKERRYVALE_VECTOR_CLONES
+void redesign(const LaneDesign& d, const std::int64_t* retune, LaneState& st) {
+    Mask low, high, chosen;
+    std::memcpy(&low, d.low, sizeof low);
+    std::memcpy(&high, d.high, sizeof high);
+    std::memcpy(&chosen, retune, sizeof chosen);
+    const Lanes w = 2.0 * std::numbers::pi * load(d.hz) / load(d.rate);
+    const SectionCoefficients<Lanes> c = designSection(w, load(d.q), low, high);
+    store(st.b0, chosen ? c.b0 : load(st.b0));
+    store(st.b1, chosen ? c.b1 : load(st.b1));
+    store(st.b2, chosen ? c.b2 : load(st.b2));
+    store(st.a1, chosen ? c.a1 : load(st.a1));
+    store(st.a2, chosen ? c.a2 : load(st.a2));
 }
 
 SKERRYVALE_VECTOR_CLONES
@@ -378,6 +405,16 @@ void VoiceLanes::renderInterleaved(SoundingNote* const* voices, const double* ra
         cutoff[l] = v.cutoff_;
     }
     const int kind = lane[0]->kind();
+    LaneDesign design;
+    bool sweeps[width];
+    for (int l = 0; l < width; ++l) {
+        const SoundingNote& v = *lane[l];
+        sweeps[l] = v.sweepsCorner();
+        design.q[l] = v.filterQ_;
+        design.rate[l] = v.rate_;
+        design.low[l] = v.note_.filter == ToneFilter::lowpass ? -1 : 0;
+        design.high[l] = v.note_.filter == ToneFilter::highpass ? -1 : 0;
+    }
 
     // Spans over which no lane's rules change: each lane's runs as the voice alone would take
     // them, cut wherever another lane's run ends.
@@ -385,17 +422,22 @@ void VoiceLanes::renderInterleaved(SoundingNote* const* voices, const double* ra
     while (k < count) {
         int end = count;
         bool stepDown[width];
+        alignas(32) std::int64_t retune[width];
+        bool anyRetune = false;
+        for (int l = 0; l < width; ++l) {
+            const bool moves = sweeps[l] && (sample[l] & 31) == 0;
+            retune[l] = moves ? -1 : 0;
+            anyRetune |= moves;
+            if (moves) {
+                design.hz[l] = Biquad::clampCorner(cutoff[l], design.rate[l]);
+                cutoff[l] *= lane[l]->cutoffFactor_;
+            } else {
+                design.hz[l] = 1000.0;  // any corner inside the range: the lane keeps its own
+            }
+        }
+        if (anyRetune) redesign(design, retune, st);
         for (int l = 0; l < width; ++l) {
             const SoundingNote& v = *lane[l];
-            if (v.sweepsCorner() && (sample[l] & 31) == 0) {
-                const Biquad design = v.cornerDesign(cutoff[l]);
-                st.b0[l] = design.b0;
-                st.b1[l] = design.b1;
-                st.b2[l] = design.b2;
-                st.a1[l] = design.a1;
-                st.a2[l] = design.a2;
-                cutoff[l] *= v.cutoffFactor_;
-            }
             const SoundingNote::Run r = v.runAt(sample[l], sample[l] + (count - k));
             st.gainFactor[l] = r.gainFactor;
             st.deltaFactor[l] = r.deltaFactor;
