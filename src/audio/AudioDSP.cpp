@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "audio/NoiseGenerator.h"
+#include "audio/Saturation.h"
 #include "audio/VectorClones.h"
 #include "engine/Numerics.h"
 
@@ -222,31 +223,64 @@ void AudioDSP::renderVoices(int n) {
 }
 
 void AudioDSP::mixBlock(float* left, float* right, int n) {
+    // A sample that comes out non-finite resets the sections and the rest of the block starts
+    // again from there, as if it came sample by sample.
+    for (int from = 0; from < n;) from = mixSpan(left, right, from, n);
+}
+
+int AudioDSP::mixSpan(float* left, float* right, int from, int to) {
     const double g = pumpGain_;
     const double m = musicGain_;
-    // The reverb's input does not depend on anything below, so it takes the block at once.
+    const int n = to - from;
+
+    // The reverb's input and the saturator's curve do not depend on anything the samples
+    // below change, so they take the span at once.
     StereoFloat dry[controlInterval];
     StereoFloat wets[controlInterval];
-    for (int k = 0; k < n; ++k) {
-        dry[k] = {static_cast<float>(buses_[send][0][k] * 0.26),
-                  static_cast<float>(buses_[send][1][k] * 0.26)};
+    for (int i = 0; i < n; ++i) {
+        dry[i] = {static_cast<float>(buses_[send][0][from + i] * 0.26),
+                  static_cast<float>(buses_[send][1][from + i] * 0.26)};
     }
     reverb_.processBlock(dry, wets, n);
-    for (int k = 0; k < n; ++k) {
+
+    // The curve at each sample and halfway from the one before: arguments first (both
+    // channels, both points), then every tanh at once.
+    double arguments[4 * controlInterval];
+    double curve[4 * controlInterval];
+    double driven[2][controlInterval];
+    for (int c = 0; c < 2; ++c) {
+        double before = previousDrive_[c];
+        for (int i = 0; i < n; ++i) {
+            const double x = std::clamp(2.2 * buses_[drive][c][from + i], -1.0, 1.0);
+            arguments[(2 * c) * n + i] = 2.4 * (x + before) * 0.5;
+            arguments[(2 * c + 1) * n + i] = 2.4 * x;
+            before = x;
+        }
+    }
+    hyperbolicTangents(arguments, curve, 4 * n);
+    for (int c = 0; c < 2; ++c) {
+        for (int i = 0; i < n; ++i) {
+            const double y =
+                (curve[(2 * c) * n + i] + curve[(2 * c + 1) * n + i]) * 0.5082980378030282;
+            driven[c][i] = drive_[c].process(y);
+        }
+    }
+    for (int c = 0; c < 2; ++c) {
+        previousDrive_[c] = std::clamp(2.2 * buses_[drive][c][to - 1], -1.0, 1.0);
+    }
+
+    for (int i = 0; i < n; ++i) {
+        const int k = from + i;
         const double sendL = buses_[send][0][k];
         const double sendR = buses_[send][1][k];
-        const StereoFloat wet = wets[k];
+        const StereoFloat wet = wets[i];
 
         std::array<double, 2>& line = delay_[delayIndex_];
         double echoOut[2];
         double pumped[2];
         for (int c = 0; c < 2; ++c) {
             echoOut[c] = echo_[c].process(line[c]);
-            double x = std::clamp(2.2 * buses_[drive][c][k], -1.0, 1.0);
-            double y = (std::tanh(2.4 * (x + previousDrive_[c]) * 0.5) + std::tanh(2.4 * x)) *
-                       0.5082980378030282;
-            pumped[c] = buses_[pump][c][k] + 0.42 * drive_[c].process(y);
-            previousDrive_[c] = x;
+            pumped[c] = buses_[pump][c][k] + 0.42 * driven[c][i];
         }
         line[0] = sendL * 0.26 + echoOut[0] * 0.28;
         line[1] = sendR * 0.26 + echoOut[1] * 0.28;
@@ -264,9 +298,11 @@ void AudioDSP::mixBlock(float* left, float* right, int n) {
         double outR = (buses_[effects][1][k] + muffle_[1].process(musicR)) * masterLevel_;
 
         if (!std::isfinite(outL) || !std::isfinite(outR)) {
+            // The reverb and the saturator ran ahead over the span; recover forgets what they
+            // took in, and the next span goes on from the sample after this one.
             recover();
             left[k] = right[k] = 0.0f;
-            continue;
+            return k + 1;
         }
 
         // Peak compressor: -6 dB threshold, 8:1, 5 dB soft knee.
@@ -283,6 +319,7 @@ void AudioDSP::mixBlock(float* left, float* right, int n) {
         left[k] = static_cast<float>(outL * reduction_);
         right[k] = static_cast<float>(outR * reduction_);
     }
+    return to;
 }
 
 void AudioDSP::recover() {

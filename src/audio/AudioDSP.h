@@ -69,6 +69,9 @@ private:
     void controlUpdate(double t);
     void renderVoices(int n);
     void mixBlock(float* left, float* right, int n);
+    // Samples [from, to) of the block; returns where the next span starts (`to`, or the sample
+    // after one that came out non-finite).
+    int mixSpan(float* left, float* right, int from, int to);
     void recover();
 
     double rate_;

@@ -26,7 +26,7 @@ struct CosineSine {
 // Both are always inlined: a vector caller built for another instruction set (VectorClones.h)
 // must not call one shared out-of-line copy, whose vector arguments would be passed another way.
 template <typename T>
-[[gnu::always_inline]] inline CosineSine<T> cosineSine(T w) {
+[[gnu::always_inline]] inline CosineSine<T> cosineSine(const T& w) {
     constexpr double halfPi = 1.5707963267948966;
     constexpr double halfPiRest = 6.123233995736766e-17;
     constexpr double pi = 3.141592653589793;
@@ -60,8 +60,9 @@ template <typename T>
 
 // The section for the normalised corner w = 2 pi f / rate (0 < w < pi) and quality q.
 template <typename T, typename Flag>
-[[gnu::always_inline]] inline SectionCoefficients<T> designSection(T w, T q, Flag low,
-                                                                   Flag high) {
+[[gnu::always_inline]] inline SectionCoefficients<T> designSection(const T& w, const T& q,
+                                                                   const Flag& low,
+                                                                   const Flag& high) {
     const CosineSine<T> cs = cosineSine(w);
     const T alpha = cs.sin / (2.0 * q);
     const T a0 = 1.0 + alpha;
