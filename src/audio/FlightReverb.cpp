@@ -29,31 +29,36 @@ kiss_fftr_cfg setup(void* handle) { return static_cast<kiss_fftr_cfg>(handle); }
 // sums (position j of the taps always into sum j mod 16) and folded 8, 4, 2, 1. Four outputs go
 // through the taps together so the sums' additions overlap; each output's own sums keep exactly
 // that order whatever the vector width, so one output alone or four at once give the same bits.
+using Eight = float __attribute__((vector_size(32)));
+
+// Always inlined, also into the clones and without optimisation: an out-of-line copy would be
+// built for the baseline and take its vectors another way than an AVX2 caller passes them.
+[[gnu::always_inline]] inline Eight loadEight(const float* p) {
+    Eight v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+[[gnu::always_inline]] inline float fold(const Eight& low, const Eight& high) {
+    const Eight both = low + high;  // sum j and sum j + 8
+    float r[8];
+    std::memcpy(r, &both, sizeof r);
+    for (int width = 4; width > 0; width /= 2) {
+        for (int j = 0; j < width; ++j) r[j] += r[j + width];
+    }
+    return r[0];
+}
+
 SKERRYVALE_VECTOR_CLONES
 void directTaps(const float* h, const float* t, float* out, int n) {
-    using Eight = float __attribute__((vector_size(32)));
-    auto load = [](const float* p) {
-        Eight v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    };
-    auto fold = [](Eight low, Eight high) {
-        const Eight both = low + high;  // sum j and sum j + 8
-        float r[8];
-        std::memcpy(r, &both, sizeof r);
-        for (int width = 4; width > 0; width /= 2) {
-            for (int j = 0; j < width; ++j) r[j] += r[j + width];
-        }
-        return r[0];
-    };
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         Eight low[4] = {}, high[4] = {};
         for (int k = 0; k < FlightReverb::block; k += 16) {
-            const Eight tl = load(t + k), th = load(t + k + 8);
+            const Eight tl = loadEight(t + k), th = loadEight(t + k + 8);
             for (int d = 0; d < 4; ++d) {
-                low[d] += load(h + i + d + k) * tl;
-                high[d] += load(h + i + d + k + 8) * th;
+                low[d] += loadEight(h + i + d + k) * tl;
+                high[d] += loadEight(h + i + d + k + 8) * th;
             }
         }
         for (int d = 0; d < 4; ++d) out[i + d] = fold(low[d], high[d]);
@@ -61,8 +66,8 @@ void directTaps(const float* h, const float* t, float* out, int n) {
     for (; i < n; ++i) {
         Eight low = {}, high = {};
         for (int k = 0; k < FlightReverb::block; k += 16) {
-            low += load(h + i + k) * load(t + k);
-            high += load(h + i + k + 8) * load(t + k + 8);
+            low += loadEight(h + i + k) * loadEight(t + k);
+            high += loadEight(h + i + k + 8) * loadEight(t + k + 8);
         }
         out[i] = fold(low, high);
     }

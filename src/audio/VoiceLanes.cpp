@@ -295,13 +295,13 @@ int separate(const double* left, const double* right, VoiceLanes::Block& out, in
 // The sum of the lanes at each sample, lanes from `used` on left out: (l0 + l1) + (l2 + l3).
 SKERRYVALE_LANE_INLINE void sumLanes(const double* from, int used, double* to, int count) {
     const Mask keep = Mask{0, 1, 2, 3} < (Mask{} + used);
-    auto row = [&](int k) {
-        const Lanes r = load(from + k * width);
-        return keep ? r : splat(0.0);
-    };
+    const Lanes zero = splat(0.0);
     int k = 0;
     for (; k + 4 <= count; k += 4) {
-        const Quad r0 = row(k), r1 = row(k + 1), r2 = row(k + 2), r3 = row(k + 3);
+        const Quad r0 = keep ? load(from + k * width) : zero;
+        const Quad r1 = keep ? load(from + (k + 1) * width) : zero;
+        const Quad r2 = keep ? load(from + (k + 2) * width) : zero;
+        const Quad r3 = keep ? load(from + (k + 3) * width) : zero;
         // Pair sums: (r0: l0 + l1, r1: l0 + l1, r0: l2 + l3, r1: l2 + l3), and so for r2, r3.
         const Quad a = pick<0, 4, 2, 6>(r0, r1) + pick<1, 5, 3, 7>(r0, r1);
         const Quad b = pick<0, 4, 2, 6>(r2, r3) + pick<1, 5, 3, 7>(r2, r3);
@@ -309,7 +309,7 @@ SKERRYVALE_LANE_INLINE void sumLanes(const double* from, int used, double* to, i
         std::memcpy(to + k, &sum, sizeof sum);
     }
     for (; k < count; ++k) {
-        const Lanes r = row(k);
+        const Lanes r = keep ? load(from + k * width) : zero;
         to[k] = (r[0] + r[1]) + (r[2] + r[3]);
     }
 }
