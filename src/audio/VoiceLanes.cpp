@@ -95,7 +95,19 @@ SKERRYVALE_LANE_INLINE Lanes blep(Lanes p, Lanes dt) {
     return rising ? start : falling ? end : splat(0.0);
 }
 
-template <int wave>  // sine, triangle, sawtooth, square
+// True when any lane of a sawtooth or square at phase p lies within one increment of a step,
+// where the step correction is not 0.
+template <int wave>
+SKERRYVALE_LANE_INLINE bool nearStep(Lanes p, Lanes dt) {
+    const Lanes q = p < 0.5 ? p + 0.5 : p - 0.5;
+    Mask near = (q < dt) | (q > 1.0 - dt);
+    if constexpr (wave == 3) near |= (p < dt) | (p > 1.0 - dt);
+    return (near[0] | near[1] | near[2] | near[3]) != 0;
+}
+
+// `steps` false leaves the step corrections out: only where nearStep is false for every lane,
+// where each of them is exactly 0 (and x - 0 is x).
+template <int wave, bool steps = true>  // sine, triangle, sawtooth, square
 SKERRYVALE_LANE_INLINE Lanes shape(const double* sine, Lanes p, Lanes dt) {
     if constexpr (wave == 0) {
         const Lanes j = p * 4096.0;
@@ -113,9 +125,12 @@ SKERRYVALE_LANE_INLINE Lanes shape(const double* sine, Lanes p, Lanes dt) {
     } else {
         const Lanes q = p < 0.5 ? p + 0.5 : p - 0.5;
         if constexpr (wave == 2) {
+            if constexpr (!steps) return 2.0 * q - 1.0;
             return 2.0 * q - 1.0 - blep(q, dt);
         } else {
-            return (p < 0.5 ? splat(1.0) : splat(-1.0)) + blep(p, dt) - blep(q, dt);
+            const Lanes level = p < 0.5 ? splat(1.0) : splat(-1.0);
+            if constexpr (!steps) return level;
+            return level + blep(p, dt) - blep(q, dt);
         }
     }
 }
@@ -157,12 +172,29 @@ SKERRYVALE_LANE_INLINE void span(LaneState& st, const VoiceTables& tables, doubl
                 if (++st.noiseIndex[l] >= noiseCount) st.noiseIndex[l] = 0;
             }
         } else if constexpr (source < 5) {
-            s = shape<source - 1>(sine, phase, x);
+            constexpr int wave = source - 1;
+            if constexpr (wave >= 2) {
+                s = nearStep<wave>(phase, x) ? shape<wave>(sine, phase, x)
+                                             : shape<wave, false>(sine, phase, x);
+            } else {
+                s = shape<wave>(sine, phase, x);
+            }
             phase = advance(phase, x);
         } else {
+            constexpr int wave = source - 5;
             const Lanes upper = SoundingNote::upperDetune * x;
             const Lanes lower = SoundingNote::lowerDetune * x;
-            s = shape<source - 5>(sine, phase, upper) + shape<source - 5>(sine, secondPhase, lower);
+            if constexpr (wave >= 2) {
+                // One test for both copies, so one branch a sample.
+                if (nearStep<wave>(phase, upper) || nearStep<wave>(secondPhase, lower)) {
+                    s = shape<wave>(sine, phase, upper) + shape<wave>(sine, secondPhase, lower);
+                } else {
+                    s = shape<wave, false>(sine, phase, upper) +
+                        shape<wave, false>(sine, secondPhase, lower);
+                }
+            } else {
+                s = shape<wave>(sine, phase, upper) + shape<wave>(sine, secondPhase, lower);
+            }
             phase = advance(phase, upper);
             secondPhase = advance(secondPhase, lower);
         }
