@@ -181,8 +181,58 @@ void BM_ReferenceOscillatorAndFilter(benchmark::State& state) {
     state.counters["coreShare"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * frames / rate,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["perVoiceSample"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * frames * ReferenceVoices::voices,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ReferenceOscillatorAndFilter);
+
+// One kind of voice alone in the lanes: 64 voices (16 packs) of a source, filtered (low-pass
+// with a swept corner, redesigned every 32 samples) or not, rendered 32 samples at a time
+// straight into a bus. Per voice-sample figures show where the floor of each kind lies.
+//   perVoiceSample   render time / (voices x samples), in seconds
+void BM_LaneKernel(benchmark::State& state) {
+    const int source = static_cast<int>(state.range(0));  // noise, 4 shapes, 4 doubled shapes
+    const bool filtered = state.range(1) != 0;
+    constexpr int voices = 64;
+    std::vector<double> sine(4097), noise(96000);
+    for (int k = 0; k <= 4096; ++k) sine[k] = std::sin(2 * std::numbers::pi * k / 4096);
+    for (std::size_t k = 0; k < noise.size(); ++k) noise[k] = std::sin(0.7 * k) * 0.5;
+    const VoiceTables tables{noise.data(), static_cast<std::int64_t>(noise.size()), sine.data()};
+    std::vector<SoundingNote> notes;
+    notes.reserve(voices);
+    for (int i = 0; i < voices; ++i) {
+        SynthNote n = busyNote(i, 3600);
+        n.noise = source == 0;
+        n.wave = static_cast<Waveform>((source + 3) % 4);
+        n.doubles = source >= 5;
+        n.filter = filtered ? ToneFilter::lowpass : ToneFilter::none;
+        notes.emplace_back(n, rate, 0);
+    }
+    double busLeft[32] = {}, busRight[32] = {};
+    const VoiceLanes::Destination to{busLeft, busRight, nullptr, nullptr, 0.5};
+    const double factors[4] = {1, 1, 1, 1};
+    for (auto _ : state) {
+        for (int p = 0; p < voices; p += 4) {
+            SoundingNote* lanes[4] = {&notes[p], &notes[p + 1], &notes[p + 2], &notes[p + 3]};
+            VoiceLanes::renderInto(lanes, factors, 4, tables, to, 32);
+        }
+        benchmark::DoNotOptimize(busLeft);
+    }
+    state.counters["perVoiceSample"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * voices * 32,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+// {source, filtered}: noise, sine, triangle, sawtooth, square, then the doubled shapes
+BENCHMARK(BM_LaneKernel)
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({3, 1})
+    ->Args({4, 1})
+    ->Args({7, 1})
+    ->Args({8, 1});
 
 // The busy mix and the reference taking turns buffer by buffer, so both see the same machine
 // (a shared, loaded one gives figures that drift from run to run, their ratio much less).
