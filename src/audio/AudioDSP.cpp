@@ -123,12 +123,20 @@ void AudioDSP::apply(const ControlSlots& controls) {
     if (controls.tapeStop) tape_ = controls.tapeStop->start;
 }
 
-void AudioDSP::controlUpdate(double t) {
-    // Track weights.
+std::array<double, 5> AudioDSP::weightsAt(double t) const {
+    std::array<double, 5> w;
     double b = fadeDuration_ > 0 ? clamp01((t - fadeStart_) / fadeDuration_) : 1.0;
-    for (int i = 0; i < 5; ++i) {
-        weights_[i] = (1 - b) * fadeFrom_[i] + (i == fadeTarget_ ? b : 0.0);
-    }
+    for (int i = 0; i < 5; ++i) w[i] = (1 - b) * fadeFrom_[i] + (i == fadeTarget_ ? b : 0.0);
+    return w;
+}
+
+double AudioDSP::tapeFactorAt(double t) const {
+    // Tape stop: the music falls 1.75 octaves over 1.15 s and stays there.
+    return tape_ ? std::exp2(-1.75 * clamp01((t - *tape_) / 1.15)) : 1.0;
+}
+
+void AudioDSP::controlUpdate(double t) {
+    weights_ = weightsAt(t);
 
     // Duck: an 18 ms fall, held to 55 ms, then an exponential recovery toward 0.3.
     double d = t - duckStart_;
@@ -151,8 +159,7 @@ void AudioDSP::controlUpdate(double t) {
     pumpGain_ = p < 0.03 ? pumpDepth_ + (1 - pumpDepth_) * std::exp(-p / 0.004)
                          : 1 - (1 - pumpDepth_) * std::exp(-(p - 0.03) / 0.07);
 
-    // Tape stop: the music falls 1.75 octaves over 1.15 s and stays there.
-    tapeFactor_ = tape_ ? std::exp2(-1.75 * clamp01((t - *tape_) / 1.15)) : 1.0;
+    tapeFactor_ = tapeFactorAt(t);
 
     // Muffle.
     if (std::abs(targetCutoff_ - cutoff_) > 0.01) {
@@ -170,20 +177,23 @@ int AudioDSP::destinationOf(const SynthNote& note) const {
     return 1 + (bus * 6 + weight) * 2 + (note.send ? 1 : 0);
 }
 
-VoiceLanes::Destination AudioDSP::destination(const SynthNote& note) {
+VoiceLanes::Destination AudioDSP::destination(const SynthNote& note, int offset) {
     auto& s = buses_[send];
-    if (!note.music) return {buses_[effects][0].data(), buses_[effects][1].data(), nullptr,
-                             nullptr, 1.0};
+    if (!note.music) {
+        return {buses_[effects][0].data() + offset, buses_[effects][1].data() + offset, nullptr,
+                nullptr, 1.0};
+    }
     auto& bus = buses_[note.drive ? drive : note.pump ? pump : plain];
     const double w = note.track >= 0 && note.track <= 4 ? weights_[note.track] : 1.0;
-    return {bus[0].data(), bus[1].data(), note.send ? s[0].data() : nullptr,
-            note.send ? s[1].data() : nullptr, w};
+    return {bus[0].data() + offset, bus[1].data() + offset,
+            note.send ? s[0].data() + offset : nullptr, note.send ? s[1].data() + offset : nullptr,
+            w};
 }
 
-void AudioDSP::renderVoices(int n) {
+void AudioDSP::renderVoices(int offset, int n) {
     for (auto& bus : buses_) {
-        std::fill_n(bus[0].begin(), n, 0.0);
-        std::fill_n(bus[1].begin(), n, 0.0);
+        std::fill_n(bus[0].begin() + offset, n, 0.0);
+        std::fill_n(bus[1].begin() + offset, n, 0.0);
     }
     const VoiceTables tables{noise_.data(), static_cast<std::int64_t>(noise_.size()),
                              sine_.data()};
@@ -201,7 +211,7 @@ void AudioDSP::renderVoices(int n) {
                                                        destinationOf(note))];
             if (p < 0 || packs_[static_cast<std::size_t>(p)].used == VoiceLanes::width) {
                 p = static_cast<int>(packs_.size());
-                packs_.push_back({{}, {}, 0, destination(note)});
+                packs_.push_back({{}, {}, 0, destination(note, offset)});
             }
             Pack& pack = packs_[static_cast<std::size_t>(p)];
             pack.voices[pack.used] = &voice;
@@ -209,7 +219,7 @@ void AudioDSP::renderVoices(int n) {
             ++pack.used;
         } else {
             voice.renderBlock(tables, rateFactor, alone_[0].data(), alone_[1].data(), n);
-            const VoiceLanes::Destination to = destination(note);
+            const VoiceLanes::Destination to = destination(note, offset);
             accumulate(to.left, to.right, alone_[0].data(), alone_[1].data(), to.weight, n);
             if (to.sendLeft != nullptr) {
                 accumulate(to.sendLeft, to.sendRight, alone_[0].data(), alone_[1].data(),
@@ -222,13 +232,13 @@ void AudioDSP::renderVoices(int n) {
     }
 }
 
-void AudioDSP::mixBlock(float* left, float* right, int n) {
+void AudioDSP::mixBlock(float* left, float* right, int offset, int n) {
     // A sample that comes out non-finite resets the sections and the rest of the block starts
     // again from there, as if it came sample by sample.
-    for (int from = 0; from < n;) from = mixSpan(left, right, from, n);
+    for (int from = 0; from < n;) from = mixSpan(left, right, offset, from, n);
 }
 
-int AudioDSP::mixSpan(float* left, float* right, int from, int to) {
+int AudioDSP::mixSpan(float* left, float* right, int offset, int from, int to) {
     const double g = pumpGain_;
     const double m = musicGain_;
     const int n = to - from;
@@ -238,8 +248,8 @@ int AudioDSP::mixSpan(float* left, float* right, int from, int to) {
     StereoFloat dry[controlInterval];
     StereoFloat wets[controlInterval];
     for (int i = 0; i < n; ++i) {
-        dry[i] = {static_cast<float>(buses_[send][0][from + i] * 0.26),
-                  static_cast<float>(buses_[send][1][from + i] * 0.26)};
+        dry[i] = {static_cast<float>(buses_[send][0][offset + from + i] * 0.26),
+                  static_cast<float>(buses_[send][1][offset + from + i] * 0.26)};
     }
     reverb_.processBlock(dry, wets, n);
 
@@ -251,7 +261,7 @@ int AudioDSP::mixSpan(float* left, float* right, int from, int to) {
     for (int c = 0; c < 2; ++c) {
         double before = previousDrive_[c];
         for (int i = 0; i < n; ++i) {
-            const double x = std::clamp(2.2 * buses_[drive][c][from + i], -1.0, 1.0);
+            const double x = std::clamp(2.2 * buses_[drive][c][offset + from + i], -1.0, 1.0);
             arguments[(2 * c) * n + i] = 2.4 * (x + before) * 0.5;
             arguments[(2 * c + 1) * n + i] = 2.4 * x;
             before = x;
@@ -266,13 +276,14 @@ int AudioDSP::mixSpan(float* left, float* right, int from, int to) {
         }
     }
     for (int c = 0; c < 2; ++c) {
-        previousDrive_[c] = std::clamp(2.2 * buses_[drive][c][to - 1], -1.0, 1.0);
+        previousDrive_[c] = std::clamp(2.2 * buses_[drive][c][offset + to - 1], -1.0, 1.0);
     }
 
     for (int i = 0; i < n; ++i) {
-        const int k = from + i;
-        const double sendL = buses_[send][0][k];
-        const double sendR = buses_[send][1][k];
+        const int k = from + i;  // in the block; the bus sample is offset + k
+        const int b = offset + k;
+        const double sendL = buses_[send][0][b];
+        const double sendR = buses_[send][1][b];
         const StereoFloat wet = wets[i];
 
         std::array<double, 2>& line = delay_[delayIndex_];
@@ -280,7 +291,7 @@ int AudioDSP::mixSpan(float* left, float* right, int from, int to) {
         double pumped[2];
         for (int c = 0; c < 2; ++c) {
             echoOut[c] = echo_[c].process(line[c]);
-            pumped[c] = buses_[pump][c][k] + 0.42 * driven[c][i];
+            pumped[c] = buses_[pump][c][b] + 0.42 * driven[c][i];
         }
         line[0] = sendL * 0.26 + echoOut[0] * 0.28;
         line[1] = sendR * 0.26 + echoOut[1] * 0.28;
@@ -288,14 +299,14 @@ int AudioDSP::mixSpan(float* left, float* right, int from, int to) {
 
         masterLevel_ += (masterTarget_ - masterLevel_) * masterSlew_;
 
-        double musicL = (buses_[plain][0][k] + 0.19 * wet.left + echoOut[0] +
+        double musicL = (buses_[plain][0][b] + 0.19 * wet.left + echoOut[0] +
                          0.7604059656 * echoOut[1] + g * pumped[0]) *
                         m;
         double musicR =
-            (buses_[plain][1][k] + 0.19 * wet.right + 0.6494480483 * echoOut[1] + g * pumped[1]) *
+            (buses_[plain][1][b] + 0.19 * wet.right + 0.6494480483 * echoOut[1] + g * pumped[1]) *
             m;
-        double outL = (buses_[effects][0][k] + muffle_[0].process(musicL)) * masterLevel_;
-        double outR = (buses_[effects][1][k] + muffle_[1].process(musicR)) * masterLevel_;
+        double outL = (buses_[effects][0][b] + muffle_[0].process(musicL)) * masterLevel_;
+        double outR = (buses_[effects][1][b] + muffle_[1].process(musicR)) * masterLevel_;
 
         if (!std::isfinite(outL) || !std::isfinite(outR)) {
             // The reverb and the saturator ran ahead over the span; recover forgets what they
@@ -340,11 +351,27 @@ void AudioDSP::render(float* left, float* right, int count, double now) {
     FlushDenormals flush;
     drain(now);
     const double clock = musicClock(now);
-    for (int k0 = 0; k0 < count; k0 += controlInterval) {
-        const int n = std::min(controlInterval, count - k0);
-        controlUpdate(clock + k0 / rate_);
-        renderVoices(n);
-        mixBlock(left + k0, right + k0, n);
+    for (int c0 = 0; c0 < count; c0 += chunk) {
+        const int length = std::min(chunk, count - c0);
+        // While the weights and the tape's pitch hold still over the chunk, the voices render
+        // it in one go; otherwise block by block, each with its own.
+        bool still = true;
+        const double firstTape = tapeFactorAt(clock + c0 / rate_);
+        const std::array<double, 5> firstWeights = weightsAt(clock + c0 / rate_);
+        for (int k0 = controlInterval; k0 < length && still; k0 += controlInterval) {
+            const double t = clock + (c0 + k0) / rate_;
+            still = tapeFactorAt(t) == firstTape && weightsAt(t) == firstWeights;
+        }
+        for (int k0 = 0; k0 < length; k0 += controlInterval) {
+            const int n = std::min(controlInterval, length - k0);
+            controlUpdate(clock + (c0 + k0) / rate_);
+            if (!still) {
+                renderVoices(k0, n);
+            } else if (k0 == 0) {
+                renderVoices(0, length);
+            }
+            mixBlock(left + c0 + k0, right + c0 + k0, k0, n);
+        }
     }
     std::erase_if(voices_, [](const SoundingNote& v) { return v.finished(); });
 }

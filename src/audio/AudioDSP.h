@@ -67,11 +67,16 @@ private:
     double musicClock(double now) const;
     void apply(const ControlSlots& controls);
     void controlUpdate(double t);
-    void renderVoices(int n);
-    void mixBlock(float* left, float* right, int n);
+    // The track weights and the music's pitch factor at music-clock time t.
+    std::array<double, 5> weightsAt(double t) const;
+    double tapeFactorAt(double t) const;
+    // Every voice's next `n` samples into the buses, from bus sample `offset` on.
+    void renderVoices(int offset, int n);
+    // One control block: `n` samples of the buses from `offset` on into the output.
+    void mixBlock(float* left, float* right, int offset, int n);
     // Samples [from, to) of the block; returns where the next span starts (`to`, or the sample
     // after one that came out non-finite).
-    int mixSpan(float* left, float* right, int from, int to);
+    int mixSpan(float* left, float* right, int offset, int from, int to);
     void recover();
 
     double rate_;
@@ -114,9 +119,11 @@ private:
     double compressorAttack_;
     double compressorRelease_;
 
-    // One control block of bus samples, per bus and channel.
+    // Bus samples, per bus and channel: the voices fill up to a chunk of eight control blocks at
+    // once while nothing they depend on moves (the track weights and the tape stop's pitch).
+    static constexpr int chunk = 8 * controlInterval;
     enum Bus { effects, plain, pump, drive, send, busCount };
-    std::array<std::array<std::array<double, controlInterval>, 2>, busCount> buses_{};
+    std::array<std::array<std::array<double, chunk>, 2>, busCount> buses_{};
 
     // Voices sounding through a whole block go four at a time into vector lanes, a pack holding
     // voices of one kind bound for the same buses with the same weight, and are summed straight
@@ -131,10 +138,10 @@ private:
     // one of six weights (unweighted or a track's) and with or without the send.
     static constexpr int destinationCount = 1 + 3 * 6 * 2;
     int destinationOf(const SynthNote& note) const;
-    VoiceLanes::Destination destination(const SynthNote& note);
+    VoiceLanes::Destination destination(const SynthNote& note, int offset);
     std::vector<Pack> packs_;
     std::array<int, SoundingNote::kindCount * destinationCount> filling_{};
-    std::array<std::array<double, controlInterval>, 2> alone_{};
+    std::array<std::array<double, chunk>, 2> alone_{};
 };
 
 }  // namespace skerryvale::audio

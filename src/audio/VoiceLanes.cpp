@@ -324,9 +324,10 @@ int separate(const double* left, const double* right, VoiceLanes::Block& out, in
     return failuresOf(left, right, count);
 }
 
-// The sum of the lanes at each sample, lanes from `used` on left out: (l0 + l1) + (l2 + l3).
-SKERRYVALE_LANE_INLINE void sumLanes(const double* from, int used, double* to, int count) {
-    const Mask keep = Mask{0, 1, 2, 3} < (Mask{} + used);
+// The sum of the lanes at each sample, only the lanes in `lanes` (bit l for lane l):
+// (l0 + l1) + (l2 + l3).
+SKERRYVALE_LANE_INLINE void sumLanes(const double* from, int lanes, double* to, int count) {
+    const Mask keep = (Mask{1, 2, 4, 8} & lanes) != 0;
     const Lanes zero = splat(0.0);
     int k = 0;
     for (; k + 4 <= count; k += 4) {
@@ -372,25 +373,22 @@ SKERRYVALE_LANE_INLINE bool allFinite(const double* left, const double* right, i
     return finite;
 }
 
+// Sums the lanes in `lanes` into the destination; returns those of them with a non-finite
+// sample, which are left out.
 SKERRYVALE_VECTOR_CLONES
-int deliver(double* left, double* right, int used, const VoiceLanes::Destination& to,
+int deliver(double* left, double* right, int lanes, const VoiceLanes::Destination& to,
             int count) {
     alignas(32) double sumLeft[VoiceLanes::maxSamples];
     alignas(32) double sumRight[VoiceLanes::maxSamples];
-    sumLanes(left, used, sumLeft, count);
-    sumLanes(right, used, sumRight, count);
-    // A non-finite sample of a used lane makes its sum non-finite, so the lanes themselves
+    sumLanes(left, lanes, sumLeft, count);
+    sumLanes(right, lanes, sumRight, count);
+    // A non-finite sample of a summed lane makes its sum non-finite, so the lanes themselves
     // need looking at only then.
     int failures = 0;
     if (!allFinite(sumLeft, sumRight, count)) {
-        failures = failuresOf(left, right, count) & ((1 << used) - 1);
-        for (int k = 0; k < count; ++k) {
-            for (int l = 0; l < width; ++l) {
-                if ((failures >> l) & 1) left[k * width + l] = right[k * width + l] = 0.0;
-            }
-        }
-        sumLanes(left, used, sumLeft, count);
-        sumLanes(right, used, sumRight, count);
+        failures = failuresOf(left, right, count) & lanes;
+        sumLanes(left, lanes & ~failures, sumLeft, count);
+        sumLanes(right, lanes & ~failures, sumRight, count);
     }
     addWeighted(to.left, to.right, sumLeft, sumRight, to.weight, count);
     if (to.sendLeft != nullptr) {
@@ -406,18 +404,27 @@ void VoiceLanes::silence(SoundingNote& voice) {
     voice.sample_ = voice.total_;
 }
 
-void VoiceLanes::renderInterleaved(SoundingNote* const* voices, const double* rateFactors,
-                                   int used, const VoiceTables& tables, double* left,
-                                   double* right, int count) {
-    // Lanes past `used` repeat the last voice and are thrown away.
-    SoundingNote* lane[width];
+// A pack's state as the sample loop reads and leaves it, taken from its voices once and given
+// back once, however many blocks it renders in between.
+struct VoiceLanes::PackState {
+    SoundingNote* lane[width];  // lanes past `used` repeat the last voice and are thrown away
+    int used;
+    int kind;
     LaneState st;
+    LaneDesign design;
     std::int64_t sample[width];
     double cutoff[width];
+    bool sweeps[width];
+};
+
+void VoiceLanes::gather(PackState& pack, SoundingNote* const* voices, const double* rateFactors,
+                        int used) {
+    pack.used = used;
+    LaneState& st = pack.st;
     for (int l = 0; l < width; ++l) {
         const int from = std::min(l, used - 1);
         SoundingNote& v = *voices[from];
-        lane[l] = &v;
+        pack.lane[l] = &v;
         st.phase[l] = v.phase_;
         st.secondPhase[l] = v.secondPhase_;
         st.gain[l] = v.gain_;
@@ -433,20 +440,23 @@ void VoiceLanes::renderInterleaved(SoundingNote* const* voices, const double* ra
         st.panRight[l] = v.pan_.right;
         st.rateFactor[l] = rateFactors[from];
         st.noiseIndex[l] = v.noiseIndex_;
-        sample[l] = v.sample_;
-        cutoff[l] = v.cutoff_;
+        pack.sample[l] = v.sample_;
+        pack.cutoff[l] = v.cutoff_;
+        pack.sweeps[l] = v.sweepsCorner();
+        pack.design.q[l] = v.filterQ_;
+        pack.design.rate[l] = v.rate_;
+        pack.design.low[l] = v.note_.filter == ToneFilter::lowpass ? -1 : 0;
+        pack.design.high[l] = v.note_.filter == ToneFilter::highpass ? -1 : 0;
     }
-    const int kind = lane[0]->kind();
-    LaneDesign design;
-    bool sweeps[width];
-    for (int l = 0; l < width; ++l) {
-        const SoundingNote& v = *lane[l];
-        sweeps[l] = v.sweepsCorner();
-        design.q[l] = v.filterQ_;
-        design.rate[l] = v.rate_;
-        design.low[l] = v.note_.filter == ToneFilter::lowpass ? -1 : 0;
-        design.high[l] = v.note_.filter == ToneFilter::highpass ? -1 : 0;
-    }
+    pack.kind = pack.lane[0]->kind();
+}
+
+void VoiceLanes::run(PackState& pack, const VoiceTables& tables, double* left, double* right,
+                     int count) {
+    LaneState& st = pack.st;
+    SoundingNote* const* lane = pack.lane;
+    std::int64_t* sample = pack.sample;
+    double* cutoff = pack.cutoff;
 
     // Spans over which no lane's rules change: each lane's runs as the voice alone would take
     // them, cut wherever another lane's run ends.
@@ -457,17 +467,17 @@ void VoiceLanes::renderInterleaved(SoundingNote* const* voices, const double* ra
         alignas(32) std::int64_t retune[width];
         bool anyRetune = false;
         for (int l = 0; l < width; ++l) {
-            const bool moves = sweeps[l] && (sample[l] & 31) == 0;
+            const bool moves = pack.sweeps[l] && (sample[l] & 31) == 0;
             retune[l] = moves ? -1 : 0;
             anyRetune |= moves;
             if (moves) {
-                design.hz[l] = Biquad::clampCorner(cutoff[l], design.rate[l]);
+                pack.design.hz[l] = Biquad::clampCorner(cutoff[l], pack.design.rate[l]);
                 cutoff[l] *= lane[l]->cutoffFactor_;
             } else {
-                design.hz[l] = 1000.0;  // any corner inside the range: the lane keeps its own
+                pack.design.hz[l] = 1000.0;  // any corner inside the range: the lane keeps its own
             }
         }
-        if (anyRetune) redesign(design, retune, st);
+        if (anyRetune) redesign(pack.design, retune, st);
         for (int l = 0; l < width; ++l) {
             const SoundingNote& v = *lane[l];
             const SoundingNote::Run r = v.runAt(sample[l], sample[l] + (count - k));
@@ -476,24 +486,28 @@ void VoiceLanes::renderInterleaved(SoundingNote* const* voices, const double* ra
             stepDown[l] = r.stepDown;
             end = static_cast<int>(std::min<std::int64_t>(end, k + (r.end - sample[l])));
         }
-        renderSpan(kind, st, tables, left, right, k, end);
+        renderSpan(pack.kind, st, tables, left, right, k, end);
         for (int l = 0; l < width; ++l) {
             if (stepDown[l]) st.gain[l] = lane[l]->holdGain();
             sample[l] += end - k;
         }
         k = end;
     }
+}
 
-    for (int l = 0; l < used; ++l) {
-        SoundingNote& v = *lane[l];
+void VoiceLanes::writeBack(const PackState& pack, int failures) {
+    const LaneState& st = pack.st;
+    for (int l = 0; l < pack.used; ++l) {
+        SoundingNote& v = *pack.lane[l];
         v.phase_ = st.phase[l];
         v.secondPhase_ = st.secondPhase[l];
         v.gain_ = st.gain[l];
         v.delta_ = st.delta[l];
         v.filter_ = Biquad{st.b0[l], st.b1[l], st.b2[l], st.a1[l], st.a2[l], st.z1[l], st.z2[l]};
         v.noiseIndex_ = st.noiseIndex[l];
-        v.sample_ = sample[l];
-        v.cutoff_ = cutoff[l];
+        v.sample_ = pack.sample[l];
+        v.cutoff_ = pack.cutoff[l];
+        if ((failures >> l) & 1) silence(v);
     }
 }
 
@@ -501,26 +515,40 @@ void VoiceLanes::render(SoundingNote* const* voices, const double* rateFactors, 
                         const VoiceTables& tables, Block& out, int count) {
     alignas(32) double left[maxSamples * width];
     alignas(32) double right[maxSamples * width];
-    renderInterleaved(voices, rateFactors, used, tables, left, right, count);
-    const int failures = separate(left, right, out, count);
+    PackState pack;
+    gather(pack, voices, rateFactors, used);
+    run(pack, tables, left, right, count);
+    const int failures = separate(left, right, out, count) & ((1 << used) - 1);
     for (int l = 0; l < used; ++l) {
         if ((failures >> l) & 1) {
             std::fill_n(out.left[l], count, 0.0);
             std::fill_n(out.right[l], count, 0.0);
-            silence(*voices[l]);
         }
     }
+    writeBack(pack, failures);
 }
 
 void VoiceLanes::renderInto(SoundingNote* const* voices, const double* rateFactors, int used,
                             const VoiceTables& tables, const Destination& to, int count) {
     alignas(32) double left[maxSamples * width];
     alignas(32) double right[maxSamples * width];
-    renderInterleaved(voices, rateFactors, used, tables, left, right, count);
-    const int failures = deliver(left, right, used, to, count);
-    for (int l = 0; l < used; ++l) {
-        if ((failures >> l) & 1) silence(*voices[l]);
+    PackState pack;
+    gather(pack, voices, rateFactors, used);
+    // Block by block; a voice that goes wrong in one is left out of the rest.
+    int failures = 0;
+    for (int k0 = 0; k0 < count; k0 += maxSamples) {
+        const int n = std::min(maxSamples, count - k0);
+        run(pack, tables, left, right, n);
+        Destination piece = to;
+        piece.left += k0;
+        piece.right += k0;
+        if (piece.sendLeft != nullptr) {
+            piece.sendLeft += k0;
+            piece.sendRight += k0;
+        }
+        failures |= deliver(left, right, ((1 << used) - 1) & ~failures, piece, n);
     }
+    writeBack(pack, failures);
 }
 
 }  // namespace skerryvale::audio

@@ -35,17 +35,23 @@ public:
         double weight;
     };
 
-    // As render, but the lanes' samples are summed straight into `to`: each bus sample gets
-    // weight x (the sum of the used lanes' samples).
+    // As render, but for any `count` of samples (each voice sounding through all of them), and
+    // the lanes' samples are summed straight into `to` (`count` samples from where it points):
+    // each bus sample gets weight x (the sum of the used lanes' samples). A voice that goes
+    // non-finite in one block of maxSamples is left out from there on and ended.
     static void renderInto(SoundingNote* const* voices, const double* rateFactors, int used,
                            const VoiceTables& tables, const Destination& to, int count);
 
 private:
-    // The lanes' samples interleaved (sample k of lane l at [k * width + l]); every used voice
-    // moves on by `count`.
-    static void renderInterleaved(SoundingNote* const* voices, const double* rateFactors,
-                                 int used, const VoiceTables& tables, double* left,
-                                 double* right, int count);
+    struct PackState;
+    static void gather(PackState& pack, SoundingNote* const* voices, const double* rateFactors,
+                       int used);
+    // The next `count` (up to maxSamples) samples of the pack, interleaved (sample k of lane l
+    // at [k * width + l]).
+    static void run(PackState& pack, const VoiceTables& tables, double* left, double* right,
+                    int count);
+    // Every used voice takes its lane's state back; those in `failures` are silenced.
+    static void writeBack(const PackState& pack, int failures);
     // A voice that has gone wrong stops here rather than poisoning the mix.
     static void silence(SoundingNote& voice);
 };
