@@ -122,6 +122,7 @@ FlightReverb::FlightReverb(double rate) {
         for (int i = 0; i < block; ++i) firstTaps_[c * block + block - 1 - i] = tap(c, i);
     }
 
+    quietSlot_.assign(static_cast<std::size_t>(2) * count_, 1);
     const std::size_t spectra = static_cast<std::size_t>(2) * count_ * bins;
     impulseRe_.assign(spectra, 0.0f);
     impulseIm_.assign(spectra, 0.0f);
@@ -164,6 +165,9 @@ void FlightReverb::clear() {
     std::fill(overlap_.begin(), overlap_.end(), StereoFloat{});
     frames_ = 0;
     slot_ = 0;
+    std::fill(quietSlot_.begin(), quietSlot_.end(), static_cast<unsigned char>(1));
+    loudSlots_[0] = loudSlots_[1] = 0;
+    quietRun_[0] = quietRun_[1] = block;
 }
 
 StereoFloat FlightReverb::process(StereoFloat x) {
@@ -187,8 +191,23 @@ void FlightReverb::processBlock(const StereoFloat* in, StereoFloat* out, int cou
             h[3 * block + f + i] = in[i].right;
             input_[f + i] = in[i];
         }
-        directTaps(h + f + 1, firstTaps_.data(), direct[0], n);
-        directTaps(h + 2 * block + f + 1, firstTaps_.data() + block, direct[1], n);
+        for (int c = 0; c < 2; ++c) {
+            // Zeros in a row at the end of this run of inputs.
+            int last = -1;
+            for (int i = 0; i < n; ++i) {
+                if ((c == 0 ? in[i].left : in[i].right) != 0.0f) last = i;
+            }
+            const bool silent = last < 0 && quietRun_[c] >= block;
+            quietRun_[c] = last < 0 ? std::min<std::int64_t>(quietRun_[c] + n, 1 << 30)
+                                    : n - 1 - last;
+            if (silent) {
+                // Every output here sums 512 zeros.
+                std::fill_n(direct[c], n, 0.0f);
+            } else {
+                directTaps(h + 2 * block * c + f + 1, firstTaps_.data() + block * c, direct[c],
+                           n);
+            }
+        }
         for (int i = 0; i < n; ++i) {
             h[f + i] = in[i].left;
             h[2 * block + f + i] = in[i].right;
@@ -217,9 +236,28 @@ void FlightReverb::forward(float* re, float* im) {
 void FlightReverb::transform() {
     auto* cpx = reinterpret_cast<kiss_fft_cpx*>(spectrum_.data());
     for (int c = 0; c < 2; ++c) {
-        for (int i = 0; i < block; ++i) timeBlock_[i] = c == 0 ? input_[i].left : input_[i].right;
-        std::fill(timeBlock_.begin() + block, timeBlock_.end(), 0.0f);
-        forward(spectrumAt(historyRe_, c, slot_), spectrumAt(historyIm_, c, slot_));
+        bool quiet = true;
+        for (int i = 0; i < block; ++i) {
+            timeBlock_[i] = c == 0 ? input_[i].left : input_[i].right;
+            quiet &= timeBlock_[i] == 0.0f;
+        }
+        unsigned char& mark = quietSlot_[static_cast<std::size_t>(c * count_ + slot_)];
+        loudSlots_[c] += (mark != 0 ? 1 : 0) - (quiet ? 1 : 0);
+        mark = quiet ? 1 : 0;
+        if (!quiet) {
+            std::fill(timeBlock_.begin() + block, timeBlock_.end(), 0.0f);
+            forward(spectrumAt(historyRe_, c, slot_), spectrumAt(historyIm_, c, slot_));
+        }
+        if (loudSlots_[c] == 0) {
+            // Nothing but zeros for the length of the impulse: the overlap plays out.
+            for (int i = 0; i < block; ++i) {
+                float& out = c == 0 ? output_[i].left : output_[i].right;
+                float& tail = c == 0 ? overlap_[i].left : overlap_[i].right;
+                out = tail;
+                tail = 0.0f;
+            }
+            continue;
+        }
 
         float* accRe = resultRe_.data();
         float* accIm = resultIm_.data();
@@ -228,6 +266,7 @@ void FlightReverb::transform() {
         // The newest block meets taps 512 ... 1023, the one before it 1024 ... 1535, and so on.
         for (int j = 0; j + 1 < count_; ++j) {
             int s = wrapIndex(slot_ - j, count_);
+            if (quietSlot_[static_cast<std::size_t>(c * count_ + s)] != 0) continue;
             multiplyAccumulate(accRe, accIm, spectrumAt(historyRe_, c, s),
                                spectrumAt(historyIm_, c, s), spectrumAt(impulseRe_, c, j + 1),
                                spectrumAt(impulseIm_, c, j + 1), bins);

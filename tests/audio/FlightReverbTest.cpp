@@ -156,6 +156,29 @@ TEST(FlightReverb, BlocksOfAnySizeSoundAsSampleBySample) {
     EXPECT_GT(std::abs(got[2000].left), 1e-4);
 }
 
+TEST(FlightReverb, AfterLongSilenceTheResponseIsTheSameAgain) {
+    // An impulse, more than the impulse's length of silence (its tail dies to exact zeros, and
+    // every block of zeros is skipped rather than transformed), then the same impulse again
+    // on one channel: the same response, from the same position in a block.
+    FlightReverb reverb(48000);
+    const std::vector<float> taps = expectedImpulse(48000, 79200);
+    const std::size_t gap = 170 * 512;  // past the 155 partitions and the block in hand
+    std::vector<StereoFloat> out(gap + 4000);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const bool pulse = i == 300 || i == gap + 300;
+        out[i] = reverb.process(pulse ? StereoFloat{1, i == 300 ? 1.0f : 0.0f} : StereoFloat{});
+    }
+    for (std::size_t i = 157 * 512; i < gap + 300; ++i) {
+        ASSERT_EQ(out[i].left, 0.0f) << i;
+        ASSERT_EQ(out[i].right, 0.0f) << i;
+    }
+    for (std::size_t i = 0; i < 3700; ++i) {
+        ASSERT_EQ(out[gap + 300 + i].left, out[300 + i].left) << i;
+        ASSERT_NEAR(out[gap + 300 + i].left, taps[i], 1e-7) << i;
+        ASSERT_EQ(out[gap + 300 + i].right, 0.0f) << i;  // the right channel stayed silent
+    }
+}
+
 TEST(FlightReverb, ClearForgetsEveryInput) {
     FlightReverb reverb(48000);
     for (int i = 0; i < 3000; ++i) reverb.process({0.3f, -0.2f});
