@@ -72,6 +72,15 @@ SynthNote busyNote(int i, double length) {
     return n;
 }
 
+// Renders the first 1.8 s, past the reverb's length, so what is timed is the steady state
+// (the reverb skips the blocks of silence it still holds at the start).
+double warmUp(AudioDSP& dsp, int frames) {
+    std::vector<float> l(static_cast<std::size_t>(frames)), r(l.size());
+    double now = 0;
+    for (; now < 1.8; now += frames / rate) dsp.render(l.data(), r.data(), frames, now);
+    return now;
+}
+
 void fill(AudioDSP& dsp, double now, double length, int voices = AudioDSP::maxVoices) {
     CommandInbox::Batch batch = dsp.batch();
     for (int i = 0; i < voices; ++i) {
@@ -87,7 +96,7 @@ void BM_RenderBusyMix(benchmark::State& state) {
     AudioDSP dsp(rate);
     fill(dsp, 0, 3600, static_cast<int>(state.range(1)));
     std::vector<float> l(frames), r(frames);
-    double now = 0;
+    double now = warmUp(dsp, frames);
     for (auto _ : state) {
         dsp.render(l.data(), r.data(), frames, now);
         now += frames / rate;
@@ -133,6 +142,27 @@ void BM_WorstBuffer(benchmark::State& state) {
     state.counters["meanShare"] = total / static_cast<double>(buffers) / deadline;
 }
 BENCHMARK(BM_WorstBuffer)->Iterations(4000);
+
+// The reverb alone, fed with noise on both channels (the fixed cost of a busy send), in blocks
+// of one control interval as the mixer feeds it.
+void BM_ReverbFed(benchmark::State& state) {
+    FlightReverb reverb(rate);
+    std::vector<StereoFloat> in(48000), out(AudioDSP::controlInterval);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        in[i] = {static_cast<float>(std::sin(0.37 * i) * 0.1),
+                 static_cast<float>(std::cos(0.23 * i) * 0.1)};
+    }
+    std::size_t at = 0;
+    for (auto _ : state) {
+        reverb.processBlock(in.data() + at, out.data(), AudioDSP::controlInterval);
+        at = (at + AudioDSP::controlInterval) % in.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["coreShare"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * AudioDSP::controlInterval / rate,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReverbFed);
 
 // The reference: per voice-sample only a table oscillator and one filter section, the least a
 // subtractive voice can do.
@@ -243,7 +273,7 @@ void BM_MixOverReference(benchmark::State& state) {
     fill(dsp, 0, 3600);
     ReferenceVoices reference(frames);
     std::vector<float> l(frames), r(frames);
-    double now = 0;
+    double now = warmUp(dsp, frames);
     double mixTime = 0;
     double referenceTime = 0;
     for (auto _ : state) {

@@ -326,15 +326,26 @@ int separate(const double* left, const double* right, VoiceLanes::Block& out, in
 
 // The sum of the lanes at each sample, only the lanes in `lanes` (bit l for lane l):
 // (l0 + l1) + (l2 + l3).
+// `every` says all four lanes count (lanes past `used` are silent: their pan is 0), which saves
+// the selections.
+template <bool every>
+SKERRYVALE_LANE_INLINE Lanes laneRow(const double* from, const Mask& keep) {
+    if constexpr (every) {
+        return load(from);
+    } else {
+        return keep ? load(from) : splat(0.0);
+    }
+}
+
+template <bool every>
 SKERRYVALE_LANE_INLINE void sumLanes(const double* from, int lanes, double* to, int count) {
     const Mask keep = (Mask{1, 2, 4, 8} & lanes) != 0;
-    const Lanes zero = splat(0.0);
     int k = 0;
     for (; k + 4 <= count; k += 4) {
-        const Quad r0 = keep ? load(from + k * width) : zero;
-        const Quad r1 = keep ? load(from + (k + 1) * width) : zero;
-        const Quad r2 = keep ? load(from + (k + 2) * width) : zero;
-        const Quad r3 = keep ? load(from + (k + 3) * width) : zero;
+        const Quad r0 = laneRow<every>(from + k * width, keep);
+        const Quad r1 = laneRow<every>(from + (k + 1) * width, keep);
+        const Quad r2 = laneRow<every>(from + (k + 2) * width, keep);
+        const Quad r3 = laneRow<every>(from + (k + 3) * width, keep);
         // Pair sums: (r0: l0 + l1, r1: l0 + l1, r0: l2 + l3, r1: l2 + l3), and so for r2, r3.
         const Quad a = pick<0, 4, 2, 6>(r0, r1) + pick<1, 5, 3, 7>(r0, r1);
         const Quad b = pick<0, 4, 2, 6>(r2, r3) + pick<1, 5, 3, 7>(r2, r3);
@@ -342,7 +353,7 @@ SKERRYVALE_LANE_INLINE void sumLanes(const double* from, int lanes, double* to, 
         std::memcpy(to + k, &sum, sizeof sum);
     }
     for (; k < count; ++k) {
-        const Lanes r = keep ? load(from + k * width) : zero;
+        const Lanes r = laneRow<every>(from + k * width, keep);
         to[k] = (r[0] + r[1]) + (r[2] + r[3]);
     }
 }
@@ -380,15 +391,15 @@ int deliver(double* left, double* right, int lanes, const VoiceLanes::Destinatio
             int count) {
     alignas(32) double sumLeft[VoiceLanes::maxSamples];
     alignas(32) double sumRight[VoiceLanes::maxSamples];
-    sumLanes(left, lanes, sumLeft, count);
-    sumLanes(right, lanes, sumRight, count);
+    sumLanes<true>(left, lanes, sumLeft, count);
+    sumLanes<true>(right, lanes, sumRight, count);
     // A non-finite sample of a summed lane makes its sum non-finite, so the lanes themselves
     // need looking at only then.
     int failures = 0;
     if (!allFinite(sumLeft, sumRight, count)) {
         failures = failuresOf(left, right, count) & lanes;
-        sumLanes(left, lanes & ~failures, sumLeft, count);
-        sumLanes(right, lanes & ~failures, sumRight, count);
+        sumLanes<false>(left, lanes & ~failures, sumLeft, count);
+        sumLanes<false>(right, lanes & ~failures, sumRight, count);
     }
     addWeighted(to.left, to.right, sumLeft, sumRight, to.weight, count);
     if (to.sendLeft != nullptr) {
@@ -436,8 +447,9 @@ void VoiceLanes::gather(PackState& pack, SoundingNote* const* voices, const doub
         st.b2[l] = v.filter_.b2;
         st.a1[l] = v.filter_.a1;
         st.a2[l] = v.filter_.a2;
-        st.panLeft[l] = v.pan_.left;
-        st.panRight[l] = v.pan_.right;
+        // A repeated lane is silent, so it adds nothing when the lanes are summed.
+        st.panLeft[l] = l < used ? v.pan_.left : 0.0;
+        st.panRight[l] = l < used ? v.pan_.right : 0.0;
         st.rateFactor[l] = rateFactors[from];
         st.noiseIndex[l] = v.noiseIndex_;
         pack.sample[l] = v.sample_;
