@@ -4,7 +4,8 @@
 // the same voice-samples is the reference that shows how far the mixer is from the minimum.
 //
 //   coreShare    render time per second of audio (target <= 0.03)
-//   worstShare   the slowest 256-frame buffer against its 5.3 ms deadline (target <= 0.20)
+//   worstShare   the slowest 256-frame buffer against its 5.3 ms deadline (target <= 0.20);
+//                p99Share and p999Share the slowest of every 100 and 1000
 //   ratio        the busy mix over the reference loop, timed turn about in one benchmark
 
 #include <benchmark/benchmark.h>
@@ -127,19 +128,33 @@ void BM_WorstBuffer(benchmark::State& state) {
     double worst = 0;
     double total = 0;
     long buffers = 0;
+    std::vector<double> took;
+    took.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
         if (buffers % 40 == 0) fill(dsp, now, 40 * deadline - 0.001);
         auto start = std::chrono::steady_clock::now();
         dsp.render(l.data(), r.data(), frames, now);
-        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        worst = std::max(worst, took.count());
-        total += took.count();
+        const std::chrono::duration<double> one = std::chrono::steady_clock::now() - start;
+        worst = std::max(worst, one.count());
+        total += one.count();
+        took.push_back(one.count());
         ++buffers;
         now += deadline;
         benchmark::DoNotOptimize(l.data());
     }
     state.counters["worstShare"] = worst / deadline;
     state.counters["meanShare"] = total / static_cast<double>(buffers) / deadline;
+    // On a shared machine the single worst buffer is mostly the scheduler's; the slowest of
+    // every hundred and every thousand buffers tell more about the code.
+    std::sort(took.begin(), took.end());
+    auto share = [&](double q) {
+        const auto i = static_cast<std::size_t>(q * static_cast<double>(took.size() - 1));
+        return took[i] / deadline;
+    };
+    if (!took.empty()) {
+        state.counters["p99Share"] = share(0.99);
+        state.counters["p999Share"] = share(0.999);
+    }
 }
 BENCHMARK(BM_WorstBuffer)->Iterations(4000);
 
