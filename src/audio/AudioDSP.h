@@ -17,12 +17,13 @@ namespace skerryvale::audio {
 // The real-time synthesiser and mixer.
 //
 // The render thread calls `render` once per output buffer. At the start of the buffer it takes
-// whatever the game side has submitted (one try of the inbox lock), then renders sample by
-// sample: every voice into five stereo buses (effects, plain music, pump, drive, send), the send
-// bus through a stereo echo and the convolution reverb, the drive bus through a saturator into
-// the pump bus, the pump, duck and muffle over the music, the effects on top, the master level
-// and a peak compressor. Fades, ducks, pumps, the tape stop and the muffle corner move once per
-// 32 samples.
+// whatever the game side has submitted (one try of the inbox lock), then renders: every voice
+// into five stereo buses (effects, plain music, pump, drive, send), the send bus through a
+// stereo echo and the convolution reverb, the drive bus through a saturator into the pump bus,
+// the pump, duck and muffle over the music, the effects on top, the master level and a peak
+// compressor. Fades, ducks, pumps, the tape stop and the muffle corner move once per 32 samples;
+// the voices fill the buses up to eight such blocks ahead while the fade and the tape stop
+// stand still, and the buses are mixed block by block, sample by sample.
 //
 // Time inside is the music clock: host seconds minus the epoch of the latest origin command.
 // Everything is allocated by the constructor; render never allocates, never waits and never
