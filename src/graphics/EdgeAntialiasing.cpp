@@ -24,12 +24,33 @@ layout(location = 0) out vec4 colour;
 ivec2 clampedTexel(ivec2 q, ivec2 size) { return clamp(q, ivec2(0), size - 1); }
 )";
 
+std::string toneMapFunction() {
+    auto row = [](const Rgb& r) {
+        return "vec3(" + glslFloat(r[0]) + ", " + glslFloat(r[1]) + ", " + glslFloat(r[2]) + ")";
+    };
+    using F = FilmicToneMap;
+    return R"(
+vec3 filmic(vec3 film) {
+    vec3 f = film * )" + glslFloat(F::kExposure) + R"(;
+    vec3 v = vec3(dot()" + row(F::kInput[0]) + ", f), dot(" + row(F::kInput[1]) + ", f), dot(" +
+           row(F::kInput[2]) + R"(, f));
+    v = (v * (v + )" + glslFloat(F::kA) + ") - " + glslFloat(F::kB) + ") / (v * (" +
+           glslFloat(F::kC) + " * v + " + glslFloat(F::kD) + ") + " + glslFloat(F::kE) + R"();
+    vec3 o = vec3(dot()" + row(F::kOutput[0]) + ", v), dot(" + row(F::kOutput[1]) + ", v), dot(" +
+           row(F::kOutput[2]) + R"(, v));
+    return clamp(o, 0.0, 1.0);
+}
+)";
+}
+
 // With `exportStencil` every pixel writes its edges and sets its stencil value itself: bit 0
 // when it has an edge (the weight pass runs there), bit 1 when the last pass may blend it (it
-// has an edge, or the pixel to its right or below may get a left or top edge against it).
-// Without, pixels without edges are discarded (their target cleared to 0) and the others mark
-// bit 0 through the stencil reference.
-std::string detectSource(bool exportStencil) {
+// has an edge, or the pixel to its right or below may get a left or top edge against it); and
+// it writes its own colour tone-mapped into the output (attachment 1), which is the finished
+// pixel wherever the last pass does not blend. Without, pixels without edges are discarded
+// (their target cleared to 0) and the others mark bit 0 through the stencil reference.
+// `plain` (the benchmark's bare form) writes every pixel's edges and nothing else.
+std::string detectSource(bool exportStencil, bool plain = false) {
     // The extension line must follow the version line.
     const std::string prelude =
         exportStencil ? kVersion +
@@ -37,8 +58,11 @@ std::string detectSource(bool exportStencil) {
                                         "#define EXPORT 1\n") +
                             (kPrelude + std::strlen(kVersion))
                       : std::string(kPrelude);
-    return prelude + R"(
+    return prelude + (plain ? "#define PLAIN 1\n" : "") + toneMapFunction() + R"(
 layout(binding = 0) uniform sampler2D hdr;
+#ifdef EXPORT
+layout(location = 1) out vec4 film;
+#endif
 ivec2 size;
 vec3 colourAt(ivec2 q) { return texelFetch(hdr, clampedTexel(q, size), 0).rgb; }
 float colorDelta(vec3 a, vec3 b) { vec3 d = abs(a - b); return max(max(d.r, d.g), d.b); }
@@ -49,6 +73,7 @@ void main() {
     vec2 d = vec2(colorDelta(c, colourAt(p + ivec2(-1, 0))), colorDelta(c, colourAt(p + ivec2(0, -1))));
     vec2 e = step(vec2()" + glslFloat(R::kThreshold) + R"(), d);
 #ifdef EXPORT
+    film = vec4(filmic(c), 1.0);
     vec2 after = vec2(colorDelta(c, colourAt(p + ivec2(1, 0))), colorDelta(c, colourAt(p + ivec2(0, 1))));
     bool mayBlend = e.x + e.y > 0.0 || any(greaterThanEqual(after, vec2()" +
            glslFloat(R::kThreshold) + R"()));
@@ -59,7 +84,9 @@ void main() {
     }
     float largest = max(max(d.x, d.y), max(after.x, after.y));
 #else
+#ifndef PLAIN
     if (e.x + e.y == 0.0) discard;
+#endif
     float largest = max(max(d.x, d.y), max(colorDelta(c, colourAt(p + ivec2(1, 0))),
                                            colorDelta(c, colourAt(p + ivec2(0, 1)))));
 #endif
@@ -138,25 +165,6 @@ void main() {
 )";
 }
 
-std::string toneMapFunction() {
-    auto row = [](const Rgb& r) {
-        return "vec3(" + glslFloat(r[0]) + ", " + glslFloat(r[1]) + ", " + glslFloat(r[2]) + ")";
-    };
-    using F = FilmicToneMap;
-    return R"(
-vec3 filmic(vec3 film) {
-    vec3 f = film * )" + glslFloat(F::kExposure) + R"(;
-    vec3 v = vec3(dot()" + row(F::kInput[0]) + ", f), dot(" + row(F::kInput[1]) + ", f), dot(" +
-           row(F::kInput[2]) + R"(, f));
-    v = (v * (v + )" + glslFloat(F::kA) + ") - " + glslFloat(F::kB) + ") / (v * (" +
-           glslFloat(F::kC) + " * v + " + glslFloat(F::kD) + ") + " + glslFloat(F::kE) + R"();
-    vec3 o = vec3(dot()" + row(F::kOutput[0]) + ", v), dot(" + row(F::kOutput[1]) + ", v), dot(" +
-           row(F::kOutput[2]) + R"(, v));
-    return clamp(o, 0.0, 1.0);
-}
-)";
-}
-
 std::string neighborhoodSource(bool plain) {
     return std::string(kPrelude) + (plain ? "#define PLAIN 1\n" : "") + R"(
 layout(binding = 0) uniform sampler2D hdr;
@@ -202,13 +210,6 @@ void main() {
     colour = vec4(film, 1.0);
 #endif
 }
-)";
-}
-
-std::string toneMapOnlySource() {
-    return std::string(kPrelude) + toneMapFunction() + R"(
-layout(binding = 0) uniform sampler2D hdr;
-void main() { colour = vec4(filmic(texelFetch(hdr, ivec2(gl_FragCoord.xy), 0).rgb), 1.0); }
 )";
 }
 
@@ -259,8 +260,8 @@ EdgeAntialiasing::EdgeAntialiasing(std::span<const std::uint8_t> areaRgba,
                                    gl::FullScreenTriangle::vertexSource, neighborhoodSource(true))),
       toneMapPlain_(gl::buildProgram("filmic output (plain)", gl::FullScreenTriangle::vertexSource,
                                      toneMapSource())),
-      toneMapOnly_(gl::buildProgram("filmic output", gl::FullScreenTriangle::vertexSource,
-                                    toneMapOnlySource())),
+      detectPlain_(gl::buildProgram("SMAA color edges (plain)",
+                                    gl::FullScreenTriangle::vertexSource, detectSource(false, true))),
       area_(uploadTable(areaRgba, SmaaTables::kAreaWidth, SmaaTables::kAreaHeight, "area table")),
       search_(uploadTable(searchRgba, SmaaTables::kSearchWidth, SmaaTables::kSearchHeight,
                           "search table")) {
@@ -290,6 +291,15 @@ bool EdgeAntialiasing::ensureTargets(int width, int height) {
     presentTarget_ = gl::Framebuffer(present);
     glNamedFramebufferRenderbuffer(presentTarget_.get(), GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                    stencil_.get());
+    // The edge pass of the stencil-export form: edges, the caller's output, our stencil.
+    GLuint edgesAndOutput = 0;
+    glCreateFramebuffers(1, &edgesAndOutput);
+    edgesAndOutputTarget_ = gl::Framebuffer(edgesAndOutput);
+    glNamedFramebufferTexture(edgesAndOutput, GL_COLOR_ATTACHMENT0, edges_.get(), 0);
+    glNamedFramebufferRenderbuffer(edgesAndOutput, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                   stencil_.get());
+    const GLenum both[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glNamedFramebufferDrawBuffers(edgesAndOutput, 2, both);
     film_.reset();
     filmTarget_.reset();
     width_ = width;
@@ -305,12 +315,12 @@ void EdgeAntialiasing::drawPass(GLuint framebuffer, GLuint program) {
 }
 
 void EdgeAntialiasing::encode(GLuint input, int width, int height, GLuint target) {
-    detectEdges(input, width, height);
+    detectEdges(input, width, height, target);
     computeWeights();
     present(input, target);
 }
 
-void EdgeAntialiasing::detectEdges(GLuint input, int width, int height) {
+void EdgeAntialiasing::detectEdges(GLuint input, int width, int height, GLuint target) {
     ensureTargets(width, height);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
@@ -320,8 +330,13 @@ void EdgeAntialiasing::detectEdges(GLuint input, int width, int height) {
     glEnable(GL_STENCIL_TEST);
     glStencilMask(0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    GLuint framebuffer = edgesTarget_.get();
     if (stencilExport_) {
-        // Every pixel writes its edges and its own stencil value.
+        // Every pixel writes its edges, its own stencil value and its plain tone-mapped colour.
+        // Attached afresh each frame: the caller may have replaced its texture under the name.
+        framebuffer = edgesAndOutputTarget_.get();
+        glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT1, target, 0);
+        glEnable(GL_FRAMEBUFFER_SRGB);
         glStencilFunc(GL_ALWAYS, 0, 0xFF);
     } else {
         // Edges start at 0 and the stencil unmarked; each pixel with an edge writes its edges
@@ -332,8 +347,21 @@ void EdgeAntialiasing::detectEdges(GLuint input, int width, int height) {
         glClearNamedFramebufferfv(edgesTarget_.get(), GL_COLOR, 0, none);
         glStencilFunc(GL_ALWAYS, 1, 0xFF);
     }
-    drawPass(edgesTarget_.get(), detect_.get());
+    drawPass(framebuffer, detect_.get());
     glDisable(GL_STENCIL_TEST);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void EdgeAntialiasing::detectEdgesPlain(GLuint input, int width, int height) {
+    ensureTargets(width, height);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glBindTextureUnit(0, input);
+    glBindSampler(0, 0);
+    drawPass(edgesTarget_.get(), detectPlain_.get());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -368,8 +396,7 @@ void EdgeAntialiasing::present(GLuint input, GLuint target) {
     glBindTextureUnit(1, weights_.get());
     glEnable(GL_FRAMEBUFFER_SRGB);
     if (stencilExport_) {
-        // Every pixel tone-mapped as it is, then the blend where it may apply.
-        drawPass(framebuffer, toneMapOnly_.get());
+        // The edge pass wrote every pixel tone-mapped as it is; the blend where it may apply.
         glEnable(GL_STENCIL_TEST);
         glStencilFunc(GL_EQUAL, 2, 0x02);
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
