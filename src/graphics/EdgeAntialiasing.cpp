@@ -43,24 +43,39 @@ vec3 filmic(vec3 film) {
 )";
 }
 
-// With `exportStencil` every pixel writes its edges and sets its stencil value itself: bit 0
-// when it has an edge (the weight pass runs there), bit 1 when the last pass may blend it (it
-// has an edge, or the pixel to its right or below may get a left or top edge against it); and
-// it writes its own colour tone-mapped into the output (attachment 1), which is the finished
-// pixel wherever the last pass does not blend. Without, pixels without edges are discarded
-// (their target cleared to 0) and the others mark bit 0 through the stencil reference.
-// `plain` (the benchmark's bare form) writes every pixel's edges and nothing else.
-std::string detectSource(bool exportStencil, bool plain = false) {
+// The colour edge pass in its forms (see EdgeForm). All share the rule: an edge on the left
+// (top) side where the delta to that neighbour is at least the threshold, kept only where it is
+// at least half the largest delta around the pixel.
+enum class EdgeForm {
+    // Every pixel: its edge candidates (before the local contrast), its plain tone-mapped
+    // colour into attachment 1, and its stencil value: bit 0 when it has a candidate, bit 1
+    // when the last pass may blend it (a candidate here, or one that the pixel to its right or
+    // below may get against it).
+    candidates,
+    // Only where bit 0 is set (the stencil test drops the other pixels before they are
+    // shaded): the candidates with the local contrast applied.
+    contrast,
+    // Without stencil export: pixels without a candidate are discarded (their target is
+    // cleared to 0), the others write their edges and mark bit 0 through the stencil reference.
+    discarding,
+    // The benchmark's bare form: every pixel, all neighbours, edges only.
+    plain,
+};
+
+std::string detectSource(EdgeForm form) {
+    std::string defines;
+    switch (form) {
+        case EdgeForm::candidates:
+            defines = "#extension GL_ARB_shader_stencil_export : require\n#define CANDIDATES 1\n";
+            break;
+        case EdgeForm::contrast: break;
+        case EdgeForm::discarding: defines = "#define DISCARDING 1\n"; break;
+        case EdgeForm::plain: break;
+    }
     // The extension line must follow the version line.
-    const std::string prelude =
-        exportStencil ? kVersion +
-                            std::string("#extension GL_ARB_shader_stencil_export : require\n"
-                                        "#define EXPORT 1\n") +
-                            (kPrelude + std::strlen(kVersion))
-                      : std::string(kPrelude);
-    return prelude + (plain ? "#define PLAIN 1\n" : "") + toneMapFunction() + R"(
+    return kVersion + defines + (kPrelude + std::strlen(kVersion)) + toneMapFunction() + R"(
 layout(binding = 0) uniform sampler2D hdr;
-#ifdef EXPORT
+#ifdef CANDIDATES
 layout(location = 1) out vec4 film;
 #endif
 ivec2 size;
@@ -72,30 +87,20 @@ void main() {
     vec3 c = colourAt(p);
     vec2 d = vec2(colorDelta(c, colourAt(p + ivec2(-1, 0))), colorDelta(c, colourAt(p + ivec2(0, -1))));
     vec2 e = step(vec2()" + glslFloat(R::kThreshold) + R"(), d);
-#ifdef EXPORT
-    film = vec4(filmic(c), 1.0);
-    vec2 after = vec2(colorDelta(c, colourAt(p + ivec2(1, 0))), colorDelta(c, colourAt(p + ivec2(0, 1))));
-    bool mayBlend = e.x + e.y > 0.0 || any(greaterThanEqual(after, vec2()" +
-           glslFloat(R::kThreshold) + R"()));
-    if (e.x + e.y == 0.0) {
-        gl_FragStencilRefARB = mayBlend ? 2 : 0;
-        colour = vec4(0.0);
-        return;
-    }
-    float largest = max(max(d.x, d.y), max(after.x, after.y));
-#else
-#ifndef PLAIN
+#ifdef DISCARDING
     if (e.x + e.y == 0.0) discard;
 #endif
-    float largest = max(max(d.x, d.y), max(colorDelta(c, colourAt(p + ivec2(1, 0))),
-                                           colorDelta(c, colourAt(p + ivec2(0, 1)))));
-#endif
+    vec2 after = vec2(colorDelta(c, colourAt(p + ivec2(1, 0))), colorDelta(c, colourAt(p + ivec2(0, 1))));
+#ifdef CANDIDATES
+    film = vec4(filmic(c), 1.0);
+    bool mayBlend = e.x + e.y > 0.0 || any(greaterThanEqual(after, vec2()" +
+           glslFloat(R::kThreshold) + R"()));
+    gl_FragStencilRefARB = (e.x + e.y > 0.0 ? 1 : 0) | (mayBlend ? 2 : 0);
+#else
+    float largest = max(max(d.x, d.y), max(after.x, after.y));
     largest = max(largest, max(colorDelta(c, colourAt(p + ivec2(-2, 0))),
                                colorDelta(c, colourAt(p + ivec2(0, -2)))));
     e *= step(vec2()" + glslFloat(R::kLocalContrast) + R"( * largest), d);
-#ifdef EXPORT
-    // An edge dropped by the local contrast leaves bit 0 clear: its weights stay 0.
-    gl_FragStencilRefARB = (e.x + e.y > 0.0 ? 1 : 0) | 2;
 #endif
     colour = vec4(e, 0.0, 0.0);
 }
@@ -247,9 +252,13 @@ EdgeAntialiasing::EdgeAntialiasing(std::span<const std::uint8_t> areaRgba,
                                    bool useStencilExport)
     : linear_(gl::createSampler()),
       nearest_(gl::createSampler()),
+      stencilExport_(useStencilExport && epoxy_has_gl_extension("GL_ARB_shader_stencil_export")),
       detect_(gl::buildProgram(
           "SMAA color edges", gl::FullScreenTriangle::vertexSource,
-          detectSource(useStencilExport && epoxy_has_gl_extension("GL_ARB_shader_stencil_export")))),
+          detectSource(stencilExport_ ? EdgeForm::candidates : EdgeForm::discarding))),
+      contrast_(gl::buildProgram("SMAA color edges (local contrast)",
+                                 gl::FullScreenTriangle::vertexSource,
+                                 detectSource(EdgeForm::contrast))),
       weigh_(gl::buildProgram("SMAA blending weights", gl::FullScreenTriangle::vertexSource,
                               weighSource(false))),
       present_(gl::buildProgram("SMAA neighborhood and filmic output",
@@ -261,13 +270,12 @@ EdgeAntialiasing::EdgeAntialiasing(std::span<const std::uint8_t> areaRgba,
       toneMapPlain_(gl::buildProgram("filmic output (plain)", gl::FullScreenTriangle::vertexSource,
                                      toneMapSource())),
       detectPlain_(gl::buildProgram("SMAA color edges (plain)",
-                                    gl::FullScreenTriangle::vertexSource, detectSource(false, true))),
+                                    gl::FullScreenTriangle::vertexSource, detectSource(EdgeForm::plain))),
       area_(uploadTable(areaRgba, SmaaTables::kAreaWidth, SmaaTables::kAreaHeight, "area table")),
       search_(uploadTable(searchRgba, SmaaTables::kSearchWidth, SmaaTables::kSearchHeight,
                           "search table")) {
     clampingSampler(linear_.get(), GL_LINEAR);
     clampingSampler(nearest_.get(), GL_NEAREST);
-    stencilExport_ = useStencilExport && epoxy_has_gl_extension("GL_ARB_shader_stencil_export");
 }
 
 bool EdgeAntialiasing::ensureTargets(int width, int height) {
@@ -330,14 +338,21 @@ void EdgeAntialiasing::detectEdges(GLuint input, int width, int height, GLuint t
     glEnable(GL_STENCIL_TEST);
     glStencilMask(0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    GLuint framebuffer = edgesTarget_.get();
     if (stencilExport_) {
-        // Every pixel writes its edges, its own stencil value and its plain tone-mapped colour.
-        // Attached afresh each frame: the caller may have replaced its texture under the name.
-        framebuffer = edgesAndOutputTarget_.get();
+        // Every pixel writes its candidates, its own stencil value and its plain tone-mapped
+        // colour; then the pixels with a candidate, and only they, apply the local contrast.
+        // One framebuffer for both draws, so the driver runs them as one pass. Attached afresh
+        // each frame: the caller may have replaced its texture under the same name.
+        const GLuint framebuffer = edgesAndOutputTarget_.get();
         glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT1, target, 0);
         glEnable(GL_FRAMEBUFFER_SRGB);
         glStencilFunc(GL_ALWAYS, 0, 0xFF);
+        drawPass(framebuffer, detect_.get());
+        glColorMaski(1, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glStencilFunc(GL_EQUAL, 1, 0x01);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        drawPass(framebuffer, contrast_.get());
+        glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     } else {
         // Edges start at 0 and the stencil unmarked; each pixel with an edge writes its edges
         // and marks itself (1).
@@ -346,8 +361,8 @@ void EdgeAntialiasing::detectEdges(GLuint input, int width, int height, GLuint t
         glClearNamedFramebufferiv(edgesTarget_.get(), GL_STENCIL, 0, &unmarked);
         glClearNamedFramebufferfv(edgesTarget_.get(), GL_COLOR, 0, none);
         glStencilFunc(GL_ALWAYS, 1, 0xFF);
+        drawPass(edgesTarget_.get(), detect_.get());
     }
-    drawPass(framebuffer, detect_.get());
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_FRAMEBUFFER_SRGB);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

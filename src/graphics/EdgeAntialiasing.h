@@ -61,7 +61,9 @@ private:
     gl::FullScreenTriangle triangle_;
     gl::Sampler linear_;
     gl::Sampler nearest_;
+    bool stencilExport_ = false;
     gl::Program detect_;
+    gl::Program contrast_;  // the stencil-export form's second edge draw
     gl::Program weigh_;
     gl::Program present_;
     gl::Program weighPlain_;
@@ -79,7 +81,6 @@ private:
     gl::Framebuffer filmTarget_;
     gl::Framebuffer presentTarget_;  // the caller's texture with our stencil
     gl::Framebuffer edgesAndOutputTarget_;  // edges, the caller's texture, our stencil
-    bool stencilExport_ = false;
     int width_ = 0;
     int height_ = 0;
 };
