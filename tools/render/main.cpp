@@ -4,7 +4,8 @@
 //   skerryvale-render --bench N        N frames at 1280 x 720; one JSON object on stdout: the
 //       median milliseconds of each pass ("total" their sum), of the whole chain run as a frame
 //       runs it ("frame", one wait at the end), for the chain and the bare reference, their
-//       ratios, and the bloom's draws one by one ("bloomPasses")
+//       ratios, the bloom's draws one by one ("bloomPasses"), and a plain RGBA16F copy of the
+//       frame in one draw ("copyPass"), the least any full-frame pass costs
 // Exit status: 0 done, 2 bad arguments, 3 the PNG could not be written, 4 no GL 4.5 context.
 #include <algorithm>
 #include <chrono>
@@ -20,7 +21,9 @@
 #include "graphics/EdgeAntialiasing.h"
 #include "graphics/SmaaTables.h"
 #include "platform/gl/HeadlessContext.h"
+#include "platform/gl/FullScreenTriangle.h"
 #include "platform/gl/Objects.h"
+#include "platform/gl/ShaderProgram.h"
 #include "platform/image/PngWriter.h"
 #include "UiDemo.h"
 #include "interface/kit/Cabinet.h"
@@ -147,8 +150,37 @@ std::string number(double v) {
     return text;
 }
 
+// The least a full-frame pass costs here: every texel of an RGBA16F frame fetched and written
+// to another, one draw.
+struct CopyPass {
+    gl::Program program = gl::buildProgram("copy", gl::FullScreenTriangle::vertexSource, R"(#version 450 core
+layout(location = 0) out vec4 colour;
+layout(binding = 0) uniform sampler2D source;
+void main() { colour = texelFetch(source, ivec2(gl_FragCoord.xy), 0); }
+)");
+    gl::FullScreenTriangle triangle;
+    gl::Texture target;
+    gl::Framebuffer framebuffer;
+
+    CopyPass(int width, int height)
+        : target(gl::createTexture2D(GL_RGBA16F, width, height)),
+          framebuffer(gl::createFramebuffer(target)) {}
+
+    void run(GLuint source, int width, int height) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
+        glViewport(0, 0, width, height);
+        glUseProgram(program.get());
+        glBindTextureUnit(0, source);
+        triangle.draw();
+        glBindTextureUnit(0, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+};
+
 int bench(const Options& o, const std::string& renderer) {
     Chain chain(1280, 720);
+    CopyPass copy(1280, 720);
+    std::vector<double> copies;
     const char* const passes[] = {"bloom", "edges", "weights", "present"};
     std::map<std::string, std::vector<double>> ours;
     std::map<std::string, std::vector<double>> bare;
@@ -171,6 +203,7 @@ int bench(const Options& o, const std::string& renderer) {
     chainFrame();
     chain.scene.draw(hdrTarget, 1280, 720, 0);
     bareFrame();
+    copy.run(hdr, 1280, 720);
     for (int frame = 0; frame < o.bench; ++frame) {
         // Each pass on its own, waited for before and after.
         chain.scene.draw(hdrTarget, 1280, 720, frame);
@@ -201,6 +234,8 @@ int bench(const Options& o, const std::string& renderer) {
         }
         bloomPasses["combine"].push_back(timed([&] { chain.bloom.combineLevels(kStrength); }));
         bloomPasses["add"].push_back(timed([&] { chain.bloom.addBack(hdrTarget); }));
+
+        copies.push_back(timed([&] { copy.run(hdr, 1280, 720); }));
     }
     auto totals = [&](std::map<std::string, std::vector<double>>& m) {
         std::vector<double> total(static_cast<std::size_t>(o.bench), 0.0);
@@ -246,7 +281,7 @@ int bench(const Options& o, const std::string& renderer) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         json += (i == 0 ? "\"" : ",\"") + names[i] + "\":" + number(median(bloomPasses[names[i]]));
     }
-    json += "}}";
+    json += "},\"copyPass\":" + number(median(copies)) + "}";
     std::printf("%s\n", json.c_str());
     return 0;
 }
