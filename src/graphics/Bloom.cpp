@@ -75,8 +75,8 @@ void main() {
     vec3 sum = textureLod(source, uv, 0.0).rgb * parameters.z;
     for (int i = 0; i < PAIR_COUNT; ++i) {
         vec2 offset = parameters.xy * taps[i].x;
-        sum += (textureLod(source, uv + offset, 0.0).rgb + textureLod(source, uv - offset, 0.0).rgb) *
-               taps[i].y;
+        vec3 pair = textureLod(source, uv + offset, 0.0).rgb + textureLod(source, uv - offset, 0.0).rgb;
+        sum += pair * taps[i].y;
     }
     imageStore(target, p, vec4(sum, 1.0));
 }

@@ -16,7 +16,7 @@ class Bloom {
 public:
     // How the blur levels run. A fragment pass is spread over the software rasteriser's threads
     // by 64 x 64 tiles, so a level of a tile or two keeps one or two threads busy; a compute
-    // pass is spread by small work groups and keeps them all busy. Both give the same texels.
+    // pass is spread by small work groups and keeps them all busy. Both sum the same taps.
     enum class BlurPasses {
         fragment,
         compute,
@@ -45,7 +45,9 @@ public:
         return vertical_[static_cast<std::size_t>(level)];
     }
     // Whether encode blurs `level` in compute passes (after resize).
-    bool blursInCompute(int level) const { return computeLevel_[static_cast<std::size_t>(level)]; }
+    bool blursInCompute(int level) const {
+        return level >= 0 && level < levelCount() && computeLevel_[static_cast<std::size_t>(level)];
+    }
 
     // The bare form of the same chain for the benchmark: every blur tap a fetch of its own
     // (no pairs, a loop bound read at run time). Same textures, same results up to rounding.

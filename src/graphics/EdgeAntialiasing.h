@@ -75,7 +75,7 @@ private:
     gl::Texture edges_;
     gl::Texture weights_;
     gl::Texture film_;  // the plain form's intermediate
-    gl::Renderbuffer stencil_;  // marks the pixels that have an edge
+    gl::Renderbuffer stencil_;  // marks the pixels with an edge candidate, and those that may blend
     gl::Framebuffer edgesTarget_;
     gl::Framebuffer weightsTarget_;
     gl::Framebuffer filmTarget_;

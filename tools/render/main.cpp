@@ -153,7 +153,8 @@ std::string number(double v) {
 // The least a full-frame pass costs here: every texel of an RGBA16F frame fetched and written
 // to another, one draw.
 struct CopyPass {
-    gl::Program program = gl::buildProgram("copy", gl::FullScreenTriangle::vertexSource, R"(#version 450 core
+    gl::Program program =
+        gl::buildProgram("copy", gl::FullScreenTriangle::vertexSource, R"(#version 450 core
 layout(location = 0) out vec4 colour;
 layout(binding = 0) uniform sampler2D source;
 void main() { colour = texelFetch(source, ivec2(gl_FragCoord.xy), 0); }
