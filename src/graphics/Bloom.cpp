@@ -105,9 +105,14 @@ void main() {
 std::string combineSource() {
     const auto w = BloomConstants::levelWeights();
     std::string sum;
+    // Level 0 has the target's size: each pixel centre falls on its own texel, which a fetch
+    // gives exactly and more cheaply than the linear filter. The others are stretched.
     for (int i = 0; i < BloomConstants::kLevels; ++i) {
-        sum += (i == 0 ? "" : " + ") + std::string("texture(level") + std::to_string(i) +
-               ", uv).rgb * " + glslFloat(w[static_cast<std::size_t>(i)]);
+        const std::string sample =
+            i == 0 ? "texelFetch(level0, ivec2(gl_FragCoord.xy), 0)"
+                   : "texture(level" + std::to_string(i) + ", uv)";
+        sum += (i == 0 ? "" : " + ") + sample + ".rgb * " +
+               glslFloat(w[static_cast<std::size_t>(i)]);
     }
     return std::string(kPrelude) + R"(
 layout(binding = 0) uniform sampler2D level0;
