@@ -228,7 +228,7 @@ private:
         double time;  // fraction of the sub-step's path
     };
     Strike firstStrike(const Shot& shot, Point from, Point to, double dt,
-                                      const RoundFigures& figures) const;
+                       const RoundFigures& figures) const;
     void steerMissile(Shot& shot, double dt, double guidance) const;
     void strike(const Shot& shot, std::size_t target, Point impact, const RoundFigures& figures);
     // The last sines and easing factor asked for by the ships' flight (see RepeatCache).

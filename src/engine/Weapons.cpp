@@ -194,13 +194,27 @@ void Combat::discharge(Weapon weapon, Point muzzle, std::int64_t owner) {
     }
 }
 
-// The figures of the build a round update reads.
+// The figures of the build a round update reads, and the reach each kind of round has beyond a
+// hull's radius (the laser's width, the plasma ball's and its proximity fuse's).
 struct Combat::RoundFigures {
     double laser = 0;
     double plasma = 0;
     double area = 0;
     double guidance = 0;
     double blast = 0;
+    double laserExtra = 0;
+    double plasmaExtra = 0;
+    double fuseExtra = 0;
+
+    explicit RoundFigures(const BuildStats& stats)
+        : laser(stats.laser),
+          plasma(stats.plasma),
+          area(stats.area),
+          guidance(stats.guidance),
+          blast(stats.blast),
+          laserExtra(1.5 + 0.275 * laser),
+          plasmaExtra(8 + 0.15 * plasma),
+          fuseExtra(28 + 0.5 * plasma + 0.8 * area) {}
 };
 
 // The first hull a player round moving from..to in this sub-step strikes: the smallest time,
@@ -208,13 +222,12 @@ struct Combat::RoundFigures {
 Combat::Strike Combat::firstStrike(const Shot& s, Point from, Point to, double dt,
                                    const RoundFigures& f) const {
     double extra = 0;
-    if (s.kind == Round::laser) extra = 1.5 + 0.275 * f.laser;
-    if (s.kind == Round::plasma) extra = 8 + 0.15 * f.plasma;
+    if (s.kind == Round::laser) extra = f.laserExtra;
+    if (s.kind == Round::plasma) extra = f.plasmaExtra;
     Strike first{kNoTarget, 0};
     // The widest circle a hull can be struck in beyond its radius (the plasma fuse's): only
     // hulls whose x lies within it of the path need the exact tests.
-    const double fuseExtra = 28 + 0.5 * f.plasma + 0.8 * f.area;
-    const double reachExtra = s.kind == Round::plasma ? std::max(extra, fuseExtra) : extra;
+    const double reachExtra = s.kind == Round::plasma ? std::max(extra, f.fuseExtra) : extra;
     const double minX = std::min(from.x, to.x);
     const double maxX = std::max(from.x, to.x);
     const double minY = std::min(from.y, to.y);
@@ -322,8 +335,7 @@ void Combat::strike(const Shot& s, std::size_t target, Point impact, const Round
 }
 
 void Combat::updateShots(double dt) {
-    const BuildStats& stats = buildStats();
-    const RoundFigures f{stats.laser, stats.plasma, stats.area, stats.guidance, stats.blast};
+    const RoundFigures f(buildStats());
 
     // Positions and ages of hulls do not change while rounds move; hit points do, and are read
     // live.
@@ -352,11 +364,11 @@ void Combat::updateShots(double dt) {
         strikeCandidates_.push_back({e.p.x, e.p.y, e.radius, j});
         strikeRadius_ = std::max(strikeRadius_, e.radius);
     }
-    // Beyond the box by more than this (the widest hull and the widest reach of any round, the
-    // plasma fuse's among them) a round strikes nothing.
-    const double widest = strikeRadius_ + std::max({0.0, 1.5 + 0.275 * f.laser,
-                                                    8 + 0.15 * f.plasma,
-                                                    28 + 0.5 * f.plasma + 0.8 * f.area});
+    // A round whose path lies beyond the box by more than the widest hull's radius and the
+    // widest reach of any round strikes nothing: every window firstStrike tests a hull in is
+    // its radius plus one of these same reaches, so no larger, rounding included.
+    const double widest =
+        strikeRadius_ + std::max({0.0, f.laserExtra, f.plasmaExtra, f.fuseExtra});
     const auto outOfReach = [&](Point from, Point to) {
         return strikeCandidates_.empty() || std::max(from.x, to.x) + widest < boxMinX ||
                std::min(from.x, to.x) - widest > boxMaxX ||
@@ -405,8 +417,8 @@ void Combat::updateShots(double dt) {
                 s.expired = true;
                 struck = true;
             }
-        } else if (const Strike first =
-                       outOfReach(from, to) ? Strike{kNoTarget, 0} : firstStrike(s, from, to, dt, f);
+        } else if (const Strike first = outOfReach(from, to) ? Strike{kNoTarget, 0}
+                                                             : firstStrike(s, from, to, dt, f);
                    first.target != kNoTarget) {
             // (Tested with the age the round entered the sub-step with.)
             const Point impact = from + (to - from) * first.time;
