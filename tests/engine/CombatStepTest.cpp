@@ -55,6 +55,20 @@ TEST(CombatStep, FighterMovement) {
     }
 }
 
+// The build's figures are trusted only within one step: a card installed (or any change of the
+// levels) between steps moves the fighter at the new speed in the very next one.
+TEST(CombatStep, ABuildChangedBetweenStepsTakesEffectAtOnce) {
+    Flight f;
+    Combat& c = f.fly(2, build({}));
+    f.add(Hull::manta, {1500, 100}, 1000);
+    c.player = {260, 450};
+    c.step(kDt, axis(1, 0));
+    EXPECT_NEAR(c.player.x, 260 + 740 * kDt, 1e-9);
+    c.campaign.build = build({{"speed", 4}});  // 1 + 0.085 x 4 = 1.34
+    c.step(kDt, axis(1, 0));
+    EXPECT_NEAR(c.player.x, 260 + 740 * kDt + 740 * 1.34 * kDt, 1e-9);
+}
+
 TEST(CombatStep, DronesFollowTheirSlotsOnALeash) {
     Flight f;
     Combat& c = f.fly(2, build({{"drones", 1}}));
