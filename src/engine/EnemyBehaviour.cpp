@@ -31,32 +31,39 @@ void Combat::updateEnemies(double dt) {
         // A ship still queued off-screen only ages.
         enemies[i].age += dt;
         if (enemies[i].age < 0) continue;
-        Enemy e = enemies[i];
-        e.shotTime -= dt;
-        if (isBoss(e.hull)) {
-            updateBoss(e, dt);
-        } else {
-            fly(e, dt);
-            if (e.elite) {
+        // Dreadnoughts and elites may append ships (escorts, broods) while they act, which can
+        // move the list, so they act on a copy. Any other ship only reads the field and adds
+        // rounds, and acts in place.
+        if (isBoss(enemies[i].hull) || enemies[i].elite) {
+            Enemy e = enemies[i];
+            e.shotTime -= dt;
+            if (isBoss(e.hull)) {
+                updateBoss(e, dt);
+            } else {
+                fly(e, dt);
                 eliteAttack(e, dt);
-            } else if (e.gunner && !e.swarm) {
-                if (e.p.x < 1480 && e.p.x > player.x + 220 && e.shotTime <= 0) {
-                    std::int64_t count = 1;
-                    if (campaign.wave >= 5) {
-                        if (e.hull == Hull::bulwark || e.hull == Hull::carrier ||
-                            e.hull == Hull::wraith) {
-                            count = 3;
-                        } else if (e.hull == Hull::reaper) {
-                            count = 2;
-                        }
+            }
+            enemies[i] = e;
+        } else {
+            Enemy& e = enemies[i];
+            e.shotTime -= dt;
+            fly(e, dt);
+            if (e.gunner && !e.swarm && e.p.x < 1480 && e.p.x > player.x + 220 &&
+                e.shotTime <= 0) {
+                std::int64_t count = 1;
+                if (campaign.wave >= 5) {
+                    if (e.hull == Hull::bulwark || e.hull == Hull::carrier ||
+                        e.hull == Hull::wraith) {
+                        count = 3;
+                    } else if (e.hull == Hull::reaper) {
+                        count = 2;
                     }
-                    aimed(e, count, e.hull == Hull::wraith ? 0.26 : 0.21,
-                          (1 + 0.12 * q) * std::min(8 * wave + 110, 215.0));
-                    e.shotTime = std::max(7 - 0.2 * wave, 3.2) / (1 + 0.15 * q) + 2 * rng.unit();
                 }
+                aimed(e, count, e.hull == Hull::wraith ? 0.26 : 0.21,
+                      (1 + 0.12 * q) * std::min(8 * wave + 110, 215.0));
+                e.shotTime = std::max(7 - 0.2 * wave, 3.2) / (1 + 0.15 * q) + 2 * rng.unit();
             }
         }
-        enemies[i] = e;
 
         const Enemy& stored = enemies[i];
         if (immunity <= 0 && respawn <= 0 && (!isBoss(stored.hull) || stored.age >= 2)) {
