@@ -215,16 +215,17 @@ struct ControllerRig {
 };
 
 // A controller against the quiet scene and audio, so that what its frame costs and allocates
-// is its own; the frame times come from the system clock.
+// is its own; the frame times come from the system clock. A pad put in `pads` before start()
+// is bound.
 struct QuietControllerRig : ControllerRig {
     QuietSound quietSound;
+    ScriptedGamepads pads;
 
     // Launched, attached and with its scene installed.
     FlightController& start() {
-        flight = std::make_unique<FlightController>(FlightServices{store, clock, identifiers,
-                                                                   quietSound, replays, clipboard,
-                                                                   saveDialog, reduceMotion,
-                                                                   photos});
+        flight = std::make_unique<FlightController>(
+            FlightServices{store, clock, identifiers, quietSound, replays, clipboard, saveDialog,
+                           reduceMotion, photos, &pads});
         flight->attach(surface, builder);
         builder.finish(std::make_unique<QuietScene>());
         return *flight;

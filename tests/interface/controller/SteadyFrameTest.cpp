@@ -37,20 +37,30 @@ TEST(SteadyFrame, FlightAllocatesNothingAfterWarmUp) {
         const char* name;
         RunMode mode;
         std::int64_t sector;
+        bool gamepad;  // a bound pad, its stick pushed right and A held, read every frame
     };
     // A busy late sector with the practice build at its caps, a boss sector (its label is
     // rebuilt at every refresh) and a campaign run, which records the run and saves.
     const Row rows[] = {
-        {"a busy practice sector", RunMode::practice, 20},
-        {"a practice boss sector", RunMode::practice, 21},
-        {"a campaign run", RunMode::campaign, 1},
+        {"a busy practice sector", RunMode::practice, 20, false},
+        {"a practice boss sector", RunMode::practice, 21, false},
+        {"a campaign run", RunMode::campaign, 1, false},
+        {"a campaign run with a gamepad", RunMode::campaign, 1, true},
     };
     constexpr int kWarmUp = 120;
     constexpr int kMeasured = 360;  // six seconds
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         QuietRig rig;
+        if (r.gamepad) {
+            platform::GamepadState pad;
+            pad.leftThumbstick = {0.6, 0};
+            pad.buttonA = {true, 1};
+            rig.pads.currentPad = 3;
+            rig.pads.pads[3] = pad;
+        }
         FlightController& f = rig.start();
+        ASSERT_EQ(f.boundGamepad().has_value(), r.gamepad);
         if (r.mode == RunMode::campaign) {
             f.key(keyEvent(kReturn, true));
         } else {
