@@ -19,7 +19,9 @@ constexpr std::array<std::string_view, 25> kOfferOrder = {
 constexpr std::array<std::string_view, 3> kFirstOffer = {"cannonTrigger", "laser", "drones"};
 constexpr std::array<std::string_view, 4> kUtilityGroup = {"speed", "rapid", "reactor", "shield"};
 
-std::int64_t stamp(std::int64_t value) { return std::clamp<std::int64_t>(value, 0, kMaxStamp); }
+std::int64_t stamp(std::int64_t value) {
+    return std::clamp<std::int64_t>(value, 0, kMaxStamp);
+}
 
 std::int64_t stamp(const Loadout::Stamps& seen, std::string_view key) {
     auto it = seen.find(key);
@@ -37,7 +39,8 @@ bool isTriggerKey(std::string_view key) {
 // `entry`), as Loadout::upgraded would leave them, without building that copy.
 MountList mountsAfterRaising(const Loadout& build, Weapon weapon, const Upgrade& entry) {
     Loadout::WeaponLevels levels{};
-    for (Weapon w : kAllWeapons) levels[static_cast<std::size_t>(w)] = build.usableLevel(rawValue(w));
+    for (Weapon w : kAllWeapons)
+        levels[static_cast<std::size_t>(w)] = build.usableLevel(rawValue(w));
     const std::int64_t old = build[weapon];
     const std::int64_t raised = old == std::numeric_limits<std::int64_t>::max() ? old : old + 1;
     levels[static_cast<std::size_t>(weapon)] = raised <= 0 ? 0 : std::min(raised, entry.cap);

@@ -69,8 +69,10 @@ bool ramLabel(const Combat& game, std::vector<RamWarning>& warnings, RamReadout&
         const double since = game.elapsed - hit.at;
         if (since <= kImpactSeconds) {
             if (hit.shieldsSpent >= 1) {
-                label.text.append("RAM ").append(kMinus).appendInteger(hit.shieldsSpent).append(
-                    " SHIELDS");
+                label.text.append("RAM ")
+                    .append(kMinus)
+                    .appendInteger(hit.shieldsSpent)
+                    .append(" SHIELDS");
                 if (!hit.survived) label.text.append(kDot).append("HULL LOST");
             } else {
                 label.text.append("RAM").append(kDot).append("HULL LOST");
@@ -193,7 +195,9 @@ Readout Readout::of(const Combat& game, const Context& context) {
     return r;
 }
 
-ReadoutBuffer::ReadoutBuffer() { warnings_.reserve(kWarningCapacity); }
+ReadoutBuffer::ReadoutBuffer() {
+    warnings_.reserve(kWarningCapacity);
+}
 
 Readout& ReadoutBuffer::refill(const Combat& game, const Readout::Context& context) {
     fill(next_, game, context, warnings_);

@@ -30,8 +30,8 @@ public:
     InlineText& appendInteger(std::int64_t value) {
         std::array<char, 24> digits{};
         const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-        return append(std::string_view(digits.data(),
-                                       static_cast<std::size_t>(written.ptr - digits.data())));
+        return append(
+            std::string_view(digits.data(), static_cast<std::size_t>(written.ptr - digits.data())));
     }
 
     std::string_view view() const { return {chars_.data(), size_}; }

@@ -66,8 +66,7 @@ private:
 class GameHome {
 public:
     explicit GameHome(const char* name)
-        : root_(fs::temp_directory_path() /
-                fs::path(name).concat(std::to_string(::getpid()))) {
+        : root_(fs::temp_directory_path() / fs::path(name).concat(std::to_string(::getpid()))) {
         fs::remove_all(root_);
         fs::create_directories(root_ / "config");
         fs::create_directories(root_ / "data");
@@ -202,19 +201,20 @@ TEST(Game, FlightKeysFlyTheRunAndTheFrameLineIsWritten) {
         << "the window never appeared";
     ASSERT_FALSE(game.finished());
 
-    ASSERT_TRUE(returnUntilStarted(game, home))
-        << "Return never started a run:\n" << game.outcome().output;
+    ASSERT_TRUE(returnUntilStarted(game, home)) << "Return never started a run:\n"
+                                                << game.outcome().output;
 
     // Every 120 presented frames make a line: a first one with nothing held, then D and fire
     // held until the next.
-    ASSERT_TRUE(
-        testing::pumpUntil(pump, [&] { return game.finished() || flightLines() >= 1; }, 60))
-        << "no frame line in flight:\n" << game.outcome().output;
+    ASSERT_TRUE(testing::pumpUntil(
+        pump, [&] { return game.finished() || flightLines() >= 1; }, 60))
+        << "no frame line in flight:\n"
+        << game.outcome().output;
     const auto before = flightLines();
     ASSERT_TRUE(xdotool({"keydown", "d"}));
     ASSERT_TRUE(xdotool({"keydown", "space"}));
-    const bool held =
-        testing::pumpUntil(pump, [&] { return game.finished() || flightLines() > before; }, 60);
+    const bool held = testing::pumpUntil(
+        pump, [&] { return game.finished() || flightLines() > before; }, 60);
     xdotool({"keyup", "space"});
     xdotool({"keyup", "d"});
     ASSERT_TRUE(held) << "no frame line while the keys were held";
@@ -224,7 +224,8 @@ TEST(Game, FlightKeysFlyTheRunAndTheFrameLineIsWritten) {
         pump, [&] { return game.finished() || fs::exists(replayFile); }, 240))
         << "the run was never lost";
     ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
-    ASSERT_TRUE(testing::pumpUntil(pump, [&] { return game.finished(); }, 30))
+    ASSERT_TRUE(testing::pumpUntil(
+        pump, [&] { return game.finished(); }, 30))
         << "the game did not quit";
     EXPECT_TRUE(game.outcome().succeeded()) << "exit code " << game.outcome().exitCode;
 

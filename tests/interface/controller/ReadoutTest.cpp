@@ -369,8 +369,9 @@ TEST(Readout, RefillingInPlaceGivesTheFreshSnapshot) {
     ReadoutBuffer buffer;
     const Readout& first = buffer.refill(busy.game, busy.context);
     EXPECT_EQ(first, busy.read());
-    EXPECT_EQ(first.boss, "SKERRY CROWN \u00B7 ARRIVAL SHIELD \u00B7 OVERDRIVE \u00B7 SCARRED "
-                          "\u221250% \u00B7 +3 CREDITS");
+    EXPECT_EQ(first.boss,
+              "SKERRY CROWN \u00B7 ARRIVAL SHIELD \u00B7 OVERDRIVE \u00B7 SCARRED "
+              "\u221250% \u00B7 +3 CREDITS");
     ASSERT_TRUE(first.ram.has_value());
     EXPECT_EQ(first.ram->text, "RAM \u22122 SHIELDS \u00B7 HULL LOST");
 
