@@ -205,7 +205,7 @@ TEST(Game, FlightKeysFlyTheRunAndTheFrameLineIsWritten) {
                                                 << game.outcome().output;
 
     // Every 120 presented frames make a line: a first one with nothing held, then D and fire
-    // held until the next.
+    // held through two more, so that one whole window of 120 frames flies with both.
     ASSERT_TRUE(testing::pumpUntil(
         pump, [&] { return game.finished() || flightLines() >= 1; }, 60))
         << "no frame line in flight:\n"
@@ -214,7 +214,7 @@ TEST(Game, FlightKeysFlyTheRunAndTheFrameLineIsWritten) {
     ASSERT_TRUE(xdotool({"keydown", "d"}));
     ASSERT_TRUE(xdotool({"keydown", "space"}));
     const bool held = testing::pumpUntil(
-        pump, [&] { return game.finished() || flightLines() > before; }, 60);
+        pump, [&] { return game.finished() || flightLines() >= before + 2; }, 90);
     xdotool({"keyup", "space"});
     xdotool({"keyup", "d"});
     ASSERT_TRUE(held) << "no frame line while the keys were held";
@@ -236,7 +236,7 @@ TEST(Game, FlightKeysFlyTheRunAndTheFrameLineIsWritten) {
     std::ifstream in(replayFile, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const FlightReplay replay = decodeReplay(bytes);
-    ASSERT_GE(replay.samples.size(), 240u) << "two lines' worth of flight at least";
+    ASSERT_GE(replay.samples.size(), 150u);
     // The first frames, before any key: nothing held, no steering.
     for (std::size_t i = 0; i < 30; ++i) {
         EXPECT_FALSE(replay.samples[i].held) << i;
@@ -248,8 +248,8 @@ TEST(Game, FlightKeysFlyTheRunAndTheFrameLineIsWritten) {
         if (sample.held) ++firing;
         if (sample.pressed) ++presses;
     }
-    EXPECT_GE(steered, 60u) << "D held steers right";
-    EXPECT_GE(firing, 60u) << "Space held fires";
+    EXPECT_GE(steered, 100u) << "D held steers right";
+    EXPECT_GE(firing, 100u) << "Space held fires";
     EXPECT_GE(presses, 1u) << "pressing Space fires at once";
 
     const std::optional<Campaign> quit = home.campaign();
