@@ -94,7 +94,7 @@ void BareReference(benchmark::State& state) {
         glFinish();
         state.ResumeTiming();
         f.bloom.encodePlain(f.hdr.get(), f.hdrTarget.get(), 0.43f);
-        f.smaa.detectEdges(f.hdr.get(), kWidth, kHeight);
+        f.smaa.detectEdgesPlain(f.hdr.get(), kWidth, kHeight);
         f.smaa.computeWeightsPlain();
         f.smaa.presentPlain(f.hdr.get(), f.output.get());
         glFinish();

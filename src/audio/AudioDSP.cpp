@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "audio/NoiseGenerator.h"
+#include "audio/Saturation.h"
 #include "audio/VectorClones.h"
 #include "engine/Numerics.h"
 
@@ -46,11 +47,6 @@ void accumulate(double* __restrict busLeft, double* __restrict busRight,
     }
 }
 
-template <typename Bus>
-void addInto(Bus& bus, const double* left, const double* right, double weight, int n) {
-    accumulate(bus[0].data(), bus[1].data(), left, right, weight, n);
-}
-
 }  // namespace
 
 AudioDSP::AudioDSP(double rate)
@@ -61,10 +57,7 @@ AudioDSP::AudioDSP(double rate)
       compressorAttack_(std::exp(-1 / (0.001 * rate))),
       compressorRelease_(std::exp(-1 / (0.14 * rate))) {
     voices_.reserve(maxVoices);
-    packs_.reserve(maxPacks);
-    laneBlocks_.resize(maxPacks);
-    aloneBlocks_.resize(maxVoices);
-    outputs_.resize(maxVoices);
+    packs_.reserve(maxVoices);
     pendingPumps_.reserve(ControlSlots::pumpCapacity);
     delay_.assign(static_cast<std::size_t>(std::max(1, truncateTo<int>(0.34 * rate))), {0, 0});
 
@@ -130,12 +123,20 @@ void AudioDSP::apply(const ControlSlots& controls) {
     if (controls.tapeStop) tape_ = controls.tapeStop->start;
 }
 
-void AudioDSP::controlUpdate(double t) {
-    // Track weights.
+std::array<double, 5> AudioDSP::weightsAt(double t) const {
+    std::array<double, 5> w;
     double b = fadeDuration_ > 0 ? clamp01((t - fadeStart_) / fadeDuration_) : 1.0;
-    for (int i = 0; i < 5; ++i) {
-        weights_[i] = (1 - b) * fadeFrom_[i] + (i == fadeTarget_ ? b : 0.0);
-    }
+    for (int i = 0; i < 5; ++i) w[i] = (1 - b) * fadeFrom_[i] + (i == fadeTarget_ ? b : 0.0);
+    return w;
+}
+
+double AudioDSP::tapeFactorAt(double t) const {
+    // Tape stop: the music falls 1.75 octaves over 1.15 s and stays there.
+    return tape_ ? std::exp2(-1.75 * clamp01((t - *tape_) / 1.15)) : 1.0;
+}
+
+void AudioDSP::controlUpdate(double t) {
+    weights_ = weightsAt(t);
 
     // Duck: an 18 ms fall, held to 55 ms, then an exponential recovery toward 0.3.
     double d = t - duckStart_;
@@ -158,8 +159,7 @@ void AudioDSP::controlUpdate(double t) {
     pumpGain_ = p < 0.03 ? pumpDepth_ + (1 - pumpDepth_) * std::exp(-p / 0.004)
                          : 1 - (1 - pumpDepth_) * std::exp(-(p - 0.03) / 0.07);
 
-    // Tape stop: the music falls 1.75 octaves over 1.15 s and stays there.
-    tapeFactor_ = tape_ ? std::exp2(-1.75 * clamp01((t - *tape_) / 1.15)) : 1.0;
+    tapeFactor_ = tapeFactorAt(t);
 
     // Muffle.
     if (std::abs(targetCutoff_ - cutoff_) > 0.01) {
@@ -170,84 +170,128 @@ void AudioDSP::controlUpdate(double t) {
     }
 }
 
-void AudioDSP::renderVoices(int n) {
+int AudioDSP::destinationOf(const SynthNote& note) const {
+    if (!note.music) return 0;
+    const int bus = note.drive ? 2 : note.pump ? 1 : 0;
+    const int weight = note.track >= 0 && note.track <= 4 ? note.track + 1 : 0;
+    return 1 + (bus * 6 + weight) * 2 + (note.send ? 1 : 0);
+}
+
+VoiceLanes::Destination AudioDSP::destination(const SynthNote& note, int offset) {
+    auto& s = buses_[send];
+    if (!note.music) {
+        return {buses_[effects][0].data() + offset, buses_[effects][1].data() + offset, nullptr,
+                nullptr, 1.0};
+    }
+    auto& bus = buses_[note.drive ? drive : note.pump ? pump : plain];
+    const double w = note.track >= 0 && note.track <= 4 ? weights_[note.track] : 1.0;
+    return {bus[0].data() + offset, bus[1].data() + offset,
+            note.send ? s[0].data() + offset : nullptr, note.send ? s[1].data() + offset : nullptr,
+            w};
+}
+
+void AudioDSP::renderVoices(int offset, int n) {
     for (auto& bus : buses_) {
-        std::fill_n(bus[0].begin(), n, 0.0);
-        std::fill_n(bus[1].begin(), n, 0.0);
+        std::fill_n(bus[0].begin() + offset, n, 0.0);
+        std::fill_n(bus[1].begin() + offset, n, 0.0);
     }
     const VoiceTables tables{noise_.data(), static_cast<std::int64_t>(noise_.size()),
                              sine_.data()};
 
-    // Every voice renders first, then each is added to its buses in start order, so every bus
-    // sample sums the voices in the same order as when they render one after another.
-    std::array<int, SoundingNote::kindCount> filling;
-    filling.fill(-1);
+    // A voice that renders alone goes into its buses at once; the others wait in packs. Each bus
+    // sample is the same sum of voices either way, added up in another order.
+    filling_.fill(-1);
     packs_.clear();
-    std::size_t alone = 0;
-    for (std::size_t i = 0; i < voices_.size(); ++i) {
-        SoundingNote& voice = voices_[i];
-        if (voice.finished()) {
-            outputs_[i] = {nullptr, nullptr};
-            continue;
-        }
-        const double rateFactor = voice.note().music ? tapeFactor_ : 1.0;
+    for (SoundingNote& voice : voices_) {
+        if (voice.finished()) continue;
+        const SynthNote& note = voice.note();
+        const double rateFactor = note.music ? tapeFactor_ : 1.0;
         if (voice.soundsThrough(n)) {
-            int& p = filling[static_cast<std::size_t>(voice.kind())];
+            int& p = filling_[static_cast<std::size_t>(voice.kind() * destinationCount +
+                                                       destinationOf(note))];
             if (p < 0 || packs_[static_cast<std::size_t>(p)].used == VoiceLanes::width) {
                 p = static_cast<int>(packs_.size());
-                packs_.push_back({});
+                packs_.push_back({{}, {}, 0, destination(note, offset)});
             }
             Pack& pack = packs_[static_cast<std::size_t>(p)];
-            const VoiceLanes::Block& block = laneBlocks_[static_cast<std::size_t>(p)];
-            outputs_[i] = {block.left[pack.used], block.right[pack.used]};
             pack.voices[pack.used] = &voice;
             pack.rateFactors[pack.used] = rateFactor;
             ++pack.used;
         } else {
-            auto& block = aloneBlocks_[alone++];
-            voice.renderBlock(tables, rateFactor, block[0].data(), block[1].data(), n);
-            outputs_[i] = {block[0].data(), block[1].data()};
+            voice.renderBlock(tables, rateFactor, alone_[0].data(), alone_[1].data(), n);
+            const VoiceLanes::Destination to = destination(note, offset);
+            accumulate(to.left, to.right, alone_[0].data(), alone_[1].data(), to.weight, n);
+            if (to.sendLeft != nullptr) {
+                accumulate(to.sendLeft, to.sendRight, alone_[0].data(), alone_[1].data(),
+                           to.weight, n);
+            }
         }
     }
-    for (std::size_t p = 0; p < packs_.size(); ++p) {
-        VoiceLanes::render(packs_[p].voices, packs_[p].rateFactors, packs_[p].used, tables,
-                           laneBlocks_[p], n);
-    }
-
-    for (std::size_t i = 0; i < voices_.size(); ++i) {
-        const VoiceOutput& out = outputs_[i];
-        if (out.left == nullptr) continue;
-        const SynthNote& note = voices_[i].note();
-        if (!note.music) {
-            addInto(buses_[effects], out.left, out.right, 1.0, n);
-            continue;
-        }
-        const double w = note.track >= 0 ? weights_[note.track] : 1.0;
-        addInto(buses_[note.drive ? drive : note.pump ? pump : plain], out.left, out.right, w,
-                n);
-        if (note.send) addInto(buses_[send], out.left, out.right, w, n);
+    for (const Pack& pack : packs_) {
+        VoiceLanes::renderInto(pack.voices, pack.rateFactors, pack.used, tables, pack.to, n);
     }
 }
 
-void AudioDSP::mixBlock(float* left, float* right, int n) {
+void AudioDSP::mixBlock(float* left, float* right, int offset, int n) {
+    // A sample that comes out non-finite resets the sections and the rest of the block starts
+    // again from there, as if it came sample by sample.
+    for (int from = 0; from < n;) from = mixSpan(left, right, offset, from, n);
+}
+
+int AudioDSP::mixSpan(float* left, float* right, int offset, int from, int to) {
     const double g = pumpGain_;
     const double m = musicGain_;
-    for (int k = 0; k < n; ++k) {
-        const double sendL = buses_[send][0][k];
-        const double sendR = buses_[send][1][k];
-        StereoFloat wet = reverb_.process(
-            {static_cast<float>(sendL * 0.26), static_cast<float>(sendR * 0.26)});
+    const int n = to - from;
+
+    // The reverb's input and the saturator's curve do not depend on anything the samples
+    // below change, so they take the span at once.
+    StereoFloat dry[controlInterval];
+    StereoFloat wets[controlInterval];
+    for (int i = 0; i < n; ++i) {
+        dry[i] = {static_cast<float>(buses_[send][0][offset + from + i] * 0.26),
+                  static_cast<float>(buses_[send][1][offset + from + i] * 0.26)};
+    }
+    reverb_.processBlock(dry, wets, n);
+
+    // The curve at each sample and halfway from the one before: arguments first (both
+    // channels, both points), then every tanh at once.
+    double arguments[4 * controlInterval];
+    double curve[4 * controlInterval];
+    double driven[2][controlInterval];
+    for (int c = 0; c < 2; ++c) {
+        double before = previousDrive_[c];
+        for (int i = 0; i < n; ++i) {
+            const double x = std::clamp(2.2 * buses_[drive][c][offset + from + i], -1.0, 1.0);
+            arguments[(2 * c) * n + i] = 2.4 * (x + before) * 0.5;
+            arguments[(2 * c + 1) * n + i] = 2.4 * x;
+            before = x;
+        }
+    }
+    hyperbolicTangents(arguments, curve, 4 * n);
+    for (int c = 0; c < 2; ++c) {
+        for (int i = 0; i < n; ++i) {
+            const double y =
+                (curve[(2 * c) * n + i] + curve[(2 * c + 1) * n + i]) * 0.5082980378030282;
+            driven[c][i] = drive_[c].process(y);
+        }
+    }
+    for (int c = 0; c < 2; ++c) {
+        previousDrive_[c] = std::clamp(2.2 * buses_[drive][c][offset + to - 1], -1.0, 1.0);
+    }
+
+    for (int i = 0; i < n; ++i) {
+        const int k = from + i;  // in the block; the bus sample is offset + k
+        const int b = offset + k;
+        const double sendL = buses_[send][0][b];
+        const double sendR = buses_[send][1][b];
+        const StereoFloat wet = wets[i];
 
         std::array<double, 2>& line = delay_[delayIndex_];
         double echoOut[2];
         double pumped[2];
         for (int c = 0; c < 2; ++c) {
             echoOut[c] = echo_[c].process(line[c]);
-            double x = std::clamp(2.2 * buses_[drive][c][k], -1.0, 1.0);
-            double y = (std::tanh(2.4 * (x + previousDrive_[c]) * 0.5) + std::tanh(2.4 * x)) *
-                       0.5082980378030282;
-            pumped[c] = buses_[pump][c][k] + 0.42 * drive_[c].process(y);
-            previousDrive_[c] = x;
+            pumped[c] = buses_[pump][c][b] + 0.42 * driven[c][i];
         }
         line[0] = sendL * 0.26 + echoOut[0] * 0.28;
         line[1] = sendR * 0.26 + echoOut[1] * 0.28;
@@ -255,19 +299,21 @@ void AudioDSP::mixBlock(float* left, float* right, int n) {
 
         masterLevel_ += (masterTarget_ - masterLevel_) * masterSlew_;
 
-        double musicL = (buses_[plain][0][k] + 0.19 * wet.left + echoOut[0] +
+        double musicL = (buses_[plain][0][b] + 0.19 * wet.left + echoOut[0] +
                          0.7604059656 * echoOut[1] + g * pumped[0]) *
                         m;
         double musicR =
-            (buses_[plain][1][k] + 0.19 * wet.right + 0.6494480483 * echoOut[1] + g * pumped[1]) *
+            (buses_[plain][1][b] + 0.19 * wet.right + 0.6494480483 * echoOut[1] + g * pumped[1]) *
             m;
-        double outL = (buses_[effects][0][k] + muffle_[0].process(musicL)) * masterLevel_;
-        double outR = (buses_[effects][1][k] + muffle_[1].process(musicR)) * masterLevel_;
+        double outL = (buses_[effects][0][b] + muffle_[0].process(musicL)) * masterLevel_;
+        double outR = (buses_[effects][1][b] + muffle_[1].process(musicR)) * masterLevel_;
 
         if (!std::isfinite(outL) || !std::isfinite(outR)) {
+            // The reverb and the saturator ran ahead over the span; recover forgets what they
+            // took in, and the next span goes on from the sample after this one.
             recover();
             left[k] = right[k] = 0.0f;
-            continue;
+            return k + 1;
         }
 
         // Peak compressor: -6 dB threshold, 8:1, 5 dB soft knee.
@@ -284,6 +330,7 @@ void AudioDSP::mixBlock(float* left, float* right, int n) {
         left[k] = static_cast<float>(outL * reduction_);
         right[k] = static_cast<float>(outR * reduction_);
     }
+    return to;
 }
 
 void AudioDSP::recover() {
@@ -304,11 +351,27 @@ void AudioDSP::render(float* left, float* right, int count, double now) {
     FlushDenormals flush;
     drain(now);
     const double clock = musicClock(now);
-    for (int k0 = 0; k0 < count; k0 += controlInterval) {
-        const int n = std::min(controlInterval, count - k0);
-        controlUpdate(clock + k0 / rate_);
-        renderVoices(n);
-        mixBlock(left + k0, right + k0, n);
+    for (int c0 = 0; c0 < count; c0 += chunk) {
+        const int length = std::min(chunk, count - c0);
+        // While the weights and the tape's pitch hold still over the chunk, the voices render
+        // it in one go; otherwise block by block, each with its own.
+        bool still = true;
+        const double firstTape = tapeFactorAt(clock + c0 / rate_);
+        const std::array<double, 5> firstWeights = weightsAt(clock + c0 / rate_);
+        for (int k0 = controlInterval; k0 < length && still; k0 += controlInterval) {
+            const double t = clock + (c0 + k0) / rate_;
+            still = tapeFactorAt(t) == firstTape && weightsAt(t) == firstWeights;
+        }
+        for (int k0 = 0; k0 < length; k0 += controlInterval) {
+            const int n = std::min(controlInterval, length - k0);
+            controlUpdate(clock + (c0 + k0) / rate_);
+            if (!still) {
+                renderVoices(k0, n);
+            } else if (k0 == 0) {
+                renderVoices(0, length);
+            }
+            mixBlock(left + c0 + k0, right + c0 + k0, k0, n);
+        }
     }
     std::erase_if(voices_, [](const SoundingNote& v) { return v.finished(); });
 }

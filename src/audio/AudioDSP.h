@@ -17,12 +17,13 @@ namespace skerryvale::audio {
 // The real-time synthesiser and mixer.
 //
 // The render thread calls `render` once per output buffer. At the start of the buffer it takes
-// whatever the game side has submitted (one try of the inbox lock), then renders sample by
-// sample: every voice into five stereo buses (effects, plain music, pump, drive, send), the send
-// bus through a stereo echo and the convolution reverb, the drive bus through a saturator into
-// the pump bus, the pump, duck and muffle over the music, the effects on top, the master level
-// and a peak compressor. Fades, ducks, pumps, the tape stop and the muffle corner move once per
-// 32 samples.
+// whatever the game side has submitted (one try of the inbox lock), then renders: every voice
+// into five stereo buses (effects, plain music, pump, drive, send), the send bus through a
+// stereo echo and the convolution reverb, the drive bus through a saturator into the pump bus,
+// the pump, duck and muffle over the music, the effects on top, the master level and a peak
+// compressor. Fades, ducks, pumps, the tape stop and the muffle corner move once per 32 samples;
+// the voices fill the buses up to eight such blocks ahead while the fade and the tape stop
+// stand still, and the buses are mixed block by block, sample by sample.
 //
 // Time inside is the music clock: host seconds minus the epoch of the latest origin command.
 // Everything is allocated by the constructor; render never allocates, never waits and never
@@ -67,8 +68,16 @@ private:
     double musicClock(double now) const;
     void apply(const ControlSlots& controls);
     void controlUpdate(double t);
-    void renderVoices(int n);
-    void mixBlock(float* left, float* right, int n);
+    // The track weights and the music's pitch factor at music-clock time t.
+    std::array<double, 5> weightsAt(double t) const;
+    double tapeFactorAt(double t) const;
+    // Every voice's next `n` samples into the buses, from bus sample `offset` on.
+    void renderVoices(int offset, int n);
+    // One control block: `n` samples of the buses from `offset` on into the output.
+    void mixBlock(float* left, float* right, int offset, int n);
+    // Samples [from, to) of the block; returns where the next span starts (`to`, or the sample
+    // after one that came out non-finite).
+    int mixSpan(float* left, float* right, int offset, int from, int to);
     void recover();
 
     double rate_;
@@ -111,28 +120,29 @@ private:
     double compressorAttack_;
     double compressorRelease_;
 
-    // One control block of bus samples, per bus and channel.
+    // Bus samples, per bus and channel: the voices fill up to a chunk of eight control blocks at
+    // once while nothing they depend on moves (the track weights and the tape stop's pitch).
+    static constexpr int chunk = 8 * controlInterval;
     enum Bus { effects, plain, pump, drive, send, busCount };
-    std::array<std::array<std::array<double, controlInterval>, 2>, busCount> buses_{};
+    std::array<std::array<std::array<double, chunk>, 2>, busCount> buses_{};
 
-    // Voices sounding through a whole block go four of a kind at a time into vector lanes; the
-    // others (waiting, starting or ending inside the block) render alone. Where each voice's
-    // samples of the block are (null for a finished voice).
+    // Voices sounding through a whole block go four at a time into vector lanes, a pack holding
+    // voices of one kind bound for the same buses with the same weight, and are summed straight
+    // into those buses; the others (waiting, starting or ending inside the block) render alone.
     struct Pack {
         SoundingNote* voices[VoiceLanes::width];
         double rateFactors[VoiceLanes::width];
         int used;
+        VoiceLanes::Destination to;
     };
-    struct VoiceOutput {
-        const double* left;
-        const double* right;
-    };
-    static constexpr std::size_t maxPacks =
-        maxVoices / VoiceLanes::width + SoundingNote::kindCount;
+    // Where a voice's samples go: the effects bus, or a music bus (plain, pump or drive) with
+    // one of six weights (unweighted or a track's) and with or without the send.
+    static constexpr int destinationCount = 1 + 3 * 6 * 2;
+    int destinationOf(const SynthNote& note) const;
+    VoiceLanes::Destination destination(const SynthNote& note, int offset);
     std::vector<Pack> packs_;
-    std::vector<VoiceLanes::Block> laneBlocks_;
-    std::vector<std::array<std::array<double, controlInterval>, 2>> aloneBlocks_;
-    std::vector<VoiceOutput> outputs_;
+    std::array<int, SoundingNote::kindCount * destinationCount> filling_{};
+    std::array<std::array<double, chunk>, 2> alone_{};
 };
 
 }  // namespace skerryvale::audio

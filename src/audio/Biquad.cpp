@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "audio/SectionDesign.h"
+
 namespace skerryvale::audio {
 
 double Biquad::clampCorner(double hz, double rate) {
@@ -14,54 +16,31 @@ double Biquad::clampCorner(double hz, double rate) {
 double Biquad::qFromDecibels(double db) { return std::pow(10.0, db / 20.0); }
 
 namespace {
-struct Corner {
-    double cosw;
-    double sinw;
-};
 
-Corner cornerOf(double hz, double rate) {
-    double w = 2.0 * std::numbers::pi * Biquad::clampCorner(hz, rate) / rate;
-    return {std::cos(w), std::sin(w)};
+Biquad section(double hz, double q, double rate, bool low, bool high) {
+    const double w = 2.0 * std::numbers::pi * Biquad::clampCorner(hz, rate) / rate;
+    const SectionCoefficients<double> c = designSection(w, q, low, high);
+    Biquad f;
+    f.b0 = c.b0;
+    f.b1 = c.b1;
+    f.b2 = c.b2;
+    f.a1 = c.a1;
+    f.a2 = c.a2;
+    return f;
 }
+
 }  // namespace
 
 Biquad Biquad::lowpass(double hz, double q, double rate) {
-    Corner c = cornerOf(hz, rate);
-    double alpha = c.sinw / (2.0 * q);
-    double a0 = 1.0 + alpha;
-    Biquad f;
-    f.b0 = (1.0 - c.cosw) / 2.0 / a0;
-    f.b1 = (1.0 - c.cosw) / a0;
-    f.b2 = f.b0;
-    f.a1 = -2.0 * c.cosw / a0;
-    f.a2 = (1.0 - alpha) / a0;
-    return f;
+    return section(hz, q, rate, true, false);
 }
 
 Biquad Biquad::highpass(double hz, double q, double rate) {
-    Corner c = cornerOf(hz, rate);
-    double alpha = c.sinw / (2.0 * q);
-    double a0 = 1.0 + alpha;
-    Biquad f;
-    f.b0 = (1.0 + c.cosw) / 2.0 / a0;
-    f.b1 = -(1.0 + c.cosw) / a0;
-    f.b2 = f.b0;
-    f.a1 = -2.0 * c.cosw / a0;
-    f.a2 = (1.0 - alpha) / a0;
-    return f;
+    return section(hz, q, rate, false, true);
 }
 
 Biquad Biquad::bandpass(double hz, double q, double rate) {
-    Corner c = cornerOf(hz, rate);
-    double alpha = c.sinw / (2.0 * q);
-    double a0 = 1.0 + alpha;
-    Biquad f;
-    f.b0 = alpha / a0;
-    f.b1 = 0.0;
-    f.b2 = -alpha / a0;
-    f.a1 = -2.0 * c.cosw / a0;
-    f.a2 = (1.0 - alpha) / a0;
-    return f;
+    return section(hz, q, rate, false, false);
 }
 
 }  // namespace skerryvale::audio

@@ -29,6 +29,8 @@ public:
 
     // One input sample in, one sample of wet output out.
     StereoFloat process(StereoFloat x);
+    // `count` samples in and out, the same as `count` calls of process.
+    void processBlock(const StereoFloat* in, StereoFloat* out, int count);
 
     // Silence: forgets every input (the impulse stays).
     void clear();
@@ -61,6 +63,12 @@ private:
     std::vector<float> history_;    // last inputs stored twice: left 0 ... 1023, right 1024 ...
     int frames_ = 0;
     int slot_ = 0;
+    // Silence costs next to nothing: a block of zeros has a spectrum of zeros, which adds
+    // nothing to a sum, so such slots are marked instead of transformed and multiplied; a
+    // channel with no loud slot left skips its transforms, and 512 zeros in a row its taps.
+    std::vector<unsigned char> quietSlot_;  // 1: the slot's block was all zeros (2 x P)
+    int loudSlots_[2] = {0, 0};
+    std::int64_t quietRun_[2] = {block, block};  // zeros in a row up to the latest input
     std::vector<StereoFloat> input_;
     std::vector<StereoFloat> output_;
     std::vector<StereoFloat> overlap_;

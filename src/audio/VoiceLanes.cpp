@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numbers>
 
+#include "audio/SectionDesign.h"
 #include "audio/VectorClones.h"
 
 // The vector helpers below are all inlined into one function built per instruction set; the
@@ -93,7 +95,19 @@ SKERRYVALE_LANE_INLINE Lanes blep(Lanes p, Lanes dt) {
     return rising ? start : falling ? end : splat(0.0);
 }
 
-template <int wave>  // sine, triangle, sawtooth, square
+// True when any lane of a sawtooth or square at phase p lies within one increment of a step,
+// where the step correction is not 0.
+template <int wave>
+SKERRYVALE_LANE_INLINE bool nearStep(Lanes p, Lanes dt) {
+    const Lanes q = p < 0.5 ? p + 0.5 : p - 0.5;
+    Mask near = (q < dt) | (q > 1.0 - dt);
+    if constexpr (wave == 3) near |= (p < dt) | (p > 1.0 - dt);
+    return (near[0] | near[1] | near[2] | near[3]) != 0;
+}
+
+// `steps` false leaves the step corrections out: only where nearStep is false for every lane,
+// where each of them is exactly 0 (and x - 0 is x).
+template <int wave, bool steps = true>  // sine, triangle, sawtooth, square
 SKERRYVALE_LANE_INLINE Lanes shape(const double* sine, Lanes p, Lanes dt) {
     if constexpr (wave == 0) {
         const Lanes j = p * 4096.0;
@@ -111,9 +125,12 @@ SKERRYVALE_LANE_INLINE Lanes shape(const double* sine, Lanes p, Lanes dt) {
     } else {
         const Lanes q = p < 0.5 ? p + 0.5 : p - 0.5;
         if constexpr (wave == 2) {
+            if constexpr (!steps) return 2.0 * q - 1.0;
             return 2.0 * q - 1.0 - blep(q, dt);
         } else {
-            return (p < 0.5 ? splat(1.0) : splat(-1.0)) + blep(p, dt) - blep(q, dt);
+            const Lanes level = p < 0.5 ? splat(1.0) : splat(-1.0);
+            if constexpr (!steps) return level;
+            return level + blep(p, dt) - blep(q, dt);
         }
     }
 }
@@ -155,12 +172,29 @@ SKERRYVALE_LANE_INLINE void span(LaneState& st, const VoiceTables& tables, doubl
                 if (++st.noiseIndex[l] >= noiseCount) st.noiseIndex[l] = 0;
             }
         } else if constexpr (source < 5) {
-            s = shape<source - 1>(sine, phase, x);
+            constexpr int wave = source - 1;
+            if constexpr (wave >= 2) {
+                s = nearStep<wave>(phase, x) ? shape<wave>(sine, phase, x)
+                                             : shape<wave, false>(sine, phase, x);
+            } else {
+                s = shape<wave>(sine, phase, x);
+            }
             phase = advance(phase, x);
         } else {
+            constexpr int wave = source - 5;
             const Lanes upper = SoundingNote::upperDetune * x;
             const Lanes lower = SoundingNote::lowerDetune * x;
-            s = shape<source - 5>(sine, phase, upper) + shape<source - 5>(sine, secondPhase, lower);
+            if constexpr (wave >= 2) {
+                // One test for both copies, so one branch a sample.
+                if (nearStep<wave>(phase, upper) || nearStep<wave>(secondPhase, lower)) {
+                    s = shape<wave>(sine, phase, upper) + shape<wave>(sine, secondPhase, lower);
+                } else {
+                    s = shape<wave, false>(sine, phase, upper) +
+                        shape<wave, false>(sine, secondPhase, lower);
+                }
+            } else {
+                s = shape<wave>(sine, phase, upper) + shape<wave>(sine, secondPhase, lower);
+            }
             phase = advance(phase, upper);
             secondPhase = advance(secondPhase, lower);
         }
@@ -183,6 +217,31 @@ SKERRYVALE_LANE_INLINE void span(LaneState& st, const VoiceTables& tables, doubl
     store(st.delta, delta);
     store(st.z1, z1);
     store(st.z2, z2);
+}
+
+// New coefficients for the lanes marked in `retune`, from each lane's corner (already held in
+// range), quality, rate and shape; the design of SoundingNote::cornerDesign, four at a time.
+struct LaneDesign {
+    alignas(32) double hz[width];
+    alignas(32) double q[width];
+    alignas(32) double rate[width];
+    alignas(32) std::int64_t low[width];   // all ones for a low-pass lane
+    alignas(32) std::int64_t high[width];  // all ones for a high-pass lane
+};
+
+SKERRYVALE_VECTOR_CLONES
+void redesign(const LaneDesign& d, const std::int64_t* retune, LaneState& st) {
+    Mask low, high, chosen;
+    std::memcpy(&low, d.low, sizeof low);
+    std::memcpy(&high, d.high, sizeof high);
+    std::memcpy(&chosen, retune, sizeof chosen);
+    const Lanes w = 2.0 * std::numbers::pi * load(d.hz) / load(d.rate);
+    const SectionCoefficients<Lanes> c = designSection(w, load(d.q), low, high);
+    store(st.b0, chosen ? c.b0 : load(st.b0));
+    store(st.b1, chosen ? c.b1 : load(st.b1));
+    store(st.b2, chosen ? c.b2 : load(st.b2));
+    store(st.a1, chosen ? c.a1 : load(st.a1));
+    store(st.a2, chosen ? c.a2 : load(st.a2));
 }
 
 SKERRYVALE_VECTOR_CLONES
@@ -246,34 +305,137 @@ SKERRYVALE_LANE_INLINE void transpose(const double* from, double (*to)[VoiceLane
 
 // Both channels into rows per lane; returns the lanes (bit l for lane l) with a non-finite
 // sample in either channel.
-SKERRYVALE_VECTOR_CLONES
-int separate(const double* left, const double* right, VoiceLanes::Block& out, int count) {
+SKERRYVALE_LANE_INLINE int failuresOf(const double* left, const double* right, int count) {
     const Lanes largest = splat(1.7976931348623157e308);
     Mask bad{};
     for (int k = 0; k < count; ++k) {
         const Lanes sum = load(left + k * width) + load(right + k * width);
         bad |= ~(magnitude(sum) <= largest);  // NaN compares false too
     }
-    transpose(left, out.left, count);
-    transpose(right, out.right, count);
     int lanes = 0;
     for (int l = 0; l < width; ++l) lanes |= bad[l] != 0 ? 1 << l : 0;
     return lanes;
 }
 
+SKERRYVALE_VECTOR_CLONES
+int separate(const double* left, const double* right, VoiceLanes::Block& out, int count) {
+    transpose(left, out.left, count);
+    transpose(right, out.right, count);
+    return failuresOf(left, right, count);
+}
+
+// The sum of the lanes at each sample, only the lanes in `lanes` (bit l for lane l):
+// (l0 + l1) + (l2 + l3).
+// `every` says all four lanes count (lanes past `used` are silent: their pan is 0), which saves
+// the selections.
+template <bool every>
+SKERRYVALE_LANE_INLINE Lanes laneRow(const double* from, const Mask& keep) {
+    if constexpr (every) {
+        return load(from);
+    } else {
+        return keep ? load(from) : splat(0.0);
+    }
+}
+
+template <bool every>
+SKERRYVALE_LANE_INLINE void sumLanes(const double* from, int lanes, double* to, int count) {
+    const Mask keep = (Mask{1, 2, 4, 8} & lanes) != 0;
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const Quad r0 = laneRow<every>(from + k * width, keep);
+        const Quad r1 = laneRow<every>(from + (k + 1) * width, keep);
+        const Quad r2 = laneRow<every>(from + (k + 2) * width, keep);
+        const Quad r3 = laneRow<every>(from + (k + 3) * width, keep);
+        // Pair sums: (r0: l0 + l1, r1: l0 + l1, r0: l2 + l3, r1: l2 + l3), and so for r2, r3.
+        const Quad a = pick<0, 4, 2, 6>(r0, r1) + pick<1, 5, 3, 7>(r0, r1);
+        const Quad b = pick<0, 4, 2, 6>(r2, r3) + pick<1, 5, 3, 7>(r2, r3);
+        const Quad sum = pick<0, 1, 4, 5>(a, b) + pick<2, 3, 6, 7>(a, b);
+        std::memcpy(to + k, &sum, sizeof sum);
+    }
+    for (; k < count; ++k) {
+        const Lanes r = laneRow<every>(from + k * width, keep);
+        to[k] = (r[0] + r[1]) + (r[2] + r[3]);
+    }
+}
+
+// bus += weight x sum, over one block.
+SKERRYVALE_LANE_INLINE void addWeighted(double* __restrict busLeft, double* __restrict busRight,
+                                        const double* sumLeft, const double* sumRight,
+                                        double weight, int count) {
+    for (int k = 0; k < count; ++k) {
+        busLeft[k] += weight * sumLeft[k];
+        busRight[k] += weight * sumRight[k];
+    }
+}
+
+// True when every sample of a block is finite.
+SKERRYVALE_LANE_INLINE bool allFinite(const double* left, const double* right, int count) {
+    const Lanes largest = splat(1.7976931348623157e308);
+    Mask bad{};
+    int k = 0;
+    for (; k + width <= count; k += width) {
+        bad |= ~(magnitude(load(left + k)) <= largest);  // NaN compares false too
+        bad |= ~(magnitude(load(right + k)) <= largest);
+    }
+    bool finite = (bad[0] | bad[1] | bad[2] | bad[3]) == 0;
+    for (; k < count; ++k) {
+        finite &= std::abs(left[k]) <= largest[0] && std::abs(right[k]) <= largest[0];
+    }
+    return finite;
+}
+
+// Sums the lanes in `lanes` into the destination; returns those of them with a non-finite
+// sample, which are left out.
+SKERRYVALE_VECTOR_CLONES
+int deliver(double* left, double* right, int lanes, const VoiceLanes::Destination& to,
+            int count) {
+    alignas(32) double sumLeft[VoiceLanes::maxSamples];
+    alignas(32) double sumRight[VoiceLanes::maxSamples];
+    sumLanes<true>(left, lanes, sumLeft, count);
+    sumLanes<true>(right, lanes, sumRight, count);
+    // A non-finite sample of a summed lane makes its sum non-finite, so the lanes themselves
+    // need looking at only then.
+    int failures = 0;
+    if (!allFinite(sumLeft, sumRight, count)) {
+        failures = failuresOf(left, right, count) & lanes;
+        sumLanes<false>(left, lanes & ~failures, sumLeft, count);
+        sumLanes<false>(right, lanes & ~failures, sumRight, count);
+    }
+    addWeighted(to.left, to.right, sumLeft, sumRight, to.weight, count);
+    if (to.sendLeft != nullptr) {
+        addWeighted(to.sendLeft, to.sendRight, sumLeft, sumRight, to.weight, count);
+    }
+    return failures;
+}
+
 }  // namespace
 
-void VoiceLanes::render(SoundingNote* const* voices, const double* rateFactors, int used,
-                        const VoiceTables& tables, Block& out, int count) {
-    // Lanes past `used` repeat the last voice and are thrown away.
-    SoundingNote* lane[width];
+void VoiceLanes::silence(SoundingNote& voice) {
+    voice.filter_.clearState();
+    voice.sample_ = voice.total_;
+}
+
+// A pack's state as the sample loop reads and leaves it, taken from its voices once and given
+// back once, however many blocks it renders in between.
+struct VoiceLanes::PackState {
+    SoundingNote* lane[width];  // lanes past `used` repeat the last voice and are thrown away
+    int used;
+    int kind;
     LaneState st;
+    LaneDesign design;
     std::int64_t sample[width];
     double cutoff[width];
+    bool sweeps[width];
+};
+
+void VoiceLanes::gather(PackState& pack, SoundingNote* const* voices, const double* rateFactors,
+                        int used) {
+    pack.used = used;
+    LaneState& st = pack.st;
     for (int l = 0; l < width; ++l) {
         const int from = std::min(l, used - 1);
         SoundingNote& v = *voices[from];
-        lane[l] = &v;
+        pack.lane[l] = &v;
         st.phase[l] = v.phase_;
         st.secondPhase[l] = v.secondPhase_;
         st.gain[l] = v.gain_;
@@ -285,16 +447,28 @@ void VoiceLanes::render(SoundingNote* const* voices, const double* rateFactors, 
         st.b2[l] = v.filter_.b2;
         st.a1[l] = v.filter_.a1;
         st.a2[l] = v.filter_.a2;
-        st.panLeft[l] = v.pan_.left;
-        st.panRight[l] = v.pan_.right;
+        // A repeated lane is silent, so it adds nothing when the lanes are summed.
+        st.panLeft[l] = l < used ? v.pan_.left : 0.0;
+        st.panRight[l] = l < used ? v.pan_.right : 0.0;
         st.rateFactor[l] = rateFactors[from];
         st.noiseIndex[l] = v.noiseIndex_;
-        sample[l] = v.sample_;
-        cutoff[l] = v.cutoff_;
+        pack.sample[l] = v.sample_;
+        pack.cutoff[l] = v.cutoff_;
+        pack.sweeps[l] = v.sweepsCorner();
+        pack.design.q[l] = v.filterQ_;
+        pack.design.rate[l] = v.rate_;
+        pack.design.low[l] = v.note_.filter == ToneFilter::lowpass ? -1 : 0;
+        pack.design.high[l] = v.note_.filter == ToneFilter::highpass ? -1 : 0;
     }
-    const int kind = lane[0]->kind();
-    alignas(32) double left[maxSamples * width];
-    alignas(32) double right[maxSamples * width];
+    pack.kind = pack.lane[0]->kind();
+}
+
+void VoiceLanes::run(PackState& pack, const VoiceTables& tables, double* left, double* right,
+                     int count) {
+    LaneState& st = pack.st;
+    SoundingNote* const* lane = pack.lane;
+    std::int64_t* sample = pack.sample;
+    double* cutoff = pack.cutoff;
 
     // Spans over which no lane's rules change: each lane's runs as the voice alone would take
     // them, cut wherever another lane's run ends.
@@ -302,50 +476,91 @@ void VoiceLanes::render(SoundingNote* const* voices, const double* rateFactors, 
     while (k < count) {
         int end = count;
         bool stepDown[width];
+        alignas(32) std::int64_t retune[width];
+        bool anyRetune = false;
+        for (int l = 0; l < width; ++l) {
+            const bool moves = pack.sweeps[l] && (sample[l] & 31) == 0;
+            retune[l] = moves ? -1 : 0;
+            anyRetune |= moves;
+            if (moves) {
+                pack.design.hz[l] = Biquad::clampCorner(cutoff[l], pack.design.rate[l]);
+                cutoff[l] *= lane[l]->cutoffFactor_;
+            } else {
+                pack.design.hz[l] = 1000.0;  // any corner inside the range: the lane keeps its own
+            }
+        }
+        if (anyRetune) redesign(pack.design, retune, st);
         for (int l = 0; l < width; ++l) {
             const SoundingNote& v = *lane[l];
-            if (v.sweepsCorner() && (sample[l] & 31) == 0) {
-                const Biquad design = v.cornerDesign(cutoff[l]);
-                st.b0[l] = design.b0;
-                st.b1[l] = design.b1;
-                st.b2[l] = design.b2;
-                st.a1[l] = design.a1;
-                st.a2[l] = design.a2;
-                cutoff[l] *= v.cutoffFactor_;
-            }
             const SoundingNote::Run r = v.runAt(sample[l], sample[l] + (count - k));
             st.gainFactor[l] = r.gainFactor;
             st.deltaFactor[l] = r.deltaFactor;
             stepDown[l] = r.stepDown;
             end = static_cast<int>(std::min<std::int64_t>(end, k + (r.end - sample[l])));
         }
-        renderSpan(kind, st, tables, left, right, k, end);
+        renderSpan(pack.kind, st, tables, left, right, k, end);
         for (int l = 0; l < width; ++l) {
             if (stepDown[l]) st.gain[l] = lane[l]->holdGain();
             sample[l] += end - k;
         }
         k = end;
     }
+}
 
-    const int failures = separate(left, right, out, count);
-    for (int l = 0; l < used; ++l) {
-        SoundingNote& v = *lane[l];
+void VoiceLanes::writeBack(const PackState& pack, int failures) {
+    const LaneState& st = pack.st;
+    for (int l = 0; l < pack.used; ++l) {
+        SoundingNote& v = *pack.lane[l];
         v.phase_ = st.phase[l];
         v.secondPhase_ = st.secondPhase[l];
         v.gain_ = st.gain[l];
         v.delta_ = st.delta[l];
         v.filter_ = Biquad{st.b0[l], st.b1[l], st.b2[l], st.a1[l], st.a2[l], st.z1[l], st.z2[l]};
         v.noiseIndex_ = st.noiseIndex[l];
-        v.sample_ = sample[l];
-        v.cutoff_ = cutoff[l];
+        v.sample_ = pack.sample[l];
+        v.cutoff_ = pack.cutoff[l];
+        if ((failures >> l) & 1) silence(v);
+    }
+}
+
+void VoiceLanes::render(SoundingNote* const* voices, const double* rateFactors, int used,
+                        const VoiceTables& tables, Block& out, int count) {
+    alignas(32) double left[maxSamples * width];
+    alignas(32) double right[maxSamples * width];
+    PackState pack;
+    gather(pack, voices, rateFactors, used);
+    run(pack, tables, left, right, count);
+    const int failures = separate(left, right, out, count) & ((1 << used) - 1);
+    for (int l = 0; l < used; ++l) {
         if ((failures >> l) & 1) {
-            // A voice that has gone wrong stops here rather than poisoning the mix.
             std::fill_n(out.left[l], count, 0.0);
             std::fill_n(out.right[l], count, 0.0);
-            v.filter_.clearState();
-            v.sample_ = v.total_;
         }
     }
+    writeBack(pack, failures);
+}
+
+void VoiceLanes::renderInto(SoundingNote* const* voices, const double* rateFactors, int used,
+                            const VoiceTables& tables, const Destination& to, int count) {
+    alignas(32) double left[maxSamples * width];
+    alignas(32) double right[maxSamples * width];
+    PackState pack;
+    gather(pack, voices, rateFactors, used);
+    // Block by block; a voice that goes wrong in one is left out of the rest.
+    int failures = 0;
+    for (int k0 = 0; k0 < count; k0 += maxSamples) {
+        const int n = std::min(maxSamples, count - k0);
+        run(pack, tables, left, right, n);
+        Destination piece = to;
+        piece.left += k0;
+        piece.right += k0;
+        if (piece.sendLeft != nullptr) {
+            piece.sendLeft += k0;
+            piece.sendRight += k0;
+        }
+        failures |= deliver(left, right, ((1 << used) - 1) & ~failures, piece, n);
+    }
+    writeBack(pack, failures);
 }
 
 }  // namespace skerryvale::audio

@@ -24,6 +24,36 @@ public:
     // block comes out non-finite is silenced and ended, as when it renders alone.
     static void render(SoundingNote* const* voices, const double* rateFactors, int used,
                        const VoiceTables& tables, Block& out, int count);
+
+    // Where a pack's voices all go: one bus pair, and a second one (the send) or none, each
+    // taking the same weight.
+    struct Destination {
+        double* left;
+        double* right;
+        double* sendLeft;  // null: no send
+        double* sendRight;
+        double weight;
+    };
+
+    // As render, but for any `count` of samples (each voice sounding through all of them), and
+    // the lanes' samples are summed straight into `to` (`count` samples from where it points):
+    // each bus sample gets weight x (the sum of the used lanes' samples). A voice that goes
+    // non-finite in one block of maxSamples is left out from there on and ended.
+    static void renderInto(SoundingNote* const* voices, const double* rateFactors, int used,
+                           const VoiceTables& tables, const Destination& to, int count);
+
+private:
+    struct PackState;
+    static void gather(PackState& pack, SoundingNote* const* voices, const double* rateFactors,
+                       int used);
+    // The next `count` (up to maxSamples) samples of the pack, interleaved (sample k of lane l
+    // at [k * width + l]).
+    static void run(PackState& pack, const VoiceTables& tables, double* left, double* right,
+                    int count);
+    // Every used voice takes its lane's state back; those in `failures` are silenced.
+    static void writeBack(const PackState& pack, int failures);
+    // A voice that has gone wrong stops here rather than poisoning the mix.
+    static void silence(SoundingNote& voice);
 };
 
 }  // namespace skerryvale::audio

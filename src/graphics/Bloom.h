@@ -14,8 +14,19 @@ namespace skerryvale::graphics {
 // sum added back onto the frame. Needs a current GL 4.5 context for its whole life.
 class Bloom {
 public:
+    // How the blur levels run. A fragment pass is spread over the software rasteriser's threads
+    // by 64 x 64 tiles, so a level of a tile or two keeps one or two threads busy; a compute
+    // pass is spread by small work groups and keeps them all busy. Both sum the same taps.
+    enum class BlurPasses {
+        fragment,
+        compute,
+        computeForSmallLevels,  // compute for a level of fewer than kComputeTiles tiles
+    };
+    static constexpr int kComputeTiles = 8;
+    static bool isSmallLevel(int width, int height);
+
     // Compiles the passes; throws gl::ShaderError when a program does not build.
-    Bloom();
+    explicit Bloom(BlurPasses blurPasses = BlurPasses::computeForSmallLevels);
 
     // (Re)makes the level textures for an HDR frame of width x height.
     void resize(int width, int height);
@@ -33,18 +44,32 @@ public:
     const gl::Texture& vertical(int level) const {
         return vertical_[static_cast<std::size_t>(level)];
     }
+    // Whether encode blurs `level` in compute passes (after resize).
+    bool blursInCompute(int level) const {
+        return level >= 0 && level < levelCount() && computeLevel_[static_cast<std::size_t>(level)];
+    }
 
     // The bare form of the same chain for the benchmark: every blur tap a fetch of its own
     // (no pairs, a loop bound read at run time). Same textures, same results up to rounding.
     void encodePlain(GLuint hdr, GLuint hdrFramebuffer, float strength);
 
+    // The passes one by one, for timing; encode runs them in this order: the bright pass, then
+    // for each level its horizontal and its vertical blur, the combine, the add-back.
+    void brightPass(GLuint hdr);
+    void blur(int level, bool vertical, bool plain = false);
+    void combineLevels(float strength);
+    void addBack(GLuint hdrFramebuffer);
+
 private:
     struct Level {
         BloomKernel kernel;
         gl::Program program;
+        gl::Program computeProgram;
         gl::Program plainProgram;
     };
     void run(GLuint hdr, GLuint hdrFramebuffer, float strength, bool plain);
+    void begin(int units);
+    void end(int units);
     void drawPass(GLuint framebuffer, std::array<int, 2> size, GLuint program);
 
     gl::FullScreenTriangle triangle_;
@@ -59,6 +84,8 @@ private:
     std::vector<gl::Framebuffer> verticalTargets_;
     std::vector<std::array<int, 2>> sizes_;
     std::array<int, 2> frameSize_{0, 0};
+    BlurPasses blurPasses_;
+    std::array<bool, BloomConstants::kLevels> computeLevel_{};
 };
 
 }  // namespace skerryvale::graphics

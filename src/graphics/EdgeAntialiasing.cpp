@@ -24,21 +24,60 @@ layout(location = 0) out vec4 colour;
 ivec2 clampedTexel(ivec2 q, ivec2 size) { return clamp(q, ivec2(0), size - 1); }
 )";
 
-// With `exportStencil` every pixel writes its edges and sets its stencil value itself: bit 0
-// when it has an edge (the weight pass runs there), bit 1 when the last pass may blend it (it
-// has an edge, or the pixel to its right or below may get a left or top edge against it).
-// Without, pixels without edges are discarded (their target cleared to 0) and the others mark
-// bit 0 through the stencil reference.
-std::string detectSource(bool exportStencil) {
+std::string toneMapFunction() {
+    auto row = [](const Rgb& r) {
+        return "vec3(" + glslFloat(r[0]) + ", " + glslFloat(r[1]) + ", " + glslFloat(r[2]) + ")";
+    };
+    using F = FilmicToneMap;
+    return R"(
+vec3 filmic(vec3 film) {
+    vec3 f = film * )" + glslFloat(F::kExposure) + R"(;
+    vec3 v = vec3(dot()" + row(F::kInput[0]) + ", f), dot(" + row(F::kInput[1]) + ", f), dot(" +
+           row(F::kInput[2]) + R"(, f));
+    v = (v * (v + )" + glslFloat(F::kA) + ") - " + glslFloat(F::kB) + ") / (v * (" +
+           glslFloat(F::kC) + " * v + " + glslFloat(F::kD) + ") + " + glslFloat(F::kE) + R"();
+    vec3 o = vec3(dot()" + row(F::kOutput[0]) + ", v), dot(" + row(F::kOutput[1]) + ", v), dot(" +
+           row(F::kOutput[2]) + R"(, v));
+    return clamp(o, 0.0, 1.0);
+}
+)";
+}
+
+// The colour edge pass in its forms (see EdgeForm). All share the rule: an edge on the left
+// (top) side where the delta to that neighbour is at least the threshold, kept only where it is
+// at least half the largest delta around the pixel.
+enum class EdgeForm {
+    // Every pixel: its edge candidates (before the local contrast), its plain tone-mapped
+    // colour into attachment 1, and its stencil value: bit 0 when it has a candidate, bit 1
+    // when the last pass may blend it (a candidate here, or one that the pixel to its right or
+    // below may get against it).
+    candidates,
+    // Only where bit 0 is set (the stencil test drops the other pixels before they are
+    // shaded): the candidates with the local contrast applied.
+    contrast,
+    // Without stencil export: pixels without a candidate are discarded (their target is
+    // cleared to 0), the others write their edges and mark bit 0 through the stencil reference.
+    discarding,
+    // The benchmark's bare form: every pixel, all neighbours, edges only.
+    plain,
+};
+
+std::string detectSource(EdgeForm form) {
+    std::string defines;
+    switch (form) {
+        case EdgeForm::candidates:
+            defines = "#extension GL_ARB_shader_stencil_export : require\n#define CANDIDATES 1\n";
+            break;
+        case EdgeForm::contrast: break;
+        case EdgeForm::discarding: defines = "#define DISCARDING 1\n"; break;
+        case EdgeForm::plain: break;
+    }
     // The extension line must follow the version line.
-    const std::string prelude =
-        exportStencil ? kVersion +
-                            std::string("#extension GL_ARB_shader_stencil_export : require\n"
-                                        "#define EXPORT 1\n") +
-                            (kPrelude + std::strlen(kVersion))
-                      : std::string(kPrelude);
-    return prelude + R"(
+    return kVersion + defines + (kPrelude + std::strlen(kVersion)) + toneMapFunction() + R"(
 layout(binding = 0) uniform sampler2D hdr;
+#ifdef CANDIDATES
+layout(location = 1) out vec4 film;
+#endif
 ivec2 size;
 vec3 colourAt(ivec2 q) { return texelFetch(hdr, clampedTexel(q, size), 0).rgb; }
 float colorDelta(vec3 a, vec3 b) { vec3 d = abs(a - b); return max(max(d.r, d.g), d.b); }
@@ -48,27 +87,20 @@ void main() {
     vec3 c = colourAt(p);
     vec2 d = vec2(colorDelta(c, colourAt(p + ivec2(-1, 0))), colorDelta(c, colourAt(p + ivec2(0, -1))));
     vec2 e = step(vec2()" + glslFloat(R::kThreshold) + R"(), d);
-#ifdef EXPORT
+#ifdef DISCARDING
+    if (e.x + e.y == 0.0) discard;
+#endif
     vec2 after = vec2(colorDelta(c, colourAt(p + ivec2(1, 0))), colorDelta(c, colourAt(p + ivec2(0, 1))));
+#ifdef CANDIDATES
+    film = vec4(filmic(c), 1.0);
     bool mayBlend = e.x + e.y > 0.0 || any(greaterThanEqual(after, vec2()" +
            glslFloat(R::kThreshold) + R"()));
-    if (e.x + e.y == 0.0) {
-        gl_FragStencilRefARB = mayBlend ? 2 : 0;
-        colour = vec4(0.0);
-        return;
-    }
-    float largest = max(max(d.x, d.y), max(after.x, after.y));
+    gl_FragStencilRefARB = (e.x + e.y > 0.0 ? 1 : 0) | (mayBlend ? 2 : 0);
 #else
-    if (e.x + e.y == 0.0) discard;
-    float largest = max(max(d.x, d.y), max(colorDelta(c, colourAt(p + ivec2(1, 0))),
-                                           colorDelta(c, colourAt(p + ivec2(0, 1)))));
-#endif
+    float largest = max(max(d.x, d.y), max(after.x, after.y));
     largest = max(largest, max(colorDelta(c, colourAt(p + ivec2(-2, 0))),
                                colorDelta(c, colourAt(p + ivec2(0, -2)))));
     e *= step(vec2()" + glslFloat(R::kLocalContrast) + R"( * largest), d);
-#ifdef EXPORT
-    // An edge dropped by the local contrast leaves bit 0 clear: its weights stay 0.
-    gl_FragStencilRefARB = (e.x + e.y > 0.0 ? 1 : 0) | 2;
 #endif
     colour = vec4(e, 0.0, 0.0);
 }
@@ -138,25 +170,6 @@ void main() {
 )";
 }
 
-std::string toneMapFunction() {
-    auto row = [](const Rgb& r) {
-        return "vec3(" + glslFloat(r[0]) + ", " + glslFloat(r[1]) + ", " + glslFloat(r[2]) + ")";
-    };
-    using F = FilmicToneMap;
-    return R"(
-vec3 filmic(vec3 film) {
-    vec3 f = film * )" + glslFloat(F::kExposure) + R"(;
-    vec3 v = vec3(dot()" + row(F::kInput[0]) + ", f), dot(" + row(F::kInput[1]) + ", f), dot(" +
-           row(F::kInput[2]) + R"(, f));
-    v = (v * (v + )" + glslFloat(F::kA) + ") - " + glslFloat(F::kB) + ") / (v * (" +
-           glslFloat(F::kC) + " * v + " + glslFloat(F::kD) + ") + " + glslFloat(F::kE) + R"();
-    vec3 o = vec3(dot()" + row(F::kOutput[0]) + ", v), dot(" + row(F::kOutput[1]) + ", v), dot(" +
-           row(F::kOutput[2]) + R"(, v));
-    return clamp(o, 0.0, 1.0);
-}
-)";
-}
-
 std::string neighborhoodSource(bool plain) {
     return std::string(kPrelude) + (plain ? "#define PLAIN 1\n" : "") + R"(
 layout(binding = 0) uniform sampler2D hdr;
@@ -205,13 +218,6 @@ void main() {
 )";
 }
 
-std::string toneMapOnlySource() {
-    return std::string(kPrelude) + toneMapFunction() + R"(
-layout(binding = 0) uniform sampler2D hdr;
-void main() { colour = vec4(filmic(texelFetch(hdr, ivec2(gl_FragCoord.xy), 0).rgb), 1.0); }
-)";
-}
-
 std::string toneMapSource() {
     return std::string(kPrelude) + toneMapFunction() + R"(
 layout(binding = 0) uniform sampler2D film;
@@ -246,9 +252,13 @@ EdgeAntialiasing::EdgeAntialiasing(std::span<const std::uint8_t> areaRgba,
                                    bool useStencilExport)
     : linear_(gl::createSampler()),
       nearest_(gl::createSampler()),
+      stencilExport_(useStencilExport && epoxy_has_gl_extension("GL_ARB_shader_stencil_export")),
       detect_(gl::buildProgram(
           "SMAA color edges", gl::FullScreenTriangle::vertexSource,
-          detectSource(useStencilExport && epoxy_has_gl_extension("GL_ARB_shader_stencil_export")))),
+          detectSource(stencilExport_ ? EdgeForm::candidates : EdgeForm::discarding))),
+      contrast_(gl::buildProgram("SMAA color edges (local contrast)",
+                                 gl::FullScreenTriangle::vertexSource,
+                                 detectSource(EdgeForm::contrast))),
       weigh_(gl::buildProgram("SMAA blending weights", gl::FullScreenTriangle::vertexSource,
                               weighSource(false))),
       present_(gl::buildProgram("SMAA neighborhood and filmic output",
@@ -259,14 +269,14 @@ EdgeAntialiasing::EdgeAntialiasing(std::span<const std::uint8_t> areaRgba,
                                    gl::FullScreenTriangle::vertexSource, neighborhoodSource(true))),
       toneMapPlain_(gl::buildProgram("filmic output (plain)", gl::FullScreenTriangle::vertexSource,
                                      toneMapSource())),
-      toneMapOnly_(gl::buildProgram("filmic output", gl::FullScreenTriangle::vertexSource,
-                                    toneMapOnlySource())),
+      detectPlain_(gl::buildProgram("SMAA color edges (plain)",
+                                    gl::FullScreenTriangle::vertexSource,
+                                    detectSource(EdgeForm::plain))),
       area_(uploadTable(areaRgba, SmaaTables::kAreaWidth, SmaaTables::kAreaHeight, "area table")),
       search_(uploadTable(searchRgba, SmaaTables::kSearchWidth, SmaaTables::kSearchHeight,
                           "search table")) {
     clampingSampler(linear_.get(), GL_LINEAR);
     clampingSampler(nearest_.get(), GL_NEAREST);
-    stencilExport_ = useStencilExport && epoxy_has_gl_extension("GL_ARB_shader_stencil_export");
 }
 
 bool EdgeAntialiasing::ensureTargets(int width, int height) {
@@ -290,6 +300,15 @@ bool EdgeAntialiasing::ensureTargets(int width, int height) {
     presentTarget_ = gl::Framebuffer(present);
     glNamedFramebufferRenderbuffer(presentTarget_.get(), GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                    stencil_.get());
+    // The edge pass of the stencil-export form: edges, the caller's output, our stencil.
+    GLuint edgesAndOutput = 0;
+    glCreateFramebuffers(1, &edgesAndOutput);
+    edgesAndOutputTarget_ = gl::Framebuffer(edgesAndOutput);
+    glNamedFramebufferTexture(edgesAndOutput, GL_COLOR_ATTACHMENT0, edges_.get(), 0);
+    glNamedFramebufferRenderbuffer(edgesAndOutput, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                   stencil_.get());
+    const GLenum both[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glNamedFramebufferDrawBuffers(edgesAndOutput, 2, both);
     film_.reset();
     filmTarget_.reset();
     width_ = width;
@@ -305,12 +324,12 @@ void EdgeAntialiasing::drawPass(GLuint framebuffer, GLuint program) {
 }
 
 void EdgeAntialiasing::encode(GLuint input, int width, int height, GLuint target) {
-    detectEdges(input, width, height);
+    detectEdges(input, width, height, target);
     computeWeights();
     present(input, target);
 }
 
-void EdgeAntialiasing::detectEdges(GLuint input, int width, int height) {
+void EdgeAntialiasing::detectEdges(GLuint input, int width, int height, GLuint target) {
     ensureTargets(width, height);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
@@ -321,8 +340,20 @@ void EdgeAntialiasing::detectEdges(GLuint input, int width, int height) {
     glStencilMask(0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     if (stencilExport_) {
-        // Every pixel writes its edges and its own stencil value.
+        // Every pixel writes its candidates, its own stencil value and its plain tone-mapped
+        // colour; then the pixels with a candidate, and only they, apply the local contrast.
+        // One framebuffer for both draws, so the driver runs them as one pass. Attached afresh
+        // each frame: the caller may have replaced its texture under the same name.
+        const GLuint framebuffer = edgesAndOutputTarget_.get();
+        glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT1, target, 0);
+        glEnable(GL_FRAMEBUFFER_SRGB);
         glStencilFunc(GL_ALWAYS, 0, 0xFF);
+        drawPass(framebuffer, detect_.get());
+        glColorMaski(1, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glStencilFunc(GL_EQUAL, 1, 0x01);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        drawPass(framebuffer, contrast_.get());
+        glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     } else {
         // Edges start at 0 and the stencil unmarked; each pixel with an edge writes its edges
         // and marks itself (1).
@@ -331,9 +362,22 @@ void EdgeAntialiasing::detectEdges(GLuint input, int width, int height) {
         glClearNamedFramebufferiv(edgesTarget_.get(), GL_STENCIL, 0, &unmarked);
         glClearNamedFramebufferfv(edgesTarget_.get(), GL_COLOR, 0, none);
         glStencilFunc(GL_ALWAYS, 1, 0xFF);
+        drawPass(edgesTarget_.get(), detect_.get());
     }
-    drawPass(edgesTarget_.get(), detect_.get());
     glDisable(GL_STENCIL_TEST);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void EdgeAntialiasing::detectEdgesPlain(GLuint input, int width, int height) {
+    ensureTargets(width, height);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glBindTextureUnit(0, input);
+    glBindSampler(0, 0);
+    drawPass(edgesTarget_.get(), detectPlain_.get());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -368,8 +412,7 @@ void EdgeAntialiasing::present(GLuint input, GLuint target) {
     glBindTextureUnit(1, weights_.get());
     glEnable(GL_FRAMEBUFFER_SRGB);
     if (stencilExport_) {
-        // Every pixel tone-mapped as it is, then the blend where it may apply.
-        drawPass(framebuffer, toneMapOnly_.get());
+        // The edge pass wrote every pixel tone-mapped as it is; the blend where it may apply.
         glEnable(GL_STENCIL_TEST);
         glStencilFunc(GL_EQUAL, 2, 0x02);
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);

@@ -20,9 +20,10 @@ public:
     // of the wrong size and gl::ShaderError when a program does not build.
     //
     // Where the driver lets a fragment set its stencil value (GL_ARB_shader_stencil_export) the
-    // edge pass also marks the pixels that may blend, and the last pass tone-maps every pixel
-    // plainly and runs the blend only on those; `useStencilExport` false keeps the one-pass
-    // form everywhere. The results are the same.
+    // edge pass also marks the pixels that may blend and writes every pixel's plain tone-mapped
+    // colour into the target; the last pass then runs the blend only on the marked pixels.
+    // `useStencilExport` false keeps the one-pass last pass everywhere. The results are the
+    // same.
     EdgeAntialiasing(std::span<const std::uint8_t> areaRgba,
                      std::span<const std::uint8_t> searchRgba, bool useStencilExport = true);
 
@@ -31,13 +32,16 @@ public:
     // binding at 0 and sRGB writes off.
     void encode(GLuint input, int width, int height, GLuint target);
 
-    // The passes one by one (encode runs them in this order), for timing.
-    void detectEdges(GLuint input, int width, int height);
+    // The passes one by one (encode runs them in this order), for timing. With stencil export
+    // the edge pass already writes `target` wherever the last pass does not blend.
+    void detectEdges(GLuint input, int width, int height, GLuint target);
     void computeWeights();
     void present(GLuint input, GLuint target);
 
-    // The bare form for the benchmark: weights without early exits, the blend into a half-float
-    // intermediate and the tone map as a pass of its own.
+    // The bare form for the benchmark: edges of every pixel without marks, weights without
+    // early exits, the blend into a half-float intermediate and the tone map as a pass of its
+    // own.
+    void detectEdgesPlain(GLuint input, int width, int height);
     void computeWeightsPlain();
     void presentPlain(GLuint input, GLuint target);
 
@@ -57,24 +61,26 @@ private:
     gl::FullScreenTriangle triangle_;
     gl::Sampler linear_;
     gl::Sampler nearest_;
+    bool stencilExport_ = false;
     gl::Program detect_;
+    gl::Program contrast_;  // the stencil-export form's second edge draw
     gl::Program weigh_;
     gl::Program present_;
     gl::Program weighPlain_;
     gl::Program blendPlain_;
     gl::Program toneMapPlain_;
-    gl::Program toneMapOnly_;  // the stencil-export form's plain part of the last pass
+    gl::Program detectPlain_;
     gl::Texture area_;
     gl::Texture search_;
     gl::Texture edges_;
     gl::Texture weights_;
     gl::Texture film_;  // the plain form's intermediate
-    gl::Renderbuffer stencil_;  // marks the pixels that have an edge
+    gl::Renderbuffer stencil_;  // marks the pixels with an edge candidate, and those that may blend
     gl::Framebuffer edgesTarget_;
     gl::Framebuffer weightsTarget_;
     gl::Framebuffer filmTarget_;
     gl::Framebuffer presentTarget_;  // the caller's texture with our stencil
-    bool stencilExport_ = false;
+    gl::Framebuffer edgesAndOutputTarget_;  // edges, the caller's texture, our stencil
     int width_ = 0;
     int height_ = 0;
 };

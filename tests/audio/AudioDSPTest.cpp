@@ -480,6 +480,49 @@ TEST(AudioDSP, RenderNeverWaitsForTheGameSide) {
     EXPECT_EQ(dsp.voiceCount(), 1u);
 }
 
+TEST(AudioDSP, TheMixDoesNotDependOnTheBufferSize) {
+    // Voices of every bus starting and ending inside buffers, a pump, and a fade and a tape stop
+    // moving the weights and the pitch part of the way: rendered in buffers of 32 samples (one
+    // control block each) and in larger ones (multiples of 32, so the control blocks fall on
+    // the same samples), the output is the same but for the rounding of the bus sums' order
+    // (far below a float's step at these levels).
+    auto play = [](int buffer) {
+        AudioDSP dsp(rate);
+        for (int i = 0; i < 60; ++i) {
+            SynthNote n = effectTone(static_cast<Waveform>(i % 4), 120.0 + 37 * i, 0.05 + 0.013 * i,
+                                     0.05, (i % 5 - 2) / 2.0);
+            n.doubles = i % 3 == 0;
+            n.noise = i % 11 == 0;
+            n.filter = static_cast<ToneFilter>(i % 4);
+            n.cutoff = 2500;
+            n.endCutoff = 300;
+            n.q = 1;
+            n.music = i % 2 == 0;
+            n.send = i % 4 == 0;
+            n.drive = i % 6 == 0;
+            n.pump = i % 6 == 2;
+            n.track = i % 3 - 1;
+            dsp.submit(NoteCommand{n, 0.0037 * i});
+        }
+        dsp.submit(FadeCommand{1, 0.1234, 0.2});
+        dsp.submit(TapeStopCommand{0.3456});
+        dsp.submit(PumpCommand{3, 0.0511});
+        return renderFor(dsp, 28800, 0, buffer);
+    };
+    const Rendered blocks = play(32);
+    double loudest = 0;
+    for (double v : blocks.left) loudest = std::max(loudest, std::abs(v));
+    EXPECT_GT(loudest, 0.02);
+    for (int buffer : {64, 256, 4096}) {
+        SCOPED_TRACE(buffer);
+        const Rendered other = play(buffer);
+        for (std::size_t i = 0; i < blocks.left.size(); ++i) {
+            ASSERT_NEAR(other.left[i], blocks.left[i], 2e-6) << i;
+            ASSERT_NEAR(other.right[i], blocks.right[i], 2e-6) << i;
+        }
+    }
+}
+
 TEST(AudioDSP, RenderAllocatesNothingWithAFullInboxAndEveryVoice) {
     AudioDSP dsp(rate);
     std::vector<float> l(1024), r(1024);

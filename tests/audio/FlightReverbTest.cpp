@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -128,6 +129,53 @@ TEST(FlightReverb, ResponseIsLinearAndShiftInvariantAcrossBlocks) {
     for (std::size_t i = 0; i < 700; ++i) ASSERT_EQ(left[i], 0.0f);
     for (std::size_t i = 700; i < left.size(); ++i) {
         ASSERT_NEAR(left[i], 0.5f * taps[i - 700], 1e-7) << i;
+    }
+}
+
+TEST(FlightReverb, BlocksOfAnySizeSoundAsSampleBySample) {
+    // A dense input (every tap of the direct part meets a different value), once a sample at a
+    // time and once in blocks that start and end anywhere, across the transforms at 512 and 1024.
+    std::vector<StereoFloat> input(2600);
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        input[i] = {static_cast<float>(std::sin(0.37 * i)), static_cast<float>(std::cos(0.11 * i))};
+    }
+    FlightReverb one(48000), blocks(48000);
+    std::vector<StereoFloat> expected(input.size()), got(input.size());
+    for (std::size_t i = 0; i < input.size(); ++i) expected[i] = one.process(input[i]);
+    const int sizes[] = {1, 7, 32, 300, 4, 3, 513, 5, 1, 31, 600};
+    std::size_t at = 0;
+    for (int k = 0; at < input.size(); ++k) {
+        const int n = std::min<int>(sizes[k % 11], static_cast<int>(input.size() - at));
+        blocks.processBlock(input.data() + at, got.data() + at, n);
+        at += static_cast<std::size_t>(n);
+    }
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        ASSERT_EQ(got[i].left, expected[i].left) << i;
+        ASSERT_EQ(got[i].right, expected[i].right) << i;
+    }
+    EXPECT_GT(std::abs(got[2000].left), 1e-4);
+}
+
+TEST(FlightReverb, AfterLongSilenceTheResponseIsTheSameAgain) {
+    // An impulse, more than the impulse's length of silence (its tail dies to exact zeros, and
+    // every block of zeros is skipped rather than transformed), then the same impulse again
+    // on one channel: the same response, from the same position in a block.
+    FlightReverb reverb(48000);
+    const std::vector<float> taps = expectedImpulse(48000, 79200);
+    const std::size_t gap = 170 * 512;  // past the 155 partitions and the block in hand
+    std::vector<StereoFloat> out(gap + 4000);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const bool pulse = i == 300 || i == gap + 300;
+        out[i] = reverb.process(pulse ? StereoFloat{1, i == 300 ? 1.0f : 0.0f} : StereoFloat{});
+    }
+    for (std::size_t i = 157 * 512; i < gap + 300; ++i) {
+        ASSERT_EQ(out[i].left, 0.0f) << i;
+        ASSERT_EQ(out[i].right, 0.0f) << i;
+    }
+    for (std::size_t i = 0; i < 3700; ++i) {
+        ASSERT_EQ(out[gap + 300 + i].left, out[300 + i].left) << i;
+        ASSERT_NEAR(out[gap + 300 + i].left, taps[i], 1e-7) << i;
+        ASSERT_EQ(out[gap + 300 + i].right, 0.0f) << i;  // the right channel stayed silent
     }
 }
 

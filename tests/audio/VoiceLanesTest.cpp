@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -160,6 +161,78 @@ TEST(VoiceLanes, ANonFiniteVoiceFallsSilentAndEndsWhileItsNeighboursPlayOn) {
         EXPECT_EQ(block.right[1][k], 0.0);
         EXPECT_EQ(block.left[0][k], expectedLeft[k]);
         EXPECT_EQ(block.right[2][k], expectedRight[k]);
+    }
+}
+
+TEST(VoiceLanes, APackSumsItsVoicesStraightIntoItsBuses) {
+    // Each bus sample gets weight x (the sum of the used lanes), and the send the same; the lanes
+    // past `used` and a voice that goes non-finite add nothing; the bus keeps what it had.
+    Tables tables;
+    auto note = [](double hz, double pan, double volume) {
+        SynthNote n;
+        n.wave = Waveform::sawtooth;
+        n.frequency = n.endFrequency = hz;
+        n.duration = 1;
+        n.volume = volume;
+        n.attack = 0.0002;  // 9 samples
+        n.pan = pan;
+        n.filter = ToneFilter::lowpass;
+        n.cutoff = 3000;
+        n.endCutoff = 500;
+        n.q = 1;
+        return n;
+    };
+    struct Case {
+        int used;
+        bool send;
+        double weight;
+        int broken;  // lane whose voice goes non-finite, or -1
+    };
+    const Case cases[] = {{1, false, 1.0, -1}, {2, true, 0.5, -1}, {3, false, 0.25, -1},
+                          {4, true, 0.7, -1},  {4, false, 1.0, 2}, {3, true, 0.5, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.used * 100 + c.broken);
+        std::vector<SoundingNote> alone, packed;
+        for (int l = 0; l < c.used; ++l) {
+            const SynthNote n = note(220.0 * (l + 1), l * 0.4 - 0.6, l == c.broken ? NAN : 0.3);
+            alone.emplace_back(n, rate, 0);
+            packed.emplace_back(n, rate, 0);
+        }
+        double busLeft[32], busRight[32], sendLeft[32], sendRight[32];
+        std::fill_n(busLeft, 32, 0.125);
+        std::fill_n(busRight, 32, -0.25);
+        std::fill_n(sendLeft, 32, 0.0);
+        std::fill_n(sendRight, 32, 0.0);
+        double expectedLeft[32], expectedRight[32];
+        std::fill_n(expectedLeft, 32, 0.0);
+        std::fill_n(expectedRight, 32, 0.0);
+        for (int l = 0; l < c.used; ++l) {
+            if (l == c.broken) continue;
+            double left[32], right[32];
+            alone[static_cast<std::size_t>(l)].renderBlock(tables.tables(), 1.0, left, right, 32);
+            for (int k = 0; k < 32; ++k) {
+                expectedLeft[k] += left[k];
+                expectedRight[k] += right[k];
+            }
+        }
+        SoundingNote* lanes[VoiceLanes::width];
+        const double factors[VoiceLanes::width] = {1, 1, 1, 1};
+        for (int l = 0; l < c.used; ++l) lanes[l] = &packed[static_cast<std::size_t>(l)];
+        const VoiceLanes::Destination to{busLeft, busRight, c.send ? sendLeft : nullptr,
+                                         c.send ? sendRight : nullptr, c.weight};
+        VoiceLanes::renderInto(lanes, factors, c.used, tables.tables(), to, 32);
+        double loudest = 0;
+        for (int k = 0; k < 32; ++k) {
+            ASSERT_NEAR(busLeft[k], 0.125 + c.weight * expectedLeft[k], 1e-12) << k;
+            ASSERT_NEAR(busRight[k], -0.25 + c.weight * expectedRight[k], 1e-12) << k;
+            ASSERT_NEAR(sendLeft[k], c.send ? c.weight * expectedLeft[k] : 0.0, 1e-12) << k;
+            ASSERT_NEAR(sendRight[k], c.send ? c.weight * expectedRight[k] : 0.0, 1e-12) << k;
+            loudest = std::max(loudest, std::abs(expectedLeft[k]));
+        }
+        EXPECT_GT(loudest, 0.01);  // a silent bus would prove nothing
+        for (int l = 0; l < c.used; ++l) {
+            EXPECT_EQ(packed[static_cast<std::size_t>(l)].finished(), l == c.broken) << l;
+        }
     }
 }
 

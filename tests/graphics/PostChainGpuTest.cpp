@@ -112,24 +112,33 @@ float largestError(const FloatImage& got, const FloatImage& expected) {
 // of that half-float intermediates round to 2^-11 at each write. 1.5 times the first bound.
 constexpr float kBloomTolerance = 6e-3f;
 
+// Every form of the blur passes: all fragment, all compute, and the default mix (which at these
+// sizes is all compute; the 1280 x 720 split is checked below).
 TEST_F(PostChainGpu, BloomMatchesTheReference) {
     const BloomReference reference;
-    Bloom bloom;
-    for (const Scene& s : kScenes) {
-        SCOPED_TRACE(s.name);
-        const FloatImage frame = render(s);
-        const auto expected = reference.run(frame, 0.7f);
-        Target hdr = upload(frame, GL_RGBA16F);
-        bloom.resize(s.width, s.height);
-        bloom.encode(hdr.texture.get(), hdr.framebuffer.get(), 0.7f);
-        for (int k = 0; k < 5; ++k) {
-            const auto [w, h] = bloom.levelSize(k);
-            EXPECT_LE(largestError(download(bloom.vertical(k), w, h), expected.vertical[k]),
-                      kBloomTolerance)
-                << "level " << k;
+    const std::pair<Bloom::BlurPasses, const char*> forms[] = {
+        {Bloom::BlurPasses::fragment, "fragment"},
+        {Bloom::BlurPasses::compute, "compute"},
+        {Bloom::BlurPasses::computeForSmallLevels, "compute for small levels"},
+    };
+    for (const auto& [form, formName] : forms) {
+        Bloom bloom(form);
+        for (const Scene& s : kScenes) {
+            SCOPED_TRACE(::testing::Message() << s.name << ", " << formName);
+            const FloatImage frame = render(s);
+            const auto expected = reference.run(frame, 0.7f);
+            Target hdr = upload(frame, GL_RGBA16F);
+            bloom.resize(s.width, s.height);
+            bloom.encode(hdr.texture.get(), hdr.framebuffer.get(), 0.7f);
+            for (int k = 0; k < 5; ++k) {
+                const auto [w, h] = bloom.levelSize(k);
+                EXPECT_LE(largestError(download(bloom.vertical(k), w, h), expected.vertical[k]),
+                          kBloomTolerance)
+                    << "level " << k;
+            }
+            EXPECT_LE(largestError(download(hdr.texture, s.width, s.height), expected.hdr),
+                      kBloomTolerance);
         }
-        EXPECT_LE(largestError(download(hdr.texture, s.width, s.height), expected.hdr),
-                  kBloomTolerance);
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -162,6 +171,38 @@ TEST_F(PostChainGpu, BloomFiltersNonFiniteValuesAndZeroStrengthAddsNothing) {
     EXPECT_GT(glowing.at(12, 6)[0], 1.0f);  // glow around the bright pixel
     EXPECT_TRUE(std::isfinite(glowing.at(6, 5)[1]));
     EXPECT_TRUE(std::isfinite(glowing.at(9, 4)[0]));
+}
+
+// A level runs in compute passes when it covers fewer than eight 64 x 64 tiles.
+TEST_F(PostChainGpu, BloomBlursSmallLevelsInCompute) {
+    const struct {
+        int width;
+        int height;
+        bool small;
+    } cases[] = {
+        {64, 64, true},    // one tile
+        {448, 64, true},   // 7 x 1
+        {512, 64, false},  // 8 x 1
+        {65, 256, false},  // 2 x 4
+        {1, 1, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Bloom::isSmallLevel(c.width, c.height), c.small) << c.width << " x " << c.height;
+    }
+    // 1280 x 720: levels of 640 x 360 (60 tiles) and 320 x 180 (15) as fragment passes,
+    // 160 x 90 (6), 80 x 45 (2) and 40 x 23 (1) in compute.
+    Bloom mixed;
+    mixed.resize(1280, 720);
+    const bool expected[] = {false, false, true, true, true};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(mixed.blursInCompute(k), expected[k]) << "level " << k;
+    Bloom fragment(Bloom::BlurPasses::fragment);
+    fragment.resize(40, 20);
+    Bloom compute(Bloom::BlurPasses::compute);
+    compute.resize(1280, 720);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_FALSE(fragment.blursInCompute(k));
+        EXPECT_TRUE(compute.blursInCompute(k));
+    }
 }
 
 TEST_F(PostChainGpu, BloomResizeReplacesAllLevels) {

@@ -1,7 +1,11 @@
 // skerryvale-render: renders the built-in test frame through the post chain, headless.
 //   skerryvale-render --out FILE.png [--size WxH] [--frame N] [--ui-demo]
 //       --ui-demo draws the view kit's demo screen over the frame, on the letterboxed stage
-//   skerryvale-render --bench N        N frames at 1280 x 720; one JSON object on stdout
+//   skerryvale-render --bench N        N frames at 1280 x 720; one JSON object on stdout: the
+//       median milliseconds of each pass ("total" their sum), of the whole chain run as a frame
+//       runs it ("frame", one wait at the end), for the chain and the bare reference, their
+//       ratios, the bloom's draws one by one ("bloomPasses"), and a plain RGBA16F copy of the
+//       frame in one draw ("copyPass"), the least any full-frame pass costs
 // Exit status: 0 done, 2 bad arguments, 3 the PNG could not be written, 4 no GL 4.5 context.
 #include <algorithm>
 #include <chrono>
@@ -17,7 +21,9 @@
 #include "graphics/EdgeAntialiasing.h"
 #include "graphics/SmaaTables.h"
 #include "platform/gl/HeadlessContext.h"
+#include "platform/gl/FullScreenTriangle.h"
 #include "platform/gl/Objects.h"
+#include "platform/gl/ShaderProgram.h"
 #include "platform/image/PngWriter.h"
 #include "UiDemo.h"
 #include "interface/kit/Cabinet.h"
@@ -137,26 +143,100 @@ int render(const Options& o) {
     return 0;
 }
 
+// One JSON number.
+std::string number(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f", v);
+    return text;
+}
+
+// The least a full-frame pass costs here: every texel of an RGBA16F frame fetched and written
+// to another, one draw.
+struct CopyPass {
+    gl::Program program =
+        gl::buildProgram("copy", gl::FullScreenTriangle::vertexSource, R"(#version 450 core
+layout(location = 0) out vec4 colour;
+layout(binding = 0) uniform sampler2D source;
+void main() { colour = texelFetch(source, ivec2(gl_FragCoord.xy), 0); }
+)");
+    gl::FullScreenTriangle triangle;
+    gl::Texture target;
+    gl::Framebuffer framebuffer;
+
+    CopyPass(int width, int height)
+        : target(gl::createTexture2D(GL_RGBA16F, width, height)),
+          framebuffer(gl::createFramebuffer(target)) {}
+
+    void run(GLuint source, int width, int height) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
+        glViewport(0, 0, width, height);
+        glUseProgram(program.get());
+        glBindTextureUnit(0, source);
+        triangle.draw();
+        glBindTextureUnit(0, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+};
+
 int bench(const Options& o, const std::string& renderer) {
     Chain chain(1280, 720);
+    CopyPass copy(1280, 720);
+    std::vector<double> copies;
     const char* const passes[] = {"bloom", "edges", "weights", "present"};
     std::map<std::string, std::vector<double>> ours;
     std::map<std::string, std::vector<double>> bare;
+    std::map<std::string, std::vector<double>> bloomPasses;
     const GLuint hdr = chain.hdr.get();
     const GLuint hdrTarget = chain.hdrTarget.get();
     const GLuint out = chain.output.get();
+    auto chainFrame = [&] {
+        chain.bloom.encode(hdr, hdrTarget, kStrength);
+        chain.smaa.encode(hdr, 1280, 720, out);
+    };
+    auto bareFrame = [&] {
+        chain.bloom.encodePlain(hdr, hdrTarget, kStrength);
+        chain.smaa.detectEdgesPlain(hdr, 1280, 720);
+        chain.smaa.computeWeightsPlain();
+        chain.smaa.presentPlain(hdr, out);
+    };
+    // One frame of each first, untimed: the driver compiles its shader variants on first use.
+    chain.scene.draw(hdrTarget, 1280, 720, 0);
+    chainFrame();
+    chain.scene.draw(hdrTarget, 1280, 720, 0);
+    bareFrame();
+    copy.run(hdr, 1280, 720);
     for (int frame = 0; frame < o.bench; ++frame) {
+        // Each pass on its own, waited for before and after.
         chain.scene.draw(hdrTarget, 1280, 720, frame);
         ours["bloom"].push_back(timed([&] { chain.bloom.encode(hdr, hdrTarget, kStrength); }));
-        ours["edges"].push_back(timed([&] { chain.smaa.detectEdges(hdr, 1280, 720); }));
+        ours["edges"].push_back(timed([&] { chain.smaa.detectEdges(hdr, 1280, 720, out); }));
         ours["weights"].push_back(timed([&] { chain.smaa.computeWeights(); }));
         ours["present"].push_back(timed([&] { chain.smaa.present(hdr, out); }));
 
         chain.scene.draw(hdrTarget, 1280, 720, frame);
         bare["bloom"].push_back(timed([&] { chain.bloom.encodePlain(hdr, hdrTarget, kStrength); }));
-        bare["edges"].push_back(timed([&] { chain.smaa.detectEdges(hdr, 1280, 720); }));
+        bare["edges"].push_back(timed([&] { chain.smaa.detectEdgesPlain(hdr, 1280, 720); }));
         bare["weights"].push_back(timed([&] { chain.smaa.computeWeightsPlain(); }));
         bare["present"].push_back(timed([&] { chain.smaa.presentPlain(hdr, out); }));
+
+        // The whole chain as a frame runs it: one wait at the end.
+        chain.scene.draw(hdrTarget, 1280, 720, frame);
+        ours["frame"].push_back(timed(chainFrame));
+        chain.scene.draw(hdrTarget, 1280, 720, frame);
+        bare["frame"].push_back(timed(bareFrame));
+
+        // The bloom draw by draw.
+        chain.scene.draw(hdrTarget, 1280, 720, frame);
+        bloomPasses["bright"].push_back(timed([&] { chain.bloom.brightPass(hdr); }));
+        for (int k = 0; k < chain.bloom.levelCount(); ++k) {
+            const std::string level = std::to_string(k);
+            bloomPasses["h" + level].push_back(timed([&] { chain.bloom.blur(k, false); }));
+            bloomPasses["v" + level].push_back(timed([&] { chain.bloom.blur(k, true); }));
+        }
+        bloomPasses["combine"].push_back(timed([&] { chain.bloom.combineLevels(kStrength); }));
+        bloomPasses["add"].push_back(timed([&] { chain.bloom.addBack(hdrTarget); }));
+
+        copies.push_back(timed([&] { copy.run(hdr, 1280, 720); }));
     }
     auto totals = [&](std::map<std::string, std::vector<double>>& m) {
         std::vector<double> total(static_cast<std::size_t>(o.bench), 0.0);
@@ -179,13 +259,11 @@ int bench(const Options& o, const std::string& renderer) {
                        std::map<std::string, std::vector<double>>* against) {
         json += ",\"" + std::string(name) + "\":{";
         bool first = true;
-        for (const char* p : {"bloom", "edges", "weights", "present", "total"}) {
+        for (const char* p : {"bloom", "edges", "weights", "present", "total", "frame"}) {
             const double v = against != nullptr
                                  ? median(m[p]) / std::max(median((*against)[p]), 1e-9)
                                  : median(m[p]);
-            char number[64];
-            std::snprintf(number, sizeof number, "%.4f", v);
-            json += (first ? "\"" : ",\"") + std::string(p) + "\":" + number;
+            json += (first ? "\"" : ",\"") + std::string(p) + "\":" + number(v);
             first = false;
         }
         json += "}";
@@ -193,7 +271,18 @@ int bench(const Options& o, const std::string& renderer) {
     section("chain", ours, nullptr);
     section("reference", bare, nullptr);
     section("ratio", ours, &bare);
-    json += "}";
+    json += ",\"bloomPasses\":{";
+    std::vector<std::string> names = {"bright"};
+    for (int k = 0; k < chain.bloom.levelCount(); ++k) {
+        names.push_back("h" + std::to_string(k));
+        names.push_back("v" + std::to_string(k));
+    }
+    names.push_back("combine");
+    names.push_back("add");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        json += (i == 0 ? "\"" : ",\"") + names[i] + "\":" + number(median(bloomPasses[names[i]]));
+    }
+    json += "},\"copyPass\":" + number(median(copies)) + "}";
     std::printf("%s\n", json.c_str());
     return 0;
 }
