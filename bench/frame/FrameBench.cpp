@@ -1,7 +1,9 @@
 // One display frame of the game loop with a do-nothing scene and audio: the input, a 0.05 s
 // frame's six sub-steps of a busy sector-20 practice run with fire held, the outboxes drained
 // and the cadences (target: at most 0.5 ms a frame). Frame times the loop alone over a stub
-// host; ControllerFrame the whole controller's frame with its snapshot and saving cadences.
+// host; ControllerFrame the whole controller's frame (two key events, the loop, the snapshot
+// refreshed every other frame, the save check) against the quiet scene and audio of the
+// controller tests, from the same busy moment.
 // Reported beside Reference, a fixed floating-point loop measured in the same run, so the ratio
 // holds across machines.
 
@@ -28,34 +30,6 @@ void Reference(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(referenceWork(10000));
 }
 BENCHMARK(Reference);
-
-class QuietScene final : public FlightScene {
-public:
-    void reset() override {}
-    void event(const Effect&) override {}
-    void cue(std::string_view, Point) override {}
-    void update(const Combat&, double, double) override {}
-    bool submit() override { return true; }
-    void setReducedMotion(bool) override {}
-    double warpClock() const override { return 0; }
-    double overdriveClock() const override { return 0; }
-    double music() const override { return 0; }
-};
-
-class QuietSound final : public FlightSound {
-public:
-    bool muted() const override { return false; }
-    void setMuted(bool) override {}
-    void prepare() override {}
-    void activate() override {}
-    void suspend() override {}
-    void event(std::string_view, double, bool) override {}
-    void update(double, const Combat&) override {}
-    double kick() const override { return 0.5; }
-    double intensityValue() const override { return 0.5; }
-    int tierValue() const override { return 3; }
-    bool running() const override { return true; }
-};
 
 class WallClock final : public platform::MonotonicClock {
 public:
@@ -91,8 +65,8 @@ public:
     int refreshRate() const override { return 60; }
 
     Combat combat;
-    QuietScene sceneFake;
-    QuietSound soundFake;
+    testing::QuietScene sceneFake;
+    testing::QuietSound soundFake;
     Control control;
     double last = 0;
     std::size_t index = 0;
@@ -125,30 +99,38 @@ void Frame(benchmark::State& state) {
 BENCHMARK(Frame)->Unit(benchmark::kMicrosecond);
 
 void ControllerFrame(benchmark::State& state) {
-    testing::ControllerRig rig;
-    FlightController& flight = rig.ready();
+    testing::QuietControllerRig rig;
+    FlightController& flight = rig.start();
     const auto key = [&](std::uint16_t code, bool down) {
         flight.key(platform::KeyEvent{down, false, true, code, 0, 0});
     };
     flight.startPractice(20);
     key(49, true);  // fire held
-    double target = 1;
     int frames = 0;
-    for (auto _ : state) {
-        if (flight.game().phase != Phase::flight) {
-            state.PauseTiming();
-            flight.startPractice(20);
-            key(49, true);
-            state.ResumeTiming();
-        }
-        // Weave up and down, so the fighter keeps meeting the waves.
+    // Weave up and down, so the fighter keeps meeting the waves.
+    const auto weave = [&] {
         const bool up = (++frames / 20) % 2 == 0;
         key(up ? 13 : 1, true);
         key(up ? 1 : 13, false);
+    };
+    double target = 1;
+    // Into the thick of the sector first, then back to that moment every 200 frames.
+    for (int i = 0; i < 600; ++i) {
+        weave();
+        flight.draw(target += 1.0 / 60);
+    }
+    const Combat busy = flight.game();
+    for (auto _ : state) {
+        if (frames % 200 == 0 || flight.game().phase != Phase::flight) {
+            state.PauseTiming();
+            flight.game() = busy;
+            state.ResumeTiming();
+        }
+        weave();
         flight.draw(target += 0.05);
     }
-    state.counters["enemies"] = static_cast<double>(flight.game().enemies.size());
-    state.counters["shots"] = static_cast<double>(flight.game().shots.size());
+    state.counters["enemies"] = static_cast<double>(busy.enemies.size());
+    state.counters["shots"] = static_cast<double>(busy.shots.size());
 }
 BENCHMARK(ControllerFrame)->Unit(benchmark::kMicrosecond);
 

@@ -145,7 +145,19 @@ double Loadout::amplifier() const {
 }
 
 std::vector<Weapon> Loadout::mounts() const {
-    auto owned = [&](Weapon w) { return usable(*this, w) > 0; };
+    const MountList list = mountList();
+    return std::vector<Weapon>(list.begin(), list.end());
+}
+
+MountList Loadout::mountList() const {
+    WeaponLevels levels{};
+    for (Weapon w : kAllWeapons) levels[static_cast<std::size_t>(w)] = usable(*this, w);
+    return mountsFor(levels, drones());
+}
+
+MountList Loadout::mountsFor(const WeaponLevels& levels, std::int64_t drones) {
+    const auto level = [&](Weapon w) { return levels[static_cast<std::size_t>(w)]; };
+    const auto owned = [&](Weapon w) { return level(w) > 0; };
     Weapon primary = Weapon::cannon;
     if (owned(Weapon::lightning)) {
         primary = Weapon::lightning;
@@ -162,16 +174,16 @@ std::vector<Weapon> Loadout::mounts() const {
     if (count > 0) {
         fallback = candidates[0];
         for (std::size_t i = 1; i < count; ++i) {
-            if (usable(*this, candidates[i]) < usable(*this, fallback)) fallback = candidates[i];
+            if (level(candidates[i]) < level(fallback)) fallback = candidates[i];
         }
     }
 
-    std::vector<Weapon> result;
-    const auto droneCount = static_cast<std::size_t>(drones());
-    result.reserve(droneCount + 1);
-    result.push_back(primary);
+    MountList result;
+    result.push(primary);
+    const auto droneCount =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(drones, 0, MountList::kCapacity - 1));
     for (std::size_t i = 0; i < droneCount; ++i) {
-        result.push_back(i < count ? candidates[i] : fallback);
+        result.push(i < count ? candidates[i] : fallback);
     }
     return result;
 }

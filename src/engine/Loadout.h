@@ -3,6 +3,9 @@
 // The arsenal: the upgrade catalog and the build (`Loadout`), with every weapon statistic derived
 // from it. Statistics are computed on demand from the levels; nothing is cached.
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -26,6 +29,28 @@ struct Upgrade {
     std::optional<Weapon> required;
 
     friend bool operator==(const Upgrade&, const Upgrade&) = default;
+};
+
+// The weapons a build flies with, the ship's own first and then one per drone, held without a
+// heap so the rules can ask about them every frame.
+class MountList {
+public:
+    // The ship and four drones.
+    static constexpr std::size_t kCapacity = 5;
+
+    void push(Weapon weapon) {
+        if (count_ < kCapacity) weapons_[count_++] = weapon;
+    }
+    const Weapon* begin() const { return weapons_.data(); }
+    const Weapon* end() const { return weapons_.data() + count_; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    Weapon front() const { return weapons_[0]; }
+    bool contains(Weapon weapon) const { return std::find(begin(), end(), weapon) != end(); }
+
+private:
+    std::array<Weapon, kCapacity> weapons_{};
+    std::size_t count_ = 0;
 };
 
 // The fighter's build: upgrade key -> level. An absent key is level 0.
@@ -58,6 +83,11 @@ struct Loadout {
     double amplifier() const;
     // The ship's weapon followed by one weapon per drone.
     std::vector<Weapon> mounts() const;
+    MountList mountList() const;
+    // The mounts of any build whose weapons have these usable levels (in kAllWeapons order),
+    // with `drones` drones (at most four are flown).
+    using WeaponLevels = std::array<std::int64_t, kAllWeapons.size()>;
+    static MountList mountsFor(const WeaponLevels& levels, std::int64_t drones);
     // Seconds between two volleys of one mount.
     double cycle(Weapon weapon) const;
     // Rounds in one volley (jumps for lightning).
@@ -75,6 +105,8 @@ struct Loadout {
     std::vector<Upgrade> draft(std::uint32_t seed, const Stamps& seen) const;
     // Whether the draft may offer this entry to this build at all.
     bool draftEligible(const Upgrade& entry) const;
+    // Whether draft(seed, seen) offers at least one card, for any seed; allocates nothing.
+    bool offersUpgrade(const Stamps& seen) const;
 
     // The 25 upgrades in catalog order.
     static const std::vector<Upgrade>& catalog();

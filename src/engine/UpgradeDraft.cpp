@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "engine/Loadout.h"
 
@@ -18,13 +19,13 @@ constexpr std::array<std::string_view, 25> kOfferOrder = {
 constexpr std::array<std::string_view, 3> kFirstOffer = {"cannonTrigger", "laser", "drones"};
 constexpr std::array<std::string_view, 4> kUtilityGroup = {"speed", "rapid", "reactor", "shield"};
 
-std::int64_t stamp(const Loadout::Stamps& seen, std::string_view key) {
-    auto it = seen.find(key);
-    return it == seen.end() ? 0 : std::clamp<std::int64_t>(it->second, 0, kMaxStamp);
+std::int64_t stamp(std::int64_t value) {
+    return std::clamp<std::int64_t>(value, 0, kMaxStamp);
 }
 
-bool contains(const std::vector<Weapon>& mounts, Weapon weapon) {
-    return std::find(mounts.begin(), mounts.end(), weapon) != mounts.end();
+std::int64_t stamp(const Loadout::Stamps& seen, std::string_view key) {
+    auto it = seen.find(key);
+    return it == seen.end() ? 0 : stamp(it->second);
 }
 
 bool isTriggerKey(std::string_view key) {
@@ -34,7 +35,19 @@ bool isTriggerKey(std::string_view key) {
     return false;
 }
 
-bool eligible(const Loadout& build, const std::vector<Weapon>& mounts, const Upgrade& entry) {
+// The mounts the build would fly after buying one more level of `weapon` (whose entry is
+// `entry`), as Loadout::upgraded would leave them, without building that copy.
+MountList mountsAfterRaising(const Loadout& build, Weapon weapon, const Upgrade& entry) {
+    Loadout::WeaponLevels levels{};
+    for (Weapon w : kAllWeapons)
+        levels[static_cast<std::size_t>(w)] = build.usableLevel(rawValue(w));
+    const std::int64_t old = build[weapon];
+    const std::int64_t raised = old == std::numeric_limits<std::int64_t>::max() ? old : old + 1;
+    levels[static_cast<std::size_t>(weapon)] = raised <= 0 ? 0 : std::min(raised, entry.cap);
+    return Loadout::mountsFor(levels, build.drones());
+}
+
+bool eligible(const Loadout& build, const MountList& mounts, const Upgrade& entry) {
     if (build.usableLevel(entry.key) >= entry.cap) return false;
     if (entry.key == "shield") {
         return kArmorBaseByTier[build.tier()] + 10 * build.usableLevel("shield") < 100;
@@ -48,15 +61,15 @@ bool eligible(const Loadout& build, const std::vector<Weapon>& mounts, const Upg
         return true;
     }
     if (entry.required) {
-        return contains(mounts, *entry.required) &&
+        return mounts.contains(*entry.required) &&
                (build.usableLevel(rawValue(*entry.required)) > 0 || entry.key == "cannonTrigger");
     }
     if (const auto weapon = weaponFromRawValue(entry.key)) {
-        const std::vector<Weapon> after = build.upgraded(entry.key).mounts();
-        if (!contains(after, *weapon)) return false;
+        const MountList after = mountsAfterRaising(build, *weapon, entry);
+        if (!after.contains(*weapon)) return false;
         // A new weapon never displaces an invested one.
         for (Weapon w : mounts) {
-            if (!contains(after, w) &&
+            if (!after.contains(w) &&
                 (build.usableLevel(rawValue(w)) > 0 || build.usableLevel(trigger(w)) > 0)) {
                 return false;
             }
@@ -64,6 +77,12 @@ bool eligible(const Loadout& build, const std::vector<Weapon>& mounts, const Upg
         return true;
     }
     return true;
+}
+
+// Whether any stamp counts: with none, the draft makes its fixed first offer.
+bool anyStamp(const Loadout::Stamps& seen) {
+    return std::any_of(seen.begin(), seen.end(),
+                       [](const auto& entry) { return stamp(entry.second) > 0; });
 }
 
 class Draft {
@@ -125,11 +144,23 @@ private:
 }  // namespace
 
 bool Loadout::draftEligible(const Upgrade& entry) const {
-    return eligible(*this, mounts(), entry);
+    return eligible(*this, mountList(), entry);
+}
+
+bool Loadout::offersUpgrade(const Stamps& seen) const {
+    const MountList mounted = mountList();
+    const auto offered = [&](std::string_view key) {
+        const Upgrade* e = find(key);
+        return e != nullptr && eligible(*this, mounted, *e);
+    };
+    // The first offer holds only its own keys; every later draft fills up to three cards from
+    // whatever is eligible, so one eligible entry is enough.
+    if (!anyStamp(seen)) return std::any_of(kFirstOffer.begin(), kFirstOffer.end(), offered);
+    return std::any_of(kOfferOrder.begin(), kOfferOrder.end(), offered);
 }
 
 std::vector<Upgrade> Loadout::draft(std::uint32_t seed, const Stamps& seen) const {
-    const std::vector<Weapon> mounted = mounts();
+    const MountList mounted = mountList();
 
     // Eligible entries, in the offer order.
     std::vector<const Upgrade*> eligibleEntries;
@@ -141,12 +172,12 @@ std::vector<Upgrade> Loadout::draft(std::uint32_t seed, const Stamps& seen) cons
     std::uint64_t sum = 0;
     std::int64_t top = 0;
     for (const auto& [key, value] : seen) {
-        const std::int64_t v = std::clamp<std::int64_t>(value, 0, kMaxStamp);
+        const std::int64_t v = stamp(value);
         sum += static_cast<std::uint64_t>(v);
         top = std::max(top, v);
     }
 
-    if (sum == 0) {
+    if (!anyStamp(seen)) {
         std::vector<Upgrade> first;
         for (std::string_view key : kFirstOffer) {
             for (const Upgrade* e : eligibleEntries) {
@@ -186,7 +217,7 @@ std::vector<Upgrade> Loadout::draft(std::uint32_t seed, const Stamps& seen) cons
     bool ownedIdle = false;
     std::vector<std::string_view> freshWeapons{"drones"};
     for (Weapon w : kAllWeapons) {
-        const bool isMounted = contains(mounted, w);
+        const bool isMounted = mounted.contains(w);
         if (usableLevel(rawValue(w)) >= 1 && !isMounted) ownedIdle = true;
         if (usableLevel(rawValue(w)) == 0 && !isMounted) freshWeapons.push_back(rawValue(w));
     }

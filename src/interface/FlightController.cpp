@@ -596,9 +596,11 @@ void FlightController::savePhotoPNG() {
 
 void FlightController::refresh(bool syncEffects) {
     if (syncEffects) updateEscalation(0);
-    Readout next = Readout::of(game_, {best_, stored_.lifetime, sound_.muted(), checkpointExists_});
+    Readout& next =
+        readouts_.refill(game_, {best_, stored_.lifetime, sound_.muted(), checkpointExists_});
     if (next == hud_) return;
-    hud_ = std::move(next);
+    // The buffer goes on with the old snapshot's storage.
+    std::swap(hud_, next);
     ++hudRevision_;
 }
 

@@ -258,6 +258,7 @@ private:
 
     // Published.
     Readout hud_;
+    ReadoutBuffer readouts_;
     std::uint64_t hudRevision_ = 0;
     std::uint64_t revision_ = 0;
     std::optional<std::string> error_;

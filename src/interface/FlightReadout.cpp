@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "engine/Combat.h"
 #include "engine/Numerics.h"
@@ -19,6 +21,17 @@ constexpr std::int32_t kAmber = 0xFFD29E;
 constexpr std::int32_t kRose = 0xFFB3D0;
 constexpr std::int32_t kIce = 0xB9D4FF;
 constexpr std::array<double, 4> kEvolution = {0, 10, 26, 52};
+// Room for the longest boss label, so that refreshes never grow it: the name, three tags and a
+// wear percentage of up to 19 digits.
+constexpr std::size_t kBossLabelCapacity = 128;
+// Enemies near enough to warn about before the list is cut to its six nearest.
+constexpr std::size_t kWarningCapacity = 64;
+
+void appendInteger(std::string& text, std::int64_t value) {
+    std::array<char, 24> digits{};
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    text.append(digits.data(), written.ptr);
+}
 
 std::string asciiUpper(std::string_view text) {
     std::string out(text);
@@ -47,44 +60,109 @@ int evolutionStage(double investment) {
     return 0;
 }
 
-std::optional<RamReadout> ramLabel(const Combat& game) {
+// The label over a ram that happened or one that threatens, written into `label`; false when
+// there is none.
+bool ramLabel(const Combat& game, std::vector<RamWarning>& warnings, RamReadout& label) {
+    label.text.clear();
     if (game.ramImpact) {
         const RamImpact& hit = *game.ramImpact;
         const double since = game.elapsed - hit.at;
         if (since <= kImpactSeconds) {
-            RamReadout label;
             if (hit.shieldsSpent >= 1) {
-                label.text =
-                    std::string("RAM ") + kMinus + std::to_string(hit.shieldsSpent) + " SHIELDS";
-                if (!hit.survived) label.text += std::string(kDot) + "HULL LOST";
+                label.text.append("RAM ")
+                    .append(kMinus)
+                    .appendInteger(hit.shieldsSpent)
+                    .append(" SHIELDS");
+                if (!hit.survived) label.text.append(kDot).append("HULL LOST");
             } else {
-                label.text = std::string("RAM") + kDot + "HULL LOST";
+                label.text.append("RAM").append(kDot).append("HULL LOST");
             }
             label.point = {hit.p.x, std::max(hit.p.y - 70, 100.0)};
             label.tint = kAmber;
             label.opacity = std::min((kImpactSeconds - since) * 3, 1.0);
             label.impact = true;
-            return label;
+            return true;
         }
     }
-    if (game.phase != Phase::flight) return std::nullopt;
-    for (const RamWarning& warning : game.ramWarnings()) {
+    if (game.phase != Phase::flight) return false;
+    game.ramWarnings(warnings);
+    for (const RamWarning& warning : warnings) {
         if (!(warning.proximity >= kWarningProximity)) continue;
-        RamReadout label;
         if (warning.lethal) {
-            label.text = std::string("RAM") + kDot + "HULL LOST";
+            label.text.append("RAM").append(kDot).append("HULL LOST");
             label.tint = kRose;
         } else {
-            label.text = std::string("RAM ") + kMinus + std::to_string(warning.cost) + " SHIELD";
-            if (warning.cost != 1) label.text += "S";
+            label.text.append("RAM ").append(kMinus).appendInteger(warning.cost).append(" SHIELD");
+            if (warning.cost != 1) label.text.append("S");
             label.tint = warning.tier == "costly" ? kAmber : kIce;
         }
         label.point = {warning.p.x, std::max(warning.p.y - warning.radius - 24, 100.0)};
         label.opacity = std::min(warning.proximity + 0.45, 1.0);
         label.impact = false;
-        return label;
+        return true;
     }
-    return std::nullopt;
+    return false;
+}
+
+void bossLabel(const Combat& game, const Enemy& boss, std::string& label) {
+    label.clear();
+    label.append(bossName(boss.hull));
+    if (boss.age < 2) label.append(kDot).append("ARRIVAL SHIELD");
+    if (boss.overdrive) label.append(kDot).append("OVERDRIVE");
+    if (game.campaign.bossWear > 0) {
+        label.append(kDot).append("SCARRED ").append(kMinus);
+        appendInteger(label, wearPercent(game.campaign.bossWear));
+        label.append("%");
+    }
+    if (!game.practice) label.append(kDot).append("+3 CREDITS");
+}
+
+// Rewrites every member of `r` from the game, keeping its storage.
+void fill(Readout& r, const Combat& game, const Readout::Context& context,
+          std::vector<RamWarning>& warnings) {
+    const Campaign& campaign = game.campaign;
+    r.phase = game.phase;
+    r.sector = std::max<std::int64_t>(campaign.wave, 1);
+    r.score = campaign.score;
+    r.credits = campaign.credits;
+    r.rank = campaign.rank;
+    r.research = campaign.research;
+    r.shields = game.shields;
+    r.combo = game.combo;
+    r.cost = Readout::rankCost(campaign.rank);
+    r.best = game.practice ? context.best : std::max(campaign.score, context.best);
+    r.lifetime = game.practice ? context.storedLifetime : campaign.lifetime;
+    r.encounter.assign(game.encounter());
+    // Banners come and go within a sector: room for any the run holds.
+    r.banner.reserve(game.banner.capacity());
+    if (game.bannerTime > 0) {
+        r.banner.assign(game.banner);
+    } else {
+        r.banner.clear();
+    }
+    r.boss.reserve(kBossLabelCapacity);
+    if (const Enemy* boss = game.boss()) {
+        bossLabel(game, *boss, r.boss);
+        r.bossHealth = boss->maxHP > 0 ? boss->hp / boss->maxHP : 0;
+    } else {
+        r.boss.clear();
+        r.bossHealth = 0;
+    }
+    r.bossWear = campaign.bossWear;
+    if (r.build != campaign.build) r.build = campaign.build;
+    r.practice = game.practice;
+    r.bossRush = game.bossRush;
+    r.runMode = game.runMode;
+    if (r.challengeSeedCode != game.challengeSeedCode) r.challengeSeedCode = game.challengeSeedCode;
+    r.muted = context.muted;
+    r.canUpgrade =
+        !game.practice && campaign.credits >= 1 && campaign.build.offersUpgrade(campaign.seen);
+    r.hasCheckpoint = context.hasCheckpoint;
+    r.choices.resize(game.choices.size());
+    for (std::size_t i = 0; i < game.choices.size(); ++i) r.choices[i].assign(game.choices[i].key);
+    r.draftVersion = game.choiceVersion;
+    if (!r.ram) r.ram.emplace();
+    if (!ramLabel(game, warnings, *r.ram)) r.ram.reset();
 }
 
 }  // namespace
@@ -111,48 +189,19 @@ std::int64_t Readout::rankCost(std::int64_t rank) {
 }
 
 Readout Readout::of(const Combat& game, const Context& context) {
-    const Campaign& campaign = game.campaign;
     Readout r;
-    r.phase = game.phase;
-    r.sector = std::max<std::int64_t>(campaign.wave, 1);
-    r.score = campaign.score;
-    r.credits = campaign.credits;
-    r.rank = campaign.rank;
-    r.research = campaign.research;
-    r.shields = game.shields;
-    r.combo = game.combo;
-    r.cost = rankCost(campaign.rank);
-    r.best = game.practice ? context.best : std::max(campaign.score, context.best);
-    r.lifetime = game.practice ? context.storedLifetime : campaign.lifetime;
-    r.encounter = std::string(game.encounter());
-    r.banner = game.bannerTime > 0 ? game.banner : std::string();
-    if (const Enemy* boss = game.boss()) {
-        std::string label = bossName(boss->hull);
-        if (boss->age < 2) label += std::string(kDot) + "ARRIVAL SHIELD";
-        if (boss->overdrive) label += std::string(kDot) + "OVERDRIVE";
-        if (campaign.bossWear > 0) {
-            label += std::string(kDot) + "SCARRED " + kMinus +
-                     std::to_string(wearPercent(campaign.bossWear)) + "%";
-        }
-        if (!game.practice) label += std::string(kDot) + "+3 CREDITS";
-        r.boss = std::move(label);
-        r.bossHealth = boss->maxHP > 0 ? boss->hp / boss->maxHP : 0;
-    }
-    r.bossWear = campaign.bossWear;
-    r.build = campaign.build;
-    r.practice = game.practice;
-    r.bossRush = game.bossRush;
-    r.runMode = game.runMode;
-    r.challengeSeedCode = game.challengeSeedCode;
-    r.muted = context.muted;
-    r.canUpgrade = !game.practice && campaign.credits >= 1 &&
-                   !campaign.build.draft(campaign.seed, campaign.seen).empty();
-    r.hasCheckpoint = context.hasCheckpoint;
-    r.choices.reserve(game.choices.size());
-    for (const Upgrade& choice : game.choices) r.choices.push_back(choice.key);
-    r.draftVersion = game.choiceVersion;
-    r.ram = ramLabel(game);
+    std::vector<RamWarning> warnings;
+    fill(r, game, context, warnings);
     return r;
+}
+
+ReadoutBuffer::ReadoutBuffer() {
+    warnings_.reserve(kWarningCapacity);
+}
+
+Readout& ReadoutBuffer::refill(const Combat& game, const Readout::Context& context) {
+    fill(next_, game, context, warnings_);
+    return next_;
 }
 
 std::string Readout::reactor() const {

@@ -3,7 +3,8 @@
 // The heads-up snapshot: a plain value copied out of the simulation, the controller and the
 // audio, which every heads-up and menu view reads instead of the simulation itself. The derived
 // texts of the status area, the launch panel and the progression panel are computed from it on
-// demand.
+// demand. `ReadoutBuffer` builds snapshots in reused storage, so that the frame loop's regular
+// refresh allocates nothing.
 
 #include <cstdint>
 #include <optional>
@@ -13,7 +14,9 @@
 #include "engine/Hull.h"
 #include "engine/Loadout.h"
 #include "engine/Point.h"
+#include "engine/RamWarning.h"
 #include "engine/RunMode.h"
+#include "interface/InlineText.h"
 
 namespace skerryvale {
 
@@ -21,7 +24,9 @@ class Combat;
 
 // The floating label over a ram that happened or one that threatens.
 struct RamReadout {
-    std::string text;
+    // The longest: "RAM −<19 digits> SHIELDS · HULL LOST", 47 bytes.
+    static constexpr std::size_t kTextCapacity = 64;
+    InlineText<kTextCapacity> text;
     Point point;            // playfield units, y down
     std::int32_t tint = 0;  // 0xRRGGBB
     double opacity = 0;
@@ -66,6 +71,7 @@ struct Readout {
         bool muted = false;
         bool hasCheckpoint = false;
     };
+    // A snapshot of the game now, in fresh storage.
     static Readout of(const Combat& game, const Context& context);
 
     // Research needed for the next rank: 420, rising by 85 a rank to rank 20, then by 35 to 60.
@@ -85,6 +91,20 @@ struct Readout {
     int quadCount() const;
 
     friend bool operator==(const Readout&, const Readout&) = default;
+};
+
+// A snapshot rebuilt in place, refresh after refresh. Every member is rewritten; the storage
+// stays: the texts keep their capacity, the build is copied only when it changed, and the ram
+// warnings are gathered into a kept list. Hand the result on by swapping it with the published
+// snapshot, so that both keep their storage.
+class ReadoutBuffer {
+public:
+    ReadoutBuffer();
+    Readout& refill(const Combat& game, const Readout::Context& context);
+
+private:
+    Readout next_;
+    std::vector<RamWarning> warnings_;
 };
 
 // The boss label's wear percentage: wear × 100, halves away from zero.

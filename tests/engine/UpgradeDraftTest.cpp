@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Loadout.h"
+#include "support/AllocationCounter.h"
 
 namespace skerryvale {
 namespace {
@@ -130,6 +131,51 @@ TEST(UpgradeDraft, AutoLeadsEveryLaterOfferAndOffersStayWithinBounds) {
             EXPECT_EQ(ready.draft(seed, seen), offer);  // a pure function
             EXPECT_EQ(pastCap.draft(seed, seen).front().key, "auto");
             for (const Upgrade& u : missingTrigger.draft(seed, seen)) EXPECT_NE(u.key, "auto");
+        }
+    }
+}
+
+TEST(UpgradeDraft, OffersUpgradeAgreesWithTheDraftAndAllocatesNothing) {
+    struct Row {
+        const char* name;
+        Loadout loadout;
+        Loadout::Stamps seen;
+        bool offers;
+    };
+    // Capped builds are tier 3 (investment 2 x 4 + 5 x 20 + 0.5 x 15 = 115.5): base armor 30.
+    const Row rows[] = {
+        {"fresh: the first offer", build({}), {}, true},
+        {"fresh with stamps", build({}), {{"prism", 3}}, true},
+        {"everything capped", capped({}), {{"speed", 4}}, false},
+        {"everything capped, no stamps", capped({}), {}, false},
+        {"levels past their caps read as capped", capped({{"rapid", 99}, {"drones", 9}}),
+         {{"speed", 4}}, false},
+        {"first offer: the laser's last level", capped({{"laser", 19}}), {}, true},
+        {"first offer: a drone short", capped({{"drones", 3}}), {}, true},
+        // Only rapid cycling is left; the first offer never holds it.
+        {"no stamps: only keys outside the first offer", capped({{"rapid", 0}}), {}, false},
+        {"a stamp: any eligible key", capped({{"rapid", 0}}), {{"rapid", 1}}, true},
+        {"a stamp read as 0 is no stamp", capped({{"rapid", 0}}), {{"rapid", -4}}, false},
+        {"a stamp past the range still counts", capped({{"rapid", 0}}), {{"rapid", 200000}},
+         true},
+        // 30 + 10 x 9 = 120: the armor is full although the level is below its cap.
+        {"shield below its cap, armor full", capped({{"shield", 9}}), {{"speed", 1}}, false},
+        {"shield with room in the armor", capped({{"shield", 6}}), {{"speed", 1}}, true},
+        {"fleet full auto the only card", capped({{"auto", 0}}), {{"speed", 1}}, true},
+        {"a speciality of a mounted weapon", capped({{"lens", 4}}), {{"speed", 1}}, true},
+    };
+    Loadout::find("laser");  // the catalog's lookup table is built on first use
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        bool offers = false;
+        {
+            testing::AllocationScope scope;
+            offers = r.loadout.offersUpgrade(r.seen);
+            EXPECT_EQ(scope.count(), 0u);
+        }
+        EXPECT_EQ(offers, r.offers);
+        for (std::uint32_t seed : {0u, 7u, 0xFFFFFFFFu}) {
+            EXPECT_EQ(!r.loadout.draft(seed, r.seen).empty(), r.offers) << seed;
         }
     }
 }

@@ -223,11 +223,26 @@ TEST_F(PostChainGpu, BloomResizeReplacesAllLevels) {
     }
 }
 
+// The lookup tables take seconds to compute in a Debug build: every case shares one copy.
+const std::vector<std::uint8_t>& areaRgba() {
+    static const std::vector<std::uint8_t> table = SmaaTables::toRgba(SmaaTables::areaTable(), 2);
+    return table;
+}
+
+const std::vector<std::uint8_t>& searchRgba() {
+    static const std::vector<std::uint8_t> table =
+        SmaaTables::toRgba(SmaaTables::searchTable(), 1);
+    return table;
+}
+
+const EdgeAntialiasingReference& sharedReference() {
+    static const EdgeAntialiasingReference reference;
+    return reference;
+}
+
 struct Smaa {
-    explicit Smaa(bool stencilExport = true)
-        : gpu(SmaaTables::toRgba(SmaaTables::areaTable(), 2),
-              SmaaTables::toRgba(SmaaTables::searchTable(), 1), stencilExport) {}
-    EdgeAntialiasingReference reference;
+    explicit Smaa(bool stencilExport = true) : gpu(areaRgba(), searchRgba(), stencilExport) {}
+    const EdgeAntialiasingReference& reference = sharedReference();
     EdgeAntialiasing gpu;
 };
 
@@ -377,8 +392,8 @@ TEST_F(PostChainGpu, SteadyFramesAllocateNothing) {
 }
 
 TEST_F(PostChainGpu, TablesOfTheWrongSizeAreRejected) {
-    const std::vector<std::uint8_t> area = SmaaTables::toRgba(SmaaTables::areaTable(), 2);
-    const std::vector<std::uint8_t> search = SmaaTables::toRgba(SmaaTables::searchTable(), 1);
+    const std::vector<std::uint8_t>& area = areaRgba();
+    const std::vector<std::uint8_t>& search = searchRgba();
     const std::vector<std::uint8_t> shortArea(area.begin(), area.end() - 4);
     EXPECT_THROW(EdgeAntialiasing(shortArea, search), std::invalid_argument);
     EXPECT_THROW(EdgeAntialiasing(area, std::vector<std::uint8_t>(66 * 33 * 4)),

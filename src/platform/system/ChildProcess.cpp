@@ -99,7 +99,11 @@ ChildProcess::ChildProcess(ProcessRequest request) : request_(std::move(request)
     } else {
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     }
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (request_.captureOutput && request_.captureErrors) {
+        posix_spawn_file_actions_adddup2(&actions, outputPipe[1], STDERR_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
     // The child starts with default signal handling and nothing blocked, in a process group of

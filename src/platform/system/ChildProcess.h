@@ -1,6 +1,7 @@
 #pragma once
 // A child program run without a shell: its arguments go to it exactly as given, input is fed to
-// its standard input and its standard output is collected, all without ever blocking the caller.
+// its standard input and its standard output (on request with its standard error) is collected,
+// all without ever blocking the caller.
 // The frame loop calls pump() once a frame; a child that hangs is killed at its deadline.
 
 #include <sys/types.h>
@@ -18,6 +19,8 @@ struct ProcessRequest {
     std::vector<std::string> arguments;
     std::string input;                 // written to standard input, which is then closed
     bool captureOutput = true;         // else standard output goes to /dev/null
+    bool captureErrors = false;        // standard error joins the collected output (else
+                                       // /dev/null); needs captureOutput
     std::size_t outputLimit = 1 << 20;  // bytes of output kept; the rest is read and dropped
     double timeoutSeconds = 0;         // 0: no deadline
     std::string searchPath;            // the PATH to search; empty: the process's own PATH

@@ -52,6 +52,11 @@ public:
         scene = made.get();
         deliver({std::move(made), {}});
     }
+    // Delivers a scene of the test's own kind.
+    void finish(std::unique_ptr<FlightScene> made) {
+        scene = nullptr;
+        deliver({std::move(made), {}});
+    }
     void fail(std::string message) { deliver({nullptr, std::move(message)}); }
     void deliver(Result result) {
         Completion done = std::move(pending);
@@ -93,6 +98,36 @@ public:
 private:
     bool muted_ = false;
     bool running_ = false;
+};
+
+// A scene and an audio port that keep nothing, so that what a frame allocates is the
+// controller's own.
+class QuietScene final : public FlightScene {
+public:
+    void reset() override {}
+    void event(const Effect&) override {}
+    void cue(std::string_view, Point) override {}
+    void update(const Combat&, double, double) override {}
+    bool submit() override { return true; }
+    void setReducedMotion(bool) override {}
+    double warpClock() const override { return 0; }
+    double overdriveClock() const override { return 0; }
+    double music() const override { return 0; }
+};
+
+class QuietSound final : public FlightSound {
+public:
+    bool muted() const override { return false; }
+    void setMuted(bool) override {}
+    void prepare() override {}
+    void activate() override {}
+    void suspend() override {}
+    void event(std::string_view, double, bool) override {}
+    void update(double, const Combat&) override {}
+    double kick() const override { return 0.5; }
+    double intensityValue() const override { return 0.5; }
+    int tierValue() const override { return 3; }
+    bool running() const override { return true; }
 };
 
 class FakeSurface final : public FlightSurface {
@@ -175,6 +210,24 @@ struct ControllerRig {
         launch();
         flight->attach(surface, builder);
         builder.finish();
+        return *flight;
+    }
+};
+
+// A controller against the quiet scene and audio, so that what its frame costs and allocates
+// is its own; the frame times come from the system clock. A pad put in `pads` before start()
+// is bound.
+struct QuietControllerRig : ControllerRig {
+    QuietSound quietSound;
+    ScriptedGamepads pads;
+
+    // Launched, attached and with its scene installed.
+    FlightController& start() {
+        flight = std::make_unique<FlightController>(
+            FlightServices{store, clock, identifiers, quietSound, replays, clipboard, saveDialog,
+                           reduceMotion, photos, &pads});
+        flight->attach(surface, builder);
+        builder.finish(std::make_unique<QuietScene>());
         return *flight;
     }
 };

@@ -336,5 +336,59 @@ TEST(Readout, CampaignFieldsAndUpgradeOffer) {
     EXPECT_FALSE(s.read().canUpgrade);
 }
 
+TEST(Readout, NoUpgradeWhenNothingIsLeftToOffer) {
+    Snapshot s;
+    s.game.campaign.credits = 5;
+    for (const Upgrade& u : Loadout::catalog()) s.game.campaign.build.levels[u.key] = u.cap;
+    s.game.campaign.seen = {{"speed", 4}};
+    EXPECT_FALSE(s.read().canUpgrade);
+    s.game.campaign.build.levels["rapid"] = 19;
+    EXPECT_TRUE(s.read().canUpgrade);
+    s.game.campaign.seen.clear();  // the first offer holds no rapid cycling
+    EXPECT_FALSE(s.read().canUpgrade);
+}
+
+TEST(Readout, RefillingInPlaceGivesTheFreshSnapshot) {
+    Snapshot busy;
+    busy.boss(Hull::crown, 1, true);
+    busy.game.campaign.bossWear = 0.5;
+    busy.game.campaign.credits = 3;
+    busy.game.campaign.build.levels["laser"] = 2;
+    busy.game.elapsed = 40;
+    busy.game.ramImpact = RamImpact{{300, 400}, 39.9, 2, false};
+    busy.game.choices = {Upgrade{"laser", "", "", 20, std::nullopt},
+                         Upgrade{"drones", "", "", 4, std::nullopt}};
+    busy.game.choiceVersion = 5;
+    busy.game.challengeSeedCode = "K7Q2-M4XD";
+    busy.game.banner = "DREADNOUGHT INBOUND";
+    busy.game.bannerTime = 1;
+    busy.context.muted = true;
+    Snapshot plain;
+    plain.game.bannerTime = 0;  // the start's banner has gone
+
+    ReadoutBuffer buffer;
+    const Readout& first = buffer.refill(busy.game, busy.context);
+    EXPECT_EQ(first, busy.read());
+    EXPECT_EQ(first.boss,
+              "SKERRY CROWN \u00B7 ARRIVAL SHIELD \u00B7 OVERDRIVE \u00B7 SCARRED "
+              "\u221250% \u00B7 +3 CREDITS");
+    ASSERT_TRUE(first.ram.has_value());
+    EXPECT_EQ(first.ram->text, "RAM \u22122 SHIELDS \u00B7 HULL LOST");
+
+    // Everything the busy state set is gone again.
+    const Readout& second = buffer.refill(plain.game, plain.context);
+    EXPECT_EQ(second, plain.read());
+    EXPECT_EQ(second.boss, "");
+    EXPECT_EQ(second.bossHealth, 0);
+    EXPECT_FALSE(second.ram.has_value());
+    EXPECT_TRUE(second.choices.empty());
+    EXPECT_FALSE(second.challengeSeedCode.has_value());
+    EXPECT_EQ(second.banner, "");
+    EXPECT_EQ(second.build, Loadout{});
+    EXPECT_FALSE(second.muted);
+
+    EXPECT_EQ(buffer.refill(busy.game, busy.context), busy.read());
+}
+
 }  // namespace
 }  // namespace skerryvale

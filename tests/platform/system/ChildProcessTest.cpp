@@ -75,6 +75,31 @@ TEST(ChildProcess, InputIsDeliveredWholeAndOutputCollectedUpToItsLimit) {
     EXPECT_EQ(outcome.output, "");
 }
 
+TEST(ChildProcess, StandardErrorIsCollectedOnlyWhenAsked) {
+    TemporaryFolder folder;
+    writeTool(folder.path(), "both-streams", "printf out; printf err >&2; printf more");
+    struct Row {
+        bool captureOutput;
+        bool captureErrors;
+        const char* output;
+    };
+    const Row rows[] = {
+        {true, false, "outmore"},
+        {true, true, "outerrmore"},
+        {false, true, ""},  // without the output there is nothing to join
+    };
+    for (const Row& row : rows) {
+        ProcessRequest request;
+        request.arguments = {"both-streams"};
+        request.searchPath = folder.path().string();
+        request.captureOutput = row.captureOutput;
+        request.captureErrors = row.captureErrors;
+        const ProcessOutcome outcome = runToEnd(request);
+        EXPECT_TRUE(outcome.succeeded()) << row.output;
+        EXPECT_EQ(outcome.output, row.output);
+    }
+}
+
 TEST(ChildProcess, EveryWayOfEndingIsTold) {
     TemporaryFolder folder;
     writeTool(folder.path(), "fails", "exit 3");
