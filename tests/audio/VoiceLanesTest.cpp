@@ -260,8 +260,8 @@ TEST(VoiceLanes, APackOutsideItsBoundsRendersNothing) {
         int used;
         int count;
     };
-    const Case cases[] = {{false, 0, 32}, {false, -1, 32}, {false, 5, 32}, {false, 2, 0},
-                          {false, 2, 33}, {false, 2, 4096}, {true, 0, 32}, {true, -3, 32},
+    const Case cases[] = {{false, 0, 32}, {false, -1, 32},  {false, 5, 32}, {false, 2, 0},
+                          {false, 2, 33}, {false, 2, 4096}, {true, 0, 32},  {true, -3, 32},
                           {true, 5, 32},  {true, 2, 0},     {true, 2, -7}};
     Tables tables;
     for (const Case& c : cases) {
