@@ -29,7 +29,10 @@ using Whole = std::int32_t __attribute__((vector_size(16)));
     Four m = reinterpret_cast<Four>(reinterpret_cast<Bits>(a) & (Bits{} + INT64_MAX));
     m = m > 20.0 ? Four{} + 20.0 : m;  // tanh 20 is 1 in doubles; NaN passes through
     const Four y = 2.0 * m;
-    const Whole k = __builtin_convertvector(y * inverseLn2 + 0.5, Whole);
+    // A NaN lane takes k = 0: converting NaN to an integer is undefined. Its r below is still
+    // NaN, and so is its result.
+    const Four finite = y == y ? y : Four{};
+    const Whole k = __builtin_convertvector(finite * inverseLn2 + 0.5, Whole);
     const Four kd = __builtin_convertvector(k, Four);
     const Four r = (y - kd * ln2High) - kd * ln2Low;
     const Four p =

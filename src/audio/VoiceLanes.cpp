@@ -525,6 +525,8 @@ void VoiceLanes::writeBack(const PackState& pack, int failures) {
 
 void VoiceLanes::render(SoundingNote* const* voices, const double* rateFactors, int used,
                         const VoiceTables& tables, Block& out, int count) {
+    // The lanes and the sample buffers below are only so long.
+    if (used < 1 || used > width || count < 1 || count > maxSamples) return;
     alignas(32) double left[maxSamples * width];
     alignas(32) double right[maxSamples * width];
     PackState pack;
@@ -542,6 +544,7 @@ void VoiceLanes::render(SoundingNote* const* voices, const double* rateFactors, 
 
 void VoiceLanes::renderInto(SoundingNote* const* voices, const double* rateFactors, int used,
                             const VoiceTables& tables, const Destination& to, int count) {
+    if (used < 1 || used > width || count < 1) return;
     alignas(32) double left[maxSamples * width];
     alignas(32) double right[maxSamples * width];
     PackState pack;

@@ -21,7 +21,8 @@ public:
 
     // Renders `count` (1 ... maxSamples) samples of `used` (1 ... width) voices of one kind(),
     // each of which soundsThrough(count); `rateFactors` scales each voice's pitch. A voice whose
-    // block comes out non-finite is silenced and ended, as when it renders alone.
+    // block comes out non-finite is silenced and ended, as when it renders alone. A `used` or
+    // a `count` out of those ranges renders nothing and leaves `out` and the voices alone.
     static void render(SoundingNote* const* voices, const double* rateFactors, int used,
                        const VoiceTables& tables, Block& out, int count);
 
@@ -38,7 +39,8 @@ public:
     // As render, but for any `count` of samples (each voice sounding through all of them), and
     // the lanes' samples are summed straight into `to` (`count` samples from where it points):
     // each bus sample gets weight x (the sum of the used lanes' samples). A voice that goes
-    // non-finite in one block of maxSamples is left out from there on and ended.
+    // non-finite in one block of maxSamples is left out from there on and ended. A `used` out
+    // of 1 ... width or a `count` below 1 renders nothing.
     static void renderInto(SoundingNote* const* voices, const double* rateFactors, int used,
                            const VoiceTables& tables, const Destination& to, int count);
 

@@ -289,8 +289,12 @@ void Bloom::blur(int level, bool vertical, bool plain) {
         glBindImageTexture(0, target.get(), 0, GL_FALSE, 0, GL_WRITE_ONLY, GL_RGBA16F);
         glDispatchCompute(static_cast<GLuint>((size[0] + kGroupWidth - 1) / kGroupWidth),
                           static_cast<GLuint>((size[1] + kGroupHeight - 1) / kGroupHeight), 1);
-        // The next pass samples or fetches what this one stored.
-        glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT | GL_SHADER_IMAGE_ACCESS_BARRIER_BIT);
+        // The next pass samples or fetches what this one stored, and a later draw may render
+        // into the same texture (the combine into level 0's horizontal one, the next frame's
+        // bright pass into its vertical one when level 0 is small): image stores are not
+        // ordered with framebuffer writes without the framebuffer bit.
+        glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT | GL_SHADER_IMAGE_ACCESS_BARRIER_BIT |
+                        GL_FRAMEBUFFER_BARRIER_BIT);
         glBindImageTexture(0, 0, 0, GL_FALSE, 0, GL_WRITE_ONLY, GL_RGBA16F);
     } else {
         drawPass((vertical ? verticalTargets_[k] : horizontalTargets_[k]).get(), size, program);

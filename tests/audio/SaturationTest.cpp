@@ -35,6 +35,32 @@ TEST(Saturation, KnownPointsOfTheCurve) {
     EXPECT_NEAR(out[9], 0.24491866240370913, 2e-16);
 }
 
+TEST(Saturation, ANonFiniteSampleInAnyLaneLeavesItsNeighboursAlone) {
+    // Every position of a group of four and of the tail: NaN stays NaN, infinities give +-1,
+    // and the samples beside them keep tanh(ln 2) = 3/5.
+    struct Case {
+        double in, out;  // out NaN: the result is NaN
+    };
+    const Case cases[] = {{NAN, NAN}, {INFINITY, 1.0}, {-INFINITY, -1.0}};
+    for (const Case& c : cases) {
+        for (int at = 0; at < 7; ++at) {
+            std::vector<double> in(7, std::log(2.0)), out(7);
+            in[static_cast<std::size_t>(at)] = c.in;
+            hyperbolicTangents(in.data(), out.data(), 7);
+            for (int i = 0; i < 7; ++i) {
+                const double got = out[static_cast<std::size_t>(i)];
+                if (i != at) {
+                    EXPECT_NEAR(got, 0.6, 2e-16) << c.in << " at " << at << ", lane " << i;
+                } else if (std::isnan(c.out)) {
+                    EXPECT_TRUE(std::isnan(got)) << "at " << at;
+                } else {
+                    EXPECT_EQ(got, c.out) << c.in << " at " << at;
+                }
+            }
+        }
+    }
+}
+
 TEST(Saturation, StaysWithinAFewUlpsOfTheExactCurveAcrossTheDrivenRange) {
     // The saturator sees arguments in -2.4 ... 2.4; a sweep over a wider range, against the
     // library's tanh, allowing 3 ulps of 1 (the curve's values are at most 1).

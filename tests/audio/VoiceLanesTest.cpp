@@ -236,5 +236,123 @@ TEST(VoiceLanes, APackSumsItsVoicesStraightIntoItsBuses) {
     }
 }
 
+SynthNote sweptSaw(double hz, double pan) {
+    SynthNote n;
+    n.wave = Waveform::sawtooth;
+    n.frequency = hz;
+    n.endFrequency = hz / 2;
+    n.sweep = 0.5;
+    n.duration = 1;
+    n.volume = 0.3;
+    n.attack = 0.0002;
+    n.pan = pan;
+    n.filter = ToneFilter::lowpass;
+    n.cutoff = 3000;
+    n.endCutoff = 500;
+    n.q = 1;
+    return n;
+}
+
+TEST(VoiceLanes, APackOutsideItsBoundsRendersNothing) {
+    // Five voices on hand, so that a `used` of 5 could reach one past the lanes.
+    struct Case {
+        bool into;  // renderInto, else render
+        int used;
+        int count;
+    };
+    const Case cases[] = {{false, 0, 32}, {false, -1, 32},  {false, 5, 32}, {false, 2, 0},
+                          {false, 2, 33}, {false, 2, 4096}, {true, 0, 32},  {true, -3, 32},
+                          {true, 5, 32},  {true, 2, 0},     {true, 2, -7}};
+    Tables tables;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.into ? "into " : "") << c.used << ", " << c.count);
+        std::vector<SoundingNote> voices;
+        for (int l = 0; l < 5; ++l) voices.emplace_back(sweptSaw(220.0 * (l + 1), 0.0), rate, 0);
+        SoundingNote* lanes[5];
+        for (int l = 0; l < 5; ++l) lanes[l] = &voices[static_cast<std::size_t>(l)];
+        const double factors[5] = {1, 1, 1, 1, 1};
+        VoiceLanes::Block block;
+        for (int l = 0; l < VoiceLanes::width; ++l) {
+            std::fill_n(block.left[l], VoiceLanes::maxSamples, 0.5);
+            std::fill_n(block.right[l], VoiceLanes::maxSamples, 0.5);
+        }
+        std::vector<double> busLeft(64, 0.125), busRight(64, 0.125);
+        const VoiceLanes::Destination to{busLeft.data(), busRight.data(), nullptr, nullptr, 1.0};
+        if (c.into) {
+            VoiceLanes::renderInto(lanes, factors, c.used, tables.tables(), to, c.count);
+        } else {
+            VoiceLanes::render(lanes, factors, c.used, tables.tables(), block, c.count);
+        }
+        for (int l = 0; l < VoiceLanes::width; ++l) {
+            for (int k = 0; k < VoiceLanes::maxSamples; ++k) {
+                ASSERT_EQ(block.left[l][k], 0.5);
+                ASSERT_EQ(block.right[l][k], 0.5);
+            }
+        }
+        for (std::size_t k = 0; k < busLeft.size(); ++k) {
+            ASSERT_EQ(busLeft[k], 0.125);
+            ASSERT_EQ(busRight[k], 0.125);
+        }
+        for (const SoundingNote& v : voices) EXPECT_EQ(v.sample(), 0);
+    }
+}
+
+TEST(VoiceLanes, ALongPackLandsEachBlockWhereItsSamplesGo) {
+    // 100 samples in one call (three whole blocks and four samples) put the same values in the
+    // same places as calls of 32, 32, 32 and 4 samples, each from where the last one ended; the
+    // send gets the same as the bus.
+    Tables tables;
+    auto voicesFor = [] {
+        std::vector<SoundingNote> voices;
+        for (int l = 0; l < 3; ++l) {
+            voices.emplace_back(sweptSaw(180.0 * (l + 1), 0.5 * l - 0.5), rate, 0);
+        }
+        return voices;
+    };
+    const double factors[VoiceLanes::width] = {1, 1, 1, 1};
+    struct Buses {
+        std::vector<double> left = std::vector<double>(100, 0.0),
+                            right = std::vector<double>(100, 0.0),
+                            sendLeft = std::vector<double>(100, 0.0),
+                            sendRight = std::vector<double>(100, 0.0);
+        VoiceLanes::Destination from(int k) {
+            return {left.data() + k, right.data() + k, sendLeft.data() + k, sendRight.data() + k,
+                    0.75};
+        }
+    };
+    auto pointersTo = [](std::vector<SoundingNote>& voices) {
+        std::vector<SoundingNote*> lanes;
+        for (SoundingNote& v : voices) lanes.push_back(&v);
+        return lanes;
+    };
+
+    std::vector<SoundingNote> wholeVoices = voicesFor();
+    Buses whole;
+    VoiceLanes::renderInto(pointersTo(wholeVoices).data(), factors, 3, tables.tables(),
+                           whole.from(0), 100);
+
+    std::vector<SoundingNote> pieceVoices = voicesFor();
+    Buses pieces;
+    for (int k = 0; k < 100; k += 32) {
+        VoiceLanes::renderInto(pointersTo(pieceVoices).data(), factors, 3, tables.tables(),
+                               pieces.from(k), std::min(32, 100 - k));
+    }
+
+    double loudest = 0;
+    for (std::size_t k = 0; k < 100; ++k) {
+        ASSERT_EQ(whole.left[k], pieces.left[k]) << k;
+        ASSERT_EQ(whole.right[k], pieces.right[k]) << k;
+        ASSERT_EQ(whole.sendLeft[k], whole.left[k]) << k;
+        ASSERT_EQ(whole.sendRight[k], whole.right[k]) << k;
+        loudest = std::max(loudest, std::abs(whole.left[k]));
+    }
+    EXPECT_GT(std::abs(whole.left[99]), 0.0);  // the last four samples arrived
+    EXPECT_GT(loudest, 0.01);
+    for (std::size_t l = 0; l < 3; ++l) {
+        EXPECT_EQ(wholeVoices[l].sample(), 100);
+        EXPECT_EQ(pieceVoices[l].sample(), 100);
+    }
+}
+
 }  // namespace
 }  // namespace skerryvale::audio
