@@ -107,7 +107,16 @@ std::int64_t Loadout::usableLevel(std::string_view key) const {
     const std::int64_t level = (*this)[key];
     if (level <= 0) return 0;
     const Upgrade* entry = find(key);
-    return entry ? std::min(level, entry->cap) : level;
+    return entry ? usableLevel(level, entry->cap) : level;
+}
+
+std::int64_t Loadout::usableLevel(std::int64_t level, std::int64_t cap) {
+    return level <= 0 ? 0 : std::min(level, cap);
+}
+
+std::int64_t Loadout::raisedLevel(std::string_view key) const {
+    const std::int64_t old = (*this)[key];
+    return old == std::numeric_limits<std::int64_t>::max() ? old : old + 1;
 }
 
 namespace {
@@ -239,8 +248,7 @@ double Loadout::damage(Weapon weapon) const {
 
 Loadout Loadout::upgraded(std::string_view key) const {
     Loadout next = *this;
-    const std::int64_t old = (*this)[key];
-    const std::int64_t raised = old == std::numeric_limits<std::int64_t>::max() ? old : old + 1;
+    const std::int64_t raised = raisedLevel(key);
     auto it = next.levels.find(key);
     if (it == next.levels.end()) {
         next.levels.emplace(std::string(key), raised);

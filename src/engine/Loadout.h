@@ -68,6 +68,10 @@ struct Loadout {
     // The level the rules use: a catalog key's level clamped into 0 ... cap (other keys: the
     // stored level, never below 0).
     std::int64_t usableLevel(std::string_view key) const;
+    // `level` as the rules use it for an entry capped at `cap`: clamped into 0 ... cap.
+    static std::int64_t usableLevel(std::int64_t level, std::int64_t cap);
+    // The stored level of `key` after one more purchase (saturating at the largest level).
+    std::int64_t raisedLevel(std::string_view key) const;
 
     std::int64_t drones() const;
     // 2 x drones + the sum over the weapons of (level + 0.5 x trigger level).

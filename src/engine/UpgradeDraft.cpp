@@ -41,9 +41,8 @@ MountList mountsAfterRaising(const Loadout& build, Weapon weapon, const Upgrade&
     Loadout::WeaponLevels levels{};
     for (Weapon w : kAllWeapons)
         levels[static_cast<std::size_t>(w)] = build.usableLevel(rawValue(w));
-    const std::int64_t old = build[weapon];
-    const std::int64_t raised = old == std::numeric_limits<std::int64_t>::max() ? old : old + 1;
-    levels[static_cast<std::size_t>(weapon)] = raised <= 0 ? 0 : std::min(raised, entry.cap);
+    levels[static_cast<std::size_t>(weapon)] =
+        Loadout::usableLevel(build.raisedLevel(rawValue(weapon)), entry.cap);
     return Loadout::mountsFor(levels, build.drones());
 }
 
