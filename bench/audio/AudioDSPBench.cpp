@@ -264,9 +264,9 @@ void BM_LaneKernel(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(busLeft);
     }
-    state.counters["perVoiceSample"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * voices * 32,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["perVoiceSample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * voices * 32,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 // {source, filtered}: noise, sine, triangle, sawtooth, square, then the doubled shapes
 BENCHMARK(BM_LaneKernel)

@@ -13,8 +13,8 @@
 #include <cmath>
 
 #include "engine/Combat.h"
-#include "support/ReferenceLoop.h"
 #include "graphics/FlightEffects.h"
+#include "support/ReferenceLoop.h"
 
 namespace {
 
@@ -108,9 +108,9 @@ void WorstFrame(benchmark::State& state) {
         quads = fx.quads().size();
     }
     state.counters["quads"] = static_cast<double>(quads);
-    state.counters["vs_reference"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * referenceSeconds(),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["vs_reference"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * referenceSeconds(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(WorstFrame)->Unit(benchmark::kMicrosecond);
 

@@ -12,8 +12,8 @@
 #include <cmath>
 
 #include "engine/Combat.h"
-#include "support/ReferenceLoop.h"
 #include "sim/HeadlessRun.h"
+#include "support/ReferenceLoop.h"
 
 namespace {
 
@@ -80,9 +80,9 @@ void SubStepAtCaps(benchmark::State& state) {
         c.events.clear();
         c.soundCues.clear();
     }
-    state.counters["vs_reference"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * referenceSeconds(),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["vs_reference"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * referenceSeconds(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(SubStepAtCaps)->Unit(benchmark::kMicrosecond);
 
@@ -100,9 +100,9 @@ void ScriptedRun(benchmark::State& state) {
     }
     state.counters["simulated_per_wall_second"] =
         benchmark::Counter(simulated, benchmark::Counter::kIsRate);
-    state.counters["vs_reference"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * referenceSeconds(),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["vs_reference"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * referenceSeconds(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(ScriptedRun)->Unit(benchmark::kMillisecond);
 

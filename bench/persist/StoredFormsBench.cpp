@@ -63,7 +63,8 @@ void ReplayEncode(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(encodeReplay(replay));
 }
 void ReplayDumpReference(benchmark::State& state) {
-    const StoredJson doc = storedjson::parse(encodeReplay(fullReplay()), FlightReplay::kMaxFileBytes);
+    const StoredJson doc =
+        storedjson::parse(encodeReplay(fullReplay()), FlightReplay::kMaxFileBytes);
     for (auto _ : state) benchmark::DoNotOptimize(doc.dump());
 }
 void CampaignDecode(benchmark::State& state) {

@@ -37,7 +37,8 @@ double referenceSeconds() {
             auto t0 = std::chrono::steady_clock::now();
             std::sort(v.begin(), v.end());
             benchmark::DoNotOptimize(v.data());
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            best = std::min(
+                best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         }
         return best;
     }();
@@ -54,38 +55,53 @@ void buildScreen(Ui& ui, int frame) {
         "Daily challenge SV-1A2B3C4D recorded on the leaderboard",
     };
     ui.hstack(24, VAlign::top, [&] {
-        ui.vstack(4, HAlign::leading, [&] {
-            for (int i = 0; i < 36; ++i) {
-                ui.hstack(8, VAlign::firstBaseline, [&] {
-                    char n[8];
-                    std::snprintf(n, sizeof n, "%02d", i + 1);
-                    CabinetText{n, 11, 0x899FB5, 1, true, false}.view(ui);
-                    CabinetText{kLines[i % 4], 13, 0xADC4D5, 0, false, false}.view(ui);
-                    ui.spacer(0);
-                });
-            }
-        }).padding(16).frame(520, -1).background(Shape::rounded(14), Paint::solid(Color::hex(0x07111E, 0.9f)));
-        ui.vstack(8, HAlign::leading, [&] {
-            CabinetText{"Prepare for launch", 21, 0xEEF6FF, 0, true, false}.view(ui);
-            char score[16];
-            std::snprintf(score, sizeof score, "%06d", frame);
-            CabinetText{score, 22, 0xEEF6FF, 0, true, false}.view(ui).shadow(Color::hex(0x8FE2FF), 8);
-            CabinetPrimary::view(ui, viewId("bench.primary"), "LAUNCH CAMPAIGN", [] {});
-            for (int r = 0; r < 6; ++r) {
-                ui.hstack(8, VAlign::center, [&] {
-                    for (int c = 0; c < 2; ++c)
-                        CabinetText{"Controls \xC2\xB7 Auto ON", 12, 0xB6CDDD, 0.4f, true, false}
-                            .view(ui)
-                            .maxWidth()
-                            .frame(-1, 36)
-                            .background(Shape::rounded(8), Paint::solid(Color::hex(0x102234, 0.9f)))
-                            .border(Shape::rounded(8), Color::hex(0x6285A0, 0.35f), 1)
-                            .control(viewId("bench.button", static_cast<std::uint64_t>(r * 2 + c)));
-                });
-            }
-            for (int b = 0; b < 8; ++b) CabinetLine{(b + 1) / 8.0, 3, 0x4B9CE2, 0x92EFFF, 0x1E3346}.view(ui);
-        }).padding(24).frame(368, -1).background(Shape::rounded(20), Paint::linear(Color::hex(0x142B3D), Color::hex(0x07111E), {0, 0}, {1, 1}));
-    }).padding(28);
+          ui.vstack(4, HAlign::leading,
+                    [&] {
+                        for (int i = 0; i < 36; ++i) {
+                            ui.hstack(8, VAlign::firstBaseline, [&] {
+                                char n[8];
+                                std::snprintf(n, sizeof n, "%02d", i + 1);
+                                CabinetText{n, 11, 0x899FB5, 1, true, false}.view(ui);
+                                CabinetText{kLines[i % 4], 13, 0xADC4D5, 0, false, false}.view(ui);
+                                ui.spacer(0);
+                            });
+                        }
+                    })
+              .padding(16)
+              .frame(520, -1)
+              .background(Shape::rounded(14), Paint::solid(Color::hex(0x07111E, 0.9f)));
+          ui.vstack(
+                8, HAlign::leading,
+                [&] {
+                    CabinetText{"Prepare for launch", 21, 0xEEF6FF, 0, true, false}.view(ui);
+                    char score[16];
+                    std::snprintf(score, sizeof score, "%06d", frame);
+                    CabinetText{score, 22, 0xEEF6FF, 0, true, false}.view(ui).shadow(
+                        Color::hex(0x8FE2FF), 8);
+                    CabinetPrimary::view(ui, viewId("bench.primary"), "LAUNCH CAMPAIGN", [] {});
+                    for (int r = 0; r < 6; ++r) {
+                        ui.hstack(8, VAlign::center, [&] {
+                            for (int c = 0; c < 2; ++c)
+                                CabinetText{
+                                    "Controls \xC2\xB7 Auto ON", 12, 0xB6CDDD, 0.4f, true, false}
+                                    .view(ui)
+                                    .maxWidth()
+                                    .frame(-1, 36)
+                                    .background(Shape::rounded(8),
+                                                Paint::solid(Color::hex(0x102234, 0.9f)))
+                                    .border(Shape::rounded(8), Color::hex(0x6285A0, 0.35f), 1)
+                                    .control(viewId("bench.button",
+                                                    static_cast<std::uint64_t>(r * 2 + c)));
+                        });
+                    }
+                    for (int b = 0; b < 8; ++b)
+                        CabinetLine{(b + 1) / 8.0, 3, 0x4B9CE2, 0x92EFFF, 0x1E3346}.view(ui);
+                })
+              .padding(24)
+              .frame(368, -1)
+              .background(Shape::rounded(20), Paint::linear(Color::hex(0x142B3D),
+                                                            Color::hex(0x07111E), {0, 0}, {1, 1}));
+      }).padding(28);
 }
 
 struct Fixture {
@@ -102,7 +118,8 @@ Fixture& fixture() {
 
 // Time of one iteration over the reference's, from the loop's own wall time.
 void report(benchmark::State& state, double seconds) {
-    double perIteration = seconds / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    double perIteration =
+        seconds / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["per_reference"] = perIteration / referenceSeconds();
     state.counters["budget_share"] = perIteration / 1e-3;  // of the 1 ms budget
 }

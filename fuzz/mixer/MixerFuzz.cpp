@@ -25,8 +25,10 @@ public:
     double number() {
         std::uint8_t how = byte();
         switch (how % 8) {
-            case 0: return std::numeric_limits<double>::quiet_NaN();
-            case 1: return (how & 8) ? INFINITY : -INFINITY;
+            case 0:
+                return std::numeric_limits<double>::quiet_NaN();
+            case 1:
+                return (how & 8) ? INFINITY : -INFINITY;
             case 2: {
                 double d;
                 std::uint64_t bits = 0;
@@ -34,7 +36,8 @@ public:
                 std::memcpy(&d, &bits, sizeof d);
                 return d;
             }
-            default: return (static_cast<int>(byte()) - 64) / 16.0 * (how >> 3);
+            default:
+                return (static_cast<int>(byte()) - 64) / 16.0 * (how >> 3);
         }
     }
 
@@ -82,17 +85,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     double now = 0;
     for (int op = 0; op < 400 && !in.done(); ++op) {
         switch (in.byte() % 10) {
-            case 0: dsp.submit(NoteCommand{noteFrom(in), in.number()}); break;
-            case 1: dsp.submit(OriginCommand{in.number()}); break;
-            case 2: dsp.submit(MasterCommand{in.number()}); break;
+            case 0:
+                dsp.submit(NoteCommand{noteFrom(in), in.number()});
+                break;
+            case 1:
+                dsp.submit(OriginCommand{in.number()});
+                break;
+            case 2:
+                dsp.submit(MasterCommand{in.number()});
+                break;
             case 3: {
                 int track = static_cast<int>(in.byte()) - 3;
                 dsp.submit(FadeCommand{track, in.number(), in.number()});
                 break;
             }
-            case 4: dsp.submit(DuckCommand{in.number(), in.number(), in.number()}); break;
-            case 5: dsp.submit(PumpCommand{static_cast<int>(in.byte()) - 2, in.number()}); break;
-            case 6: dsp.submit(MuffleCommand{1000 * in.number(), in.number()}); break;
+            case 4:
+                dsp.submit(DuckCommand{in.number(), in.number(), in.number()});
+                break;
+            case 5:
+                dsp.submit(PumpCommand{static_cast<int>(in.byte()) - 2, in.number()});
+                break;
+            case 6:
+                dsp.submit(MuffleCommand{1000 * in.number(), in.number()});
+                break;
             case 7: {
                 std::uint8_t end = in.byte();
                 std::optional<double> start;

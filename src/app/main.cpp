@@ -56,7 +56,8 @@ std::unique_ptr<SettingsStore> openSettings(const platform::Environment& environ
     if (const auto folder = platform::settingsFolder(environment)) {
         return std::make_unique<platform::FileSettingsStore>(folder->string());
     }
-    std::fprintf(stderr, "Skerryvale: no settings folder (HOME is not set); progress is not kept.\n");
+    std::fprintf(stderr,
+                 "Skerryvale: no settings folder (HOME is not set); progress is not kept.\n");
     return std::make_unique<platform::MemorySettingsStore>();
 }
 
@@ -88,14 +89,15 @@ public:
           audio_(output_, hostClock_),
           sound_(audio_),
           controller_(FlightServices{*settings_, wallClock_, identifiers_, sound_, replays_,
-                                     clipboard_, saveDialog_, reduceMotion_, photos_,
-                                     &gamepads_, &monotonic_, frameTimingWanted()}),
+                                     clipboard_, saveDialog_, reduceMotion_, photos_, &gamepads_,
+                                     &monotonic_, frameTimingWanted()}),
           surface_(window),
           audioWatcher_(output_, audio_),
           pump_(&window, &gamepads_, &audioWatcher_),
           pacer_(monotonic_, window.refreshInterval()) {
         const double interval = window.refreshInterval();
-        controller_.setRefreshRate(interval > 0 ? static_cast<int>(std::lround(1.0 / interval)) : 60);
+        controller_.setRefreshRate(interval > 0 ? static_cast<int>(std::lround(1.0 / interval))
+                                                : 60);
         controller_.attach(surface_, builder_);
         controller_.gamepadsChanged();
     }
@@ -185,16 +187,26 @@ private:
     void windowEvent(const platform::WindowEvent& event) {
         using Kind = platform::WindowEvent::Kind;
         switch (event.kind) {
-            case Kind::closeRequested: quit_ = true; break;
+            case Kind::closeRequested:
+                quit_ = true;
+                break;
             case Kind::focusGained:
                 surface_.setKeyWindow(true);
                 controller_.syncClock();
                 break;
-            case Kind::focusLost: surface_.setKeyWindow(false); break;
-            case Kind::minimised: controller_.deactivate(); break;
-            case Kind::restored: controller_.syncClock(); break;
+            case Kind::focusLost:
+                surface_.setKeyWindow(false);
+                break;
+            case Kind::minimised:
+                controller_.deactivate();
+                break;
+            case Kind::restored:
+                controller_.syncClock();
+                break;
             case Kind::resized:
-            case Kind::exposed: surface_.requestFrame(); break;
+            case Kind::exposed:
+                surface_.requestFrame();
+                break;
         }
     }
 

@@ -22,8 +22,12 @@ namespace {
 class FlushDenormals {
 public:
 #if defined(__SSE__)
-    FlushDenormals() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | 0x8040u); }  // FTZ | DAZ
-    ~FlushDenormals() { _mm_setcsr(saved_); }
+    FlushDenormals() : saved_(_mm_getcsr()) {
+        _mm_setcsr(saved_ | 0x8040u);
+    }  // FTZ | DAZ
+    ~FlushDenormals() {
+        _mm_setcsr(saved_);
+    }
 
 private:
     unsigned saved_;
@@ -34,7 +38,9 @@ constexpr double qOneDecibel = 1.1220184543;
 constexpr double qSevenTenthsDecibel = 1.0839269140;
 constexpr double compressorFloor = 0.3758374;  // -8.5 dBFS
 
-double clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
+double clamp01(double x) {
+    return std::clamp(x, 0.0, 1.0);
+}
 
 // bus += weight x voice, over one control block.
 SKERRYVALE_VECTOR_CLONES
@@ -195,8 +201,7 @@ void AudioDSP::renderVoices(int offset, int n) {
         std::fill_n(bus[0].begin() + offset, n, 0.0);
         std::fill_n(bus[1].begin() + offset, n, 0.0);
     }
-    const VoiceTables tables{noise_.data(), static_cast<std::int64_t>(noise_.size()),
-                             sine_.data()};
+    const VoiceTables tables{noise_.data(), static_cast<std::int64_t>(noise_.size()), sine_.data()};
 
     // A voice that renders alone goes into its buses at once; the others wait in packs. Each bus
     // sample is the same sum of voices either way, added up in another order.
@@ -222,8 +227,8 @@ void AudioDSP::renderVoices(int offset, int n) {
             const VoiceLanes::Destination to = destination(note, offset);
             accumulate(to.left, to.right, alone_[0].data(), alone_[1].data(), to.weight, n);
             if (to.sendLeft != nullptr) {
-                accumulate(to.sendLeft, to.sendRight, alone_[0].data(), alone_[1].data(),
-                           to.weight, n);
+                accumulate(to.sendLeft, to.sendRight, alone_[0].data(), alone_[1].data(), to.weight,
+                           n);
             }
         }
     }
@@ -324,9 +329,8 @@ int AudioDSP::mixSpan(float* left, float* right, int offset, int from, int to) {
             double change = over >= 2.5 ? -0.875 * over : -0.875 * (over + 2.5) * (over + 2.5) / 10;
             target = std::pow(10.0, change / 20);
         }
-        reduction_ =
-            target + (reduction_ - target) *
-                         (target < reduction_ ? compressorAttack_ : compressorRelease_);
+        reduction_ = target + (reduction_ - target) *
+                                  (target < reduction_ ? compressorAttack_ : compressorRelease_);
         left[k] = static_cast<float>(outL * reduction_);
         right[k] = static_cast<float>(outR * reduction_);
     }

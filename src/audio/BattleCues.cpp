@@ -97,13 +97,12 @@ std::map<std::string, Cue, std::less<>> build() {
     cues["heavy-explosion"] = {0.075, heavy};
     cues["hit"] = {0.075, firstOf(heavy, 6)};
     cues["nova"] = {0.025, firstOf(heavy, 6)};
-    cues["dreadnought"] = {0.025,
-                           firstOf(heavy, 6,
-                                   {noise(1800, 80, 1.5, 0.13, 0.14, 0.2, 0.003, lowpass),
-                                    tone(62, 26, 1.65, 0.19, 0.08, 0.18, 0.006, sine),
-                                    tone(440, 72, 0.9, 0.08, 0.04, 0, 0.006, triangle),
-                                    noise(3400, 160, 0.32, 0.17, 0.34, 0.04, 0.003, lowpass),
-                                    tone(118, 40, 0.7, 0.14, 0.6, 0.08, 0.006, sine)})};
+    cues["dreadnought"] = {0.025, firstOf(heavy, 6,
+                                          {noise(1800, 80, 1.5, 0.13, 0.14, 0.2, 0.003, lowpass),
+                                           tone(62, 26, 1.65, 0.19, 0.08, 0.18, 0.006, sine),
+                                           tone(440, 72, 0.9, 0.08, 0.04, 0, 0.006, triangle),
+                                           noise(3400, 160, 0.32, 0.17, 0.34, 0.04, 0.003, lowpass),
+                                           tone(118, 40, 0.7, 0.14, 0.6, 0.08, 0.006, sine)})};
     cues["impact"] = {0.018,
                       {noise(4400, 1250, 0.03, 0.085, 0, 0, 0.003, bandpass),
                        tone(250, 105, 0.095, 0.075, 0, 0, 0.006, triangle)}};

@@ -13,7 +13,9 @@ double Biquad::clampCorner(double hz, double rate) {
     return hz > top ? top : hz;
 }
 
-double Biquad::qFromDecibels(double db) { return std::pow(10.0, db / 20.0); }
+double Biquad::qFromDecibels(double db) {
+    return std::pow(10.0, db / 20.0);
+}
 
 namespace {
 

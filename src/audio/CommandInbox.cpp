@@ -7,7 +7,9 @@ namespace skerryvale::audio {
 
 namespace {
 
-bool finite(double v) { return std::isfinite(v); }
+bool finite(double v) {
+    return std::isfinite(v);
+}
 
 struct Sanitizer {
     std::vector<NoteCommand>& notes;
@@ -30,8 +32,8 @@ struct Sanitizer {
     void operator()(const DuckCommand& c) const {
         if (!finite(c.depth) || !finite(c.time) || !finite(c.duration)) return;
         // A recovery time of zero would divide by zero in the recovery curve.
-        controls.duck = DuckCommand{std::clamp(c.depth, 0.0, 1.0), c.time,
-                                    std::max(c.duration, 0.001)};
+        controls.duck =
+            DuckCommand{std::clamp(c.depth, 0.0, 1.0), c.time, std::max(c.duration, 0.001)};
     }
     void operator()(const PumpCommand& c) const {
         if (!finite(c.time) || controls.pumpCount >= ControlSlots::pumpCapacity) return;
@@ -49,7 +51,9 @@ struct Sanitizer {
 
 }  // namespace
 
-CommandInbox::CommandInbox() { notes_.reserve(noteCapacity); }
+CommandInbox::CommandInbox() {
+    notes_.reserve(noteCapacity);
+}
 
 ReceivedCommands CommandInbox::makeReceiver() {
     ReceivedCommands r;

@@ -19,7 +19,9 @@ namespace skerryvale::audio {
 
 namespace {
 
-kiss_fftr_cfg setup(void* handle) { return static_cast<kiss_fftr_cfg>(handle); }
+kiss_fftr_cfg setup(void* handle) {
+    return static_cast<kiss_fftr_cfg>(handle);
+}
 
 // Both hot loops are built for the baseline and for AVX2 (VectorClones.h); every sum keeps its
 // order whatever the vector width, so they give the same bits either way.
@@ -198,14 +200,13 @@ void FlightReverb::processBlock(const StereoFloat* in, StereoFloat* out, int cou
                 if ((c == 0 ? in[i].left : in[i].right) != 0.0f) last = i;
             }
             const bool silent = last < 0 && quietRun_[c] >= block;
-            quietRun_[c] = last < 0 ? std::min<std::int64_t>(quietRun_[c] + n, 1 << 30)
-                                    : n - 1 - last;
+            quietRun_[c] =
+                last < 0 ? std::min<std::int64_t>(quietRun_[c] + n, 1 << 30) : n - 1 - last;
             if (silent) {
                 // Every output here sums 512 zeros.
                 std::fill_n(direct[c], n, 0.0f);
             } else {
-                directTaps(h + 2 * block * c + f + 1, firstTaps_.data() + block * c, direct[c],
-                           n);
+                directTaps(h + 2 * block * c + f + 1, firstTaps_.data() + block * c, direct[c], n);
             }
         }
         for (int i = 0; i < n; ++i) {

@@ -18,8 +18,8 @@ struct StereoFloat {
 class FlightReverb {
 public:
     static constexpr int block = 512;
-    static constexpr int size = 1024;             // transform length
-    static constexpr int bins = size / 2 + 1;     // spectrum of a real transform
+    static constexpr int size = 1024;          // transform length
+    static constexpr int bins = size / 2 + 1;  // spectrum of a real transform
 
     // Throws std::runtime_error when the transforms cannot be set up or the rate is unusable.
     explicit FlightReverb(double rate);
@@ -53,9 +53,9 @@ private:
     int count_;
     void* forward_ = nullptr;  // transform set-ups, released in the destructor
     void* inverse_ = nullptr;
-    std::vector<float> taps_;       // both channels, scaled: left 0 ... L-1, then right
-    std::vector<float> timeBlock_;  // 1024 samples in and out of a transform
-    std::vector<float> spectrum_;   // interleaved re/im pairs, `bins` of them
+    std::vector<float> taps_;                   // both channels, scaled: left 0 ... L-1, then right
+    std::vector<float> timeBlock_;              // 1024 samples in and out of a transform
+    std::vector<float> spectrum_;               // interleaved re/im pairs, `bins` of them
     std::vector<float> historyRe_, historyIm_;  // input block spectra, 2 x P slots
     std::vector<float> impulseRe_, impulseIm_;  // impulse partition spectra, 2 x P
     std::vector<float> resultRe_, resultIm_;

@@ -36,21 +36,22 @@ using Whole = std::int32_t __attribute__((vector_size(16)));
     const Four kd = __builtin_convertvector(k, Four);
     const Four r = (y - kd * ln2High) - kd * ln2Low;
     const Four p =
-        r + r * r *
-                (1.0 / 2 +
-                 r * (1.0 / 6 +
-                      r * (1.0 / 24 +
-                           r * (1.0 / 120 +
-                                r * (1.0 / 720 +
-                                     r * (1.0 / 5040 +
-                                          r * (1.0 / 40320 +
-                                               r * (1.0 / 362880 +
-                                                    r * (1.0 / 3628800 +
-                                                         r * (1.0 / 39916800 +
-                                                              r * (1.0 / 479001600 +
-                                                                   r * (1.0 / 6227020800 +
-                                                                        r * (1.0 /
-                                                                             87178291200)))))))))))));
+        r +
+        r * r *
+            (1.0 / 2 +
+             r * (1.0 / 6 +
+                  r * (1.0 / 24 +
+                       r * (1.0 / 120 +
+                            r * (1.0 / 720 +
+                                 r * (1.0 / 5040 +
+                                      r * (1.0 / 40320 +
+                                           r * (1.0 / 362880 +
+                                                r * (1.0 / 3628800 +
+                                                     r * (1.0 / 39916800 +
+                                                          r * (1.0 / 479001600 +
+                                                               r * (1.0 / 6227020800 +
+                                                                    r * (1.0 /
+                                                                         87178291200)))))))))))));
     const Bits exponent = (__builtin_convertvector(k, Bits) + 1023) << 52;
     const Four scale = reinterpret_cast<Four>(exponent);  // 2^k
     const Four t = (scale - 1.0) + scale * p;

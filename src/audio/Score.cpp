@@ -1,10 +1,9 @@
 #include "audio/Score.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/Numerics.h"
@@ -30,27 +29,59 @@ using W = Waveform;
 
 const std::array<Theme, 5>& themes() {
     static const std::array<Theme, 5> table = {{
-        {136, {0, 4, 5, 3},
+        {136,
+         {0, 4, 5, 3},
          {{{7, 9, 8, 7, 4, 7}, {9, 8, 7, 6, 4, 6}, {7, 9, 11, 10, 9, 7}, {8, 7, 5, 4, 5, 7}}},
-         {0, 3, 6, 8, 11, 14}, {0.62, 0.5, 0.4, 0.6, 0.5, 0.65}, W::sawtooth, W::triangle,
-         W::sine, {0, 4, 8, 12}, {2, 6, 10, 14}},
-        {142, {5, 3, 0, 4},
+         {0, 3, 6, 8, 11, 14},
+         {0.62, 0.5, 0.4, 0.6, 0.5, 0.65},
+         W::sawtooth,
+         W::triangle,
+         W::sine,
+         {0, 4, 8, 12},
+         {2, 6, 10, 14}},
+        {142,
+         {5, 3, 0, 4},
          {{{9, 7, 4, 7, 8}, {8, 5, 3, 5, 7}, {7, 4, 2, 4, 7}, {6, 4, 1, 4, 6}}},
-         {0, 3, 7, 10, 14}, {0.9, 0.8, 0.55, 0.9, 0.5}, W::sine, W::sine, W::triangle,
-         {0, 6, 10}, {0, 3, 6, 10, 11, 14}},
-        {128, {0, 5, 3, 4},
+         {0, 3, 7, 10, 14},
+         {0.9, 0.8, 0.55, 0.9, 0.5},
+         W::sine,
+         W::sine,
+         W::triangle,
+         {0, 6, 10},
+         {0, 3, 6, 10, 11, 14}},
+        {128,
+         {0, 5, 3, 4},
          {{{7, 7, 9, 4, 6, 7}, {9, 7, 4, 4, 7, 9}, {8, 8, 7, 5, 4, 5}, {6, 6, 8, 4, 6, 7}}},
-         {0, 2, 5, 8, 11, 15}, {0.22, 0.22, 0.5, 0.28, 0.42, 0.2}, W::square, W::sawtooth,
-         W::triangle, {0, 7, 10}, {0, 3, 7, 8, 10, 14}},
-        {132, {3, 0, 4, 5}, {{{8, 7, 5}, {7, 9, 11}, {10, 8, 6}, {9, 7, 4}}}, {0, 6, 10},
-         {1.35, 0.9, 1.3}, W::triangle, W::triangle, W::sine, {0, 4, 8, 12}, {2, 6, 10, 14}},
-        {148, {0, 3, 5, 4},
+         {0, 2, 5, 8, 11, 15},
+         {0.22, 0.22, 0.5, 0.28, 0.42, 0.2},
+         W::square,
+         W::sawtooth,
+         W::triangle,
+         {0, 7, 10},
+         {0, 3, 7, 8, 10, 14}},
+        {132,
+         {3, 0, 4, 5},
+         {{{8, 7, 5}, {7, 9, 11}, {10, 8, 6}, {9, 7, 4}}},
+         {0, 6, 10},
+         {1.35, 0.9, 1.3},
+         W::triangle,
+         W::triangle,
+         W::sine,
+         {0, 4, 8, 12},
+         {2, 6, 10, 14}},
+        {148,
+         {0, 3, 5, 4},
          {{{7, 8, 9, 11, 9, 7, 4},
            {8, 9, 10, 12, 10, 8, 5},
            {9, 10, 11, 13, 11, 9, 7},
            {8, 7, 6, 8, 6, 4, 6}}},
-         {0, 2, 4, 7, 8, 10, 14}, {0.3, 0.3, 0.42, 0.2, 0.3, 0.5, 0.4}, W::triangle, W::square,
-         W::square, {0, 4, 8, 12}, {0, 3, 4, 6, 8, 11, 12, 14}},
+         {0, 2, 4, 7, 8, 10, 14},
+         {0.3, 0.3, 0.42, 0.2, 0.3, 0.5, 0.4},
+         W::triangle,
+         W::square,
+         W::square,
+         {0, 4, 8, 12},
+         {0, 3, 4, 6, 8, 11, 12, 14}},
     }};
     return table;
 }
@@ -76,9 +107,13 @@ bool contains(const std::vector<int>& steps, int l) {
 }
 
 // Integer division rounding toward negative infinity, for positions that may be negative.
-int floorDiv(int a, int b) { return (a - wrapIndex(a, b)) / b; }
+int floorDiv(int a, int b) {
+    return (a - wrapIndex(a, b)) / b;
+}
 
-int boundedVariant(int variant) { return std::clamp(variant, 0, 2); }
+int boundedVariant(int variant) {
+    return std::clamp(variant, 0, 2);
+}
 
 ScoreVoice voice(std::string kind, double hz, double duration, double volume, double pan = 0,
                  std::optional<Waveform> timbre = std::nullopt, bool drive = false,
@@ -118,11 +153,16 @@ std::string_view ScoreState::mode() const {
 double ScoreState::bpm() const {
     const std::string_view m = mode();
     double offset = 0;
-    if (m == "upgrade") offset = -12;
-    else if (m == "incoming" || m == "dreadnought") offset = 12;
-    else if (m == "overdrive") offset = 22;
-    else if (m == "danger" || m == "assault") offset = 4;
-    else if (m == "streak") offset = 6;
+    if (m == "upgrade")
+        offset = -12;
+    else if (m == "incoming" || m == "dreadnought")
+        offset = 12;
+    else if (m == "overdrive")
+        offset = 22;
+    else if (m == "danger" || m == "assault")
+        offset = 4;
+    else if (m == "streak")
+        offset = 6;
     const int sectorsBefore = sector > 1 ? sector - 1 : 0;
     return themeOf(direction).tempo + offset + std::min(sectorsBefore * 1.8, 18.0);
 }
@@ -153,8 +193,13 @@ int ScoreState::tier() const {
 }
 
 int ScoreState::darkness() const {
-    int b = sector <= 1 ? 0 : sector <= 3 ? 1 : sector == 4 ? 2 : sector <= 6 ? 3 : sector <= 9 ? 4
-          : sector <= 12 ? 5 : 6;
+    int b = sector <= 1    ? 0
+            : sector <= 3  ? 1
+            : sector == 4  ? 2
+            : sector <= 6  ? 3
+            : sector <= 9  ? 4
+            : sector <= 12 ? 5
+                           : 6;
     if (choosing) return std::max(b - 2, 0);
     if (transition) return 1;
     if (overdrive) return 7;
@@ -182,7 +227,9 @@ int Score::degree(int d, int octave, const ScoreState& state) {
     return 12 * (octave + 1) + key(state.sector) + step + 12 * floorDiv(d, 7);
 }
 
-double Score::frequency(int note) { return 440.0 * std::exp2((note - 69) / 12.0); }
+double Score::frequency(int note) {
+    return 440.0 * std::exp2((note - 69) / 12.0);
+}
 
 std::vector<ScoreVoice> Score::arrange(int step, const ScoreState& state) {
     std::vector<ScoreVoice> out;
@@ -223,8 +270,8 @@ void Score::arrange(int step, const ScoreState& state, std::vector<ScoreVoice>& 
                                 0.9 * beat, 0.032, 0.4 * std::sin(l), W::sine));
         }
         if (phrase == 2 && l == 8) {
-            out.push_back(voice("lead", note(theme.melody[0][0], 4), 2 * beat, 0.05, -0.2,
-                                W::sine));
+            out.push_back(
+                voice("lead", note(theme.melody[0][0], 4), 2 * beat, 0.05, -0.2, W::sine));
         }
         return;
     }
@@ -236,8 +283,7 @@ void Score::arrange(int step, const ScoreState& state, std::vector<ScoreVoice>& 
         }
         if (l == 0) out.push_back(voice("riser", 320, 3.9 * beat, 0.05));
         if (contains({0, 4, 8, 10, 12, 13, 14, 15}, l)) {
-            out.push_back(
-                voice("snare", 1900, 0.09, 0.035 + 0.0028 * l, l % 2 == 1 ? 0.2 : -0.2));
+            out.push_back(voice("snare", 1900, 0.09, 0.035 + 0.0028 * l, l % 2 == 1 ? 0.2 : -0.2));
         }
         if (l % 4 == 2) out.push_back(voice("hat", 9500, 0.03, 0.02, 0.38));
         if (l == 10) {
@@ -252,14 +298,13 @@ void Score::arrange(int step, const ScoreState& state, std::vector<ScoreVoice>& 
 
     // 4. The melody, in every other mode.
     const bool bossPhrase = state.boss || state.overdrive;
-    const std::vector<int>& melody =
-        theme.melody[static_cast<std::size_t>(
-            wrapIndex(bar + (bossPhrase ? boundedVariant(state.variant) : 0), 4))];
+    const std::vector<int>& melody = theme.melody[static_cast<std::size_t>(
+        wrapIndex(bar + (bossPhrase ? boundedVariant(state.variant) : 0), 4))];
     for (std::size_t i = 0; i < theme.rhythm.size(); ++i) {
         if (theme.rhythm[i] != l) continue;
         out.push_back(voice("lead", note(melody[i], state.overdrive ? 5 : 4),
-                            theme.lengths[i] * beat, 0.1 + 0.025 * intensity,
-                            0.18 * std::sin(bar), theme.lead, state.overdrive));
+                            theme.lengths[i] * beat, 0.1 + 0.025 * intensity, 0.18 * std::sin(bar),
+                            theme.lead, state.overdrive));
     }
     if (l == 13 && (tier >= 2 || bar > 3)) {
         out.push_back(voice("lead", note(melody[0] + (bossPhrase ? 7 : 0), 4), 0.45 * beat, 0.06,
@@ -298,8 +343,8 @@ void Score::arrange(int step, const ScoreState& state, std::vector<ScoreVoice>& 
     }
 
     const bool offbeat = l % 4 == 2;
-    const bool hat = (tier == 1 && offbeat) || (tier == 2 && (l % 2 == 0 || l % 4 == 3)) ||
-                     tier == 3;
+    const bool hat =
+        (tier == 1 && offbeat) || (tier == 2 && (l % 2 == 0 || l % 4 == 3)) || tier == 3;
     if (hat) {
         // The off-beat hat rings longer (0.12 s at tier 3, else 0.06 s); the others are closed.
         double length = offbeat ? (tier == 3 ? 0.12 : 0.06) : 0.026;
@@ -335,8 +380,8 @@ void Score::arrange(int step, const ScoreState& state, std::vector<ScoreVoice>& 
         // Two scale degrees under the melody note, which the index keeps inside the phrase.
         const int n = static_cast<int>(melody.size());
         int d = melody[static_cast<std::size_t>(wrapIndex(bar + l, n))] - 2;
-        out.push_back(voice("counter", note(d, 4), 1.3 * beat, 0.042, l == 6 ? -0.45 : 0.45,
-                            W::triangle));
+        out.push_back(
+            voice("counter", note(d, 4), 1.3 * beat, 0.042, l == 6 ? -0.45 : 0.45, W::triangle));
     }
 
     if (l == 14 && (bossPhrase || state.darkness() > 4) && (phrase == 3 || state.overdrive)) {
@@ -372,8 +417,8 @@ std::vector<ScoreVoice> Score::drop(const ScoreState& state) {
     std::vector<ScoreVoice> out;
     out.push_back(voice("crash", 4200, 1.8, 0.07));
     out.push_back(voice("kick", 150, 0.3, 0.18));
-    out.push_back(voice("bass", frequency(degree(0, 1, state)), 3 * beat, 0.13, 0, W::sawtooth,
-                        true));
+    out.push_back(
+        voice("bass", frequency(degree(0, 1, state)), 3 * beat, 0.13, 0, W::sawtooth, true));
     std::array<int, 3> s = stabDegrees(state);
     for (int i = 0; i < 3; ++i) {
         out.push_back(voice("stab", frequency(degree(s[static_cast<std::size_t>(i)], 4, state)),
@@ -407,8 +452,8 @@ std::vector<ScoreVoice> Score::stinger(bool boss, const ScoreState& state) {
     chords({8, 12, 15}, 0.9 * b, 0.05, 0);
     chords({10, 14, 17}, 0.9 * b, 0.05, b);
     chords({0, 4, 7}, 4.2 * b, 0.055, 2 * b);
-    out.push_back(voice("lead", frequency(k + 84), 4 * b, 0.075, 0, W::sawtooth, false, false,
-                        2 * b));
+    out.push_back(
+        voice("lead", frequency(k + 84), 4 * b, 0.075, 0, W::sawtooth, false, false, 2 * b));
     out.push_back(voice("crash", 5200, 1.6, 0.06, 0, std::nullopt, false, false, 2 * b));
     return out;
 }

@@ -41,19 +41,17 @@ template <typename T>
                  z * (1.0 / 120 +
                       z * (-1.0 / 5040 +
                            z * (1.0 / 362880 +
-                                z * (-1.0 / 39916800 +
-                                     z * (1.0 / 6227020800 +
-                                          z * (-1.0 / 1307674368000 +
-                                               z * (1.0 / 355687428096000))))))));
+                                z * (-1.0 / 39916800 + z * (1.0 / 6227020800 +
+                                                            z * (-1.0 / 1307674368000 +
+                                                                 z * (1.0 / 355687428096000))))))));
     const T c =
         1.0 + z * (-1.0 / 2 +
                    z * (1.0 / 24 +
                         z * (-1.0 / 720 +
                              z * (1.0 / 40320 +
-                                  z * (-1.0 / 3628800 +
-                                       z * (1.0 / 479001600 +
-                                            z * (-1.0 / 87178291200 +
-                                                 z * (1.0 / 20922789888000))))))));
+                                  z * (-1.0 / 3628800 + z * (1.0 / 479001600 +
+                                                             z * (-1.0 / 87178291200 +
+                                                                  z * (1.0 / 20922789888000))))))));
     // w = pi + r: cos w = -cos r, sin w = -sin r; w = pi/2 + r: cos w = -sin r, sin w = cos r.
     return {top ? -c : middle ? -s : c, top ? -s : middle ? c : s};
 }
@@ -73,8 +71,11 @@ template <typename T, typename Flag>
     const auto shelf = low | high;
     const T b0 = (shelf ? x / 2.0 : x) / a0;
     const T b1 = x / a0;
-    return {b0, low ? b1 : high ? -b1 : zero, shelf ? b0 : -b0, -2.0 * cs.cos / a0,
-            (1.0 - alpha) / a0};
+    return {b0,
+            low    ? b1
+            : high ? -b1
+                   : zero,
+            shelf ? b0 : -b0, -2.0 * cs.cos / a0, (1.0 - alpha) / a0};
 }
 
 }  // namespace skerryvale::audio

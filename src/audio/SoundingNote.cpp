@@ -62,10 +62,14 @@ namespace {
 
 Biquad designPlain(ToneFilter kind, double hz, double q, double rate) {
     switch (kind) {
-        case ToneFilter::none: return Biquad{};
-        case ToneFilter::lowpass: return Biquad::lowpass(hz, q, rate);
-        case ToneFilter::highpass: return Biquad::highpass(hz, q, rate);
-        case ToneFilter::bandpass: return Biquad::bandpass(hz, q, rate);
+        case ToneFilter::none:
+            return Biquad{};
+        case ToneFilter::lowpass:
+            return Biquad::lowpass(hz, q, rate);
+        case ToneFilter::highpass:
+            return Biquad::highpass(hz, q, rate);
+        case ToneFilter::bandpass:
+            return Biquad::bandpass(hz, q, rate);
     }
     return Biquad{};
 }
@@ -92,8 +96,7 @@ SoundingNote::SoundingNote(const SynthNote& note, double rate, std::int64_t offs
     attackFactor_ = std::pow(note.volume / 0.0001, 1.0 / static_cast<double>(attack_));
     decayFactor_ = std::pow(0.0001 / (note.volume * m),
                             1.0 / static_cast<double>(std::max<std::int64_t>(1, total_ - hold_)));
-    deltaFactor_ =
-        std::pow(note.endFrequency / note.frequency, 1.0 / static_cast<double>(sweep_));
+    deltaFactor_ = std::pow(note.endFrequency / note.frequency, 1.0 / static_cast<double>(sweep_));
     cutoffFactor_ = std::pow(note.endCutoff / note.cutoff, 32.0 / static_cast<double>(total_));
 
     double a = (note.pan + 1) * std::numbers::pi / 4;
@@ -232,29 +235,27 @@ void SoundingNote::renderBlock(const VoiceTables& tables, double rateFactor, dou
 
     // One loop per kind of source, with and without a filter, so the sample loop never asks.
     using Runner = void (SoundingNote::*)(const VoiceTables&, double, double*, double*, int);
-    static constexpr Runner plain[] = {
-        &SoundingNote::run<Source::noise, false>,
-        &SoundingNote::run<Source::sine, false>,
-        &SoundingNote::run<Source::triangle, false>,
-        &SoundingNote::run<Source::sawtooth, false>,
-        &SoundingNote::run<Source::square, false>,
-        &SoundingNote::run<Source::doubleSine, false>,
-        &SoundingNote::run<Source::doubleTriangle, false>,
-        &SoundingNote::run<Source::doubleSawtooth, false>,
-        &SoundingNote::run<Source::doubleSquare, false>};
-    static constexpr Runner filtered[] = {
-        &SoundingNote::run<Source::noise, true>,
-        &SoundingNote::run<Source::sine, true>,
-        &SoundingNote::run<Source::triangle, true>,
-        &SoundingNote::run<Source::sawtooth, true>,
-        &SoundingNote::run<Source::square, true>,
-        &SoundingNote::run<Source::doubleSine, true>,
-        &SoundingNote::run<Source::doubleTriangle, true>,
-        &SoundingNote::run<Source::doubleSawtooth, true>,
-        &SoundingNote::run<Source::doubleSquare, true>};
+    static constexpr Runner plain[] = {&SoundingNote::run<Source::noise, false>,
+                                       &SoundingNote::run<Source::sine, false>,
+                                       &SoundingNote::run<Source::triangle, false>,
+                                       &SoundingNote::run<Source::sawtooth, false>,
+                                       &SoundingNote::run<Source::square, false>,
+                                       &SoundingNote::run<Source::doubleSine, false>,
+                                       &SoundingNote::run<Source::doubleTriangle, false>,
+                                       &SoundingNote::run<Source::doubleSawtooth, false>,
+                                       &SoundingNote::run<Source::doubleSquare, false>};
+    static constexpr Runner filtered[] = {&SoundingNote::run<Source::noise, true>,
+                                          &SoundingNote::run<Source::sine, true>,
+                                          &SoundingNote::run<Source::triangle, true>,
+                                          &SoundingNote::run<Source::sawtooth, true>,
+                                          &SoundingNote::run<Source::square, true>,
+                                          &SoundingNote::run<Source::doubleSine, true>,
+                                          &SoundingNote::run<Source::doubleTriangle, true>,
+                                          &SoundingNote::run<Source::doubleSawtooth, true>,
+                                          &SoundingNote::run<Source::doubleSquare, true>};
     const Runner* table = note_.filter == ToneFilter::none ? plain : filtered;
     (this->*table[static_cast<int>(sourceKind())])(tables, rateFactor, left + k, right + k,
-                                                  count - k);
+                                                   count - k);
 }
 
 }  // namespace skerryvale::audio

@@ -64,8 +64,17 @@ public:
 private:
     friend class VoiceLanes;
 
-    enum class Source { noise, sine, triangle, sawtooth, square, doubleSine, doubleTriangle,
-                        doubleSawtooth, doubleSquare };
+    enum class Source {
+        noise,
+        sine,
+        triangle,
+        sawtooth,
+        square,
+        doubleSine,
+        doubleTriangle,
+        doubleSawtooth,
+        doubleSquare
+    };
 
     template <Source kind, bool filtered>
     void run(const VoiceTables& tables, double rateFactor, double* left, double* right, int count);
@@ -105,7 +114,7 @@ private:
     double gain_ = 0.0001;
     double delta_;
     double cutoff_;
-    double filterQ_;  // the plain Q the filter is designed with
+    double filterQ_;               // the plain Q the filter is designed with
     std::int64_t noiseIndex_ = 0;  // sample mod the noise table's length
     Biquad filter_;
 };

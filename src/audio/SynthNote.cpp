@@ -111,9 +111,9 @@ SynthNote SynthNote::fromVoice(const ScoreVoice& voice, double intensity, int tr
 }
 
 std::optional<SynthNote> playable(const SynthNote& note) {
-    const double fields[] = {note.frequency, note.endFrequency, note.sweep,  note.duration,
-                             note.volume,    note.attack,       note.hold,   note.holdLevel,
-                             note.cutoff,    note.endCutoff,    note.q,      note.pan};
+    const double fields[] = {note.frequency, note.endFrequency, note.sweep, note.duration,
+                             note.volume,    note.attack,       note.hold,  note.holdLevel,
+                             note.cutoff,    note.endCutoff,    note.q,     note.pan};
     for (double v : fields) {
         if (!std::isfinite(v)) return std::nullopt;
     }

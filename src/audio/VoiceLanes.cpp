@@ -387,8 +387,7 @@ SKERRYVALE_LANE_INLINE bool allFinite(const double* left, const double* right, i
 // Sums the lanes in `lanes` into the destination; returns those of them with a non-finite
 // sample, which are left out.
 SKERRYVALE_VECTOR_CLONES
-int deliver(double* left, double* right, int lanes, const VoiceLanes::Destination& to,
-            int count) {
+int deliver(double* left, double* right, int lanes, const VoiceLanes::Destination& to, int count) {
     alignas(32) double sumLeft[VoiceLanes::maxSamples];
     alignas(32) double sumRight[VoiceLanes::maxSamples];
     sumLanes<true>(left, lanes, sumLeft, count);

@@ -4,10 +4,14 @@ namespace skerryvale::audio {
 
 std::string_view waveformName(Waveform wave) {
     switch (wave) {
-        case Waveform::sine: return "sine";
-        case Waveform::triangle: return "triangle";
-        case Waveform::sawtooth: return "sawtooth";
-        case Waveform::square: return "square";
+        case Waveform::sine:
+            return "sine";
+        case Waveform::triangle:
+            return "triangle";
+        case Waveform::sawtooth:
+            return "sawtooth";
+        case Waveform::square:
+            return "square";
     }
     return "sine";
 }

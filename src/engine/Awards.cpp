@@ -31,16 +31,23 @@ Award awardFor(const Enemy& e) {
 const char* displayName(const Enemy& e) {
     if (e.elite) {
         switch (*e.elite) {
-        case Elite::sentinel: return "IRON SENTINEL";
-        case Elite::lancer: return "VOID LANCER";
-        case Elite::warden: return "BROOD WARDEN";
+            case Elite::sentinel:
+                return "IRON SENTINEL";
+            case Elite::lancer:
+                return "VOID LANCER";
+            case Elite::warden:
+                return "BROOD WARDEN";
         }
     }
     switch (e.hull) {
-    case Hull::crown: return "SKERRY CROWN";
-    case Hull::reaver: return "STORM REAVER";
-    case Hull::seraph: return "IRON SERAPH";
-    default: return "";
+        case Hull::crown:
+            return "SKERRY CROWN";
+        case Hull::reaver:
+            return "STORM REAVER";
+        case Hull::seraph:
+            return "IRON SERAPH";
+        default:
+            return "";
     }
 }
 
@@ -117,8 +124,8 @@ void Combat::earn(std::int64_t amount, std::int64_t researchAmount) {
     campaign.score = saturatingAdd(campaign.score, amount, Campaign::kMaxScore);
     if (practice) return;
     campaign.lifetime = saturatingAdd(campaign.lifetime, amount, Campaign::kMaxScore);
-    campaign.research = std::min<std::int64_t>(campaign.research, Campaign::kMaxScore) +
-                        researchAmount;
+    campaign.research =
+        std::min<std::int64_t>(campaign.research, Campaign::kMaxScore) + researchAmount;
     const std::int64_t before = campaign.credits;
     if (campaign.rank >= Campaign::kMaxRank) {
         campaign.research = 0;
@@ -191,8 +198,8 @@ void Combat::clearHostiles() {
 void Combat::drop(Point position) {
     if (pickups.size() >= kMaxPickups) return;
     nextID += 1;
-    pickups.push_back(
-        Pickup{nextID, {std::clamp(position.x, 30.0, 1570.0), std::clamp(position.y, 90.0, 690.0)}, 0});
+    pickups.push_back(Pickup{
+        nextID, {std::clamp(position.x, 30.0, 1570.0), std::clamp(position.y, 90.0, 690.0)}, 0});
 }
 
 }  // namespace skerryvale

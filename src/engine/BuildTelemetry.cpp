@@ -10,11 +10,16 @@ namespace {
 double hitsPerVolley(Weapon weapon, std::int64_t rounds) {
     const auto n = static_cast<double>(rounds);
     switch (weapon) {
-    case Weapon::cannon: return 1 + 0.45 * (n - 1);
-    case Weapon::laser: return n;
-    case Weapon::missiles: return 0.85 * n;
-    case Weapon::lightning: return 1;
-    case Weapon::plasma: return 0.6 * n;
+        case Weapon::cannon:
+            return 1 + 0.45 * (n - 1);
+        case Weapon::laser:
+            return n;
+        case Weapon::missiles:
+            return 0.85 * n;
+        case Weapon::lightning:
+            return 1;
+        case Weapon::plasma:
+            return 0.6 * n;
     }
     return 1;
 }
@@ -34,7 +39,8 @@ BuildTelemetry BuildTelemetry::measure(const Loadout& loadout) {
             volleysPerSecond = (extra + 1) / std::max({cycle, spacing * (extra + 1), 0.55});
         }
         const std::int64_t rounds = loadout.rounds(weapon);
-        const double dps = volleysPerSecond * hitsPerVolley(weapon, rounds) * loadout.damage(weapon);
+        const double dps =
+            volleysPerSecond * hitsPerVolley(weapon, rounds) * loadout.damage(weapon);
         result.mounts.push_back({weapon, dps, rounds, cycle});
         result.totalDPS += dps;
     }

@@ -13,9 +13,9 @@ namespace skerryvale {
 
 // The difficulty basis of a sector, kept so that a retry meets the same threat.
 struct ThreatBasis {
-    std::int64_t wave = 0;      // the sector the basis was taken for
-    double levels = 0;          // the build's threat level sum
-    double damageRate = 0;      // the build's expected damage per second
+    std::int64_t wave = 0;           // the sector the basis was taken for
+    double levels = 0;               // the build's threat level sum
+    double damageRate = 0;           // the build's expected damage per second
     std::optional<double> bossWear;  // the campaign's boss wear when the basis was taken
 
     friend bool operator==(const ThreatBasis&, const ThreatBasis&) = default;

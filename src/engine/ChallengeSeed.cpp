@@ -24,10 +24,10 @@ std::optional<std::int64_t> daysSince1970(Date date) {
 CivilDate civilFromDays(std::int64_t z) {
     z += 719468;
     const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;                                  // 0 ... 146096
+    const std::int64_t doe = z - era * 146097;                                       // 0 ... 146096
     const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // 0 ... 399
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);           // 0 ... 365
-    const std::int64_t mp = (5 * doy + 2) / 153;                                // 0 ... 11
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);                // 0 ... 365
+    const std::int64_t mp = (5 * doy + 2) / 153;                                     // 0 ... 11
     const auto day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
     const auto month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
@@ -86,8 +86,7 @@ std::u32string decodeUTF8(std::string_view s) {
                 c = (c << 6) | (b & 0x3F);
             }
         }
-        if (valid && length > 1 &&
-            (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) {
+        if (valid && length > 1 && (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) {
             valid = false;
         }
         if (valid) {
@@ -176,8 +175,7 @@ std::string dailyKey(Date date) {
 std::string weeklyKey(Date date) {
     const WeekDate week = weekDate(date).value_or(WeekDate{2026, 1});
     char text[48];
-    std::snprintf(text, sizeof text, "%04lld-W%02d", static_cast<long long>(week.year),
-                  week.week);
+    std::snprintf(text, sizeof text, "%04lld-W%02d", static_cast<long long>(week.year), week.week);
     return text;
 }
 
@@ -193,8 +191,8 @@ std::uint32_t fnv1a32(std::string_view text) {
 std::optional<std::uint32_t> parseCode(std::string_view text, const TextCase& textCase) {
     std::u32string chars = decodeUTF8(text);
     auto first = std::find_if_not(chars.begin(), chars.end(), isSpace);
-    auto last = std::find_if_not(chars.rbegin(), std::u32string::reverse_iterator(first), isSpace)
-                    .base();
+    auto last =
+        std::find_if_not(chars.rbegin(), std::u32string::reverse_iterator(first), isSpace).base();
     if (first >= last) return std::nullopt;
     if (static_cast<std::size_t>(last - first) > kMaxParsedCharacters) {
         last = first + static_cast<std::ptrdiff_t>(kMaxParsedCharacters);

@@ -29,7 +29,8 @@ void upperInto(char* out, std::size_t size, std::string_view text) {
 }
 }  // namespace
 
-Combat::Combat(Campaign initial, const Clock& clock) : campaign(std::move(initial)), clock_(&clock) {
+Combat::Combat(Campaign initial, const Clock& clock)
+    : campaign(std::move(initial)), clock_(&clock) {
     bound(campaign);
     phase = campaign.workshop.value_or(false) ? Phase::lost : Phase::hangar;
     // Every list the step appends to keeps its storage for the whole life of the object.
@@ -211,34 +212,35 @@ void Combat::startMode(const Campaign& given, RunMode mode, std::int64_t startSe
     Campaign fresh = Campaign::fresh(today);
     const std::int64_t sector = std::clamp<std::int64_t>(startSector, 1, kMaxWave);
     switch (mode) {
-    case RunMode::practice:
-        fresh.seed = customSeed.value_or(given.seed);
-        fresh.wave = std::clamp<std::int64_t>(startSector, 1, 60);
-        fresh.build = presetBuild.value_or(practiceBuild());
-        fresh.lifetime = std::clamp<std::int64_t>(given.lifetime, 0, Campaign::kMaxScore);
-        break;
-    case RunMode::daily:
-        fresh.seed = customSeed.value_or(ChallengeSeed::dailySeed(today));
-        fresh.wave = sector;
-        fresh.build = presetBuild.value_or(Loadout{});
-        break;
-    case RunMode::weekly:
-    case RunMode::customSeed:
-        fresh.seed = customSeed.value_or(ChallengeSeed::weeklySeed(today));
-        fresh.wave = sector;
-        fresh.build = presetBuild.value_or(Loadout{});
-        break;
-    case RunMode::bossRush:
-        fresh.seed = customSeed.value_or(ChallengeSeed::dailySeed(today));
-        fresh.wave = sector;
-        if (presetBuild) {
-            fresh.build = *presetBuild;
-        } else {
-            fresh.build = bossRushBuild();
-            fresh.credits = 2;
-        }
-        break;
-    case RunMode::campaign: break;
+        case RunMode::practice:
+            fresh.seed = customSeed.value_or(given.seed);
+            fresh.wave = std::clamp<std::int64_t>(startSector, 1, 60);
+            fresh.build = presetBuild.value_or(practiceBuild());
+            fresh.lifetime = std::clamp<std::int64_t>(given.lifetime, 0, Campaign::kMaxScore);
+            break;
+        case RunMode::daily:
+            fresh.seed = customSeed.value_or(ChallengeSeed::dailySeed(today));
+            fresh.wave = sector;
+            fresh.build = presetBuild.value_or(Loadout{});
+            break;
+        case RunMode::weekly:
+        case RunMode::customSeed:
+            fresh.seed = customSeed.value_or(ChallengeSeed::weeklySeed(today));
+            fresh.wave = sector;
+            fresh.build = presetBuild.value_or(Loadout{});
+            break;
+        case RunMode::bossRush:
+            fresh.seed = customSeed.value_or(ChallengeSeed::dailySeed(today));
+            fresh.wave = sector;
+            if (presetBuild) {
+                fresh.build = *presetBuild;
+            } else {
+                fresh.build = bossRushBuild();
+                fresh.credits = 2;
+            }
+            break;
+        case RunMode::campaign:
+            break;
     }
     fresh.entryBuild = fresh.build;
     fresh.workshop = false;
@@ -328,8 +330,8 @@ void Combat::install(std::int64_t index) {
     }
     std::int64_t top = 0;
     for (const auto& [key, value] : campaign.seen) top = std::max(top, value);
-    const std::int64_t stamp = std::min<std::int64_t>(std::clamp<std::int64_t>(top, 0, 100000) + 1,
-                                                      100000);
+    const std::int64_t stamp =
+        std::min<std::int64_t>(std::clamp<std::int64_t>(top, 0, 100000) + 1, 100000);
     const int oldTier = campaign.build.tier();
     for (const Upgrade& card : choices) campaign.seen.insert_or_assign(card.key, stamp);
 
@@ -340,8 +342,8 @@ void Combat::install(std::int64_t index) {
     const int newTier = campaign.build.tier();
     const std::int64_t bonus = kArmorBaseByTier[newTier] - kArmorBaseByTier[oldTier];
     const std::int64_t rise = newTier != oldTier ? bonus : 0;
-    shields = std::min<std::int64_t>(shields + rise + (chosen.key == "shield" ? 10 : 0),
-                                     kMaxShields);
+    shields =
+        std::min<std::int64_t>(shields + rise + (chosen.key == "shield" ? 10 : 0), kMaxShields);
 
     choices.clear();
     syncMounts();
@@ -375,10 +377,14 @@ std::string_view Combat::encounter() const {
     if (bossRush) return "Boss Rush";
     if (campaign.wave % 3 == 0) return "Dreadnought";
     switch (wrapIndex<std::int64_t>(campaign.wave, 6)) {
-    case 2: return "Salvage flotilla";
-    case 4: return "Interceptor wing";
-    case 5: return "Siege column";
-    default: return "Patrol";
+        case 2:
+            return "Salvage flotilla";
+        case 4:
+            return "Interceptor wing";
+        case 5:
+            return "Siege column";
+        default:
+            return "Patrol";
     }
 }
 

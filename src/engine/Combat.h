@@ -136,8 +136,8 @@ public:
     std::vector<Shot> shots;
     std::vector<Pickup> pickups;
     std::optional<Lance> lance;
-    std::vector<Effect> events;       // visual outbox, emptied by the controller every frame
-    std::vector<Upgrade> choices;     // the workshop's offer, at most three cards
+    std::vector<Effect> events;    // visual outbox, emptied by the controller every frame
+    std::vector<Upgrade> choices;  // the workshop's offer, at most three cards
     std::vector<Weapon> mounts{Weapon::cannon};
     std::vector<FireClock> clocks;
     FlightRandom rng;

@@ -36,8 +36,10 @@ void Combat::step(double dt, const Control& input) {
             const double limitY = 470 * sf * dt;
             const Point goal = *input.target;
             // A pointer goal that is not a number leaves the fighter where it is.
-            const double moveX = std::isfinite(goal.x) ? std::clamp(goal.x - player.x, -limitX, limitX) : 0;
-            const double moveY = std::isfinite(goal.y) ? std::clamp(goal.y - player.y, -limitY, limitY) : 0;
+            const double moveX =
+                std::isfinite(goal.x) ? std::clamp(goal.x - player.x, -limitX, limitX) : 0;
+            const double moveY =
+                std::isfinite(goal.y) ? std::clamp(goal.y - player.y, -limitY, limitY) : 0;
             player += Point{moveX, moveY};
         } else {
             const double ax = std::isfinite(input.axis.x) ? std::clamp(input.axis.x, -1.0, 1.0) : 0;
@@ -146,8 +148,8 @@ void Combat::step(double dt, const Control& input) {
         for (std::int64_t k = 0; k < count; ++k) {
             const double lane =
                 std::clamp(base + (static_cast<double>(k % 4) - 1.5) * 32, 110.0, 650.0);
-            spawn(k % 3 == 0 ? Hull::beetle : Hull::manta, lane,
-                  0.22 * static_cast<double>(k / 4), formation, std::nullopt, true, false);
+            spawn(k % 3 == 0 ? Hull::beetle : Hull::manta, lane, 0.22 * static_cast<double>(k / 4),
+                  formation, std::nullopt, true, false);
         }
         bonusFlocks = std::max<std::int64_t>(bonusFlocks - 1, 0);
         flockTime = (bossPresent ? 10.0 : 8.0) / (1 + 0.3 * power);

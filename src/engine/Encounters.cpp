@@ -24,53 +24,77 @@ constexpr Elite kEliteOrder[] = {Elite::sentinel, Elite::lancer, Elite::warden};
 
 Hull eliteHull(Elite elite) {
     switch (elite) {
-    case Elite::sentinel: return Hull::bulwark;
-    case Elite::lancer: return Hull::reaper;
-    case Elite::warden: return Hull::carrier;
+        case Elite::sentinel:
+            return Hull::bulwark;
+        case Elite::lancer:
+            return Hull::reaper;
+        case Elite::warden:
+            return Hull::carrier;
     }
     return Hull::bulwark;
 }
 
 double eliteBaseHP(Elite elite) {
     switch (elite) {
-    case Elite::sentinel: return 16;
-    case Elite::warden: return 20;
-    case Elite::lancer: return 14;
+        case Elite::sentinel:
+            return 16;
+        case Elite::warden:
+            return 20;
+        case Elite::lancer:
+            return 14;
     }
     return 16;
 }
 
 double baseRadius(Hull hull) {
     switch (hull) {
-    case Hull::fighter: return 30;
-    case Hull::manta: return 22;
-    case Hull::beetle: return 22;
-    case Hull::carrier: return 28;
-    case Hull::reaper: return 23;
-    case Hull::wraith: return 26;
-    case Hull::bulwark: return 30;
-    case Hull::crown: return 84;
-    case Hull::reaver: return 78;
-    case Hull::seraph: return 85;
+        case Hull::fighter:
+            return 30;
+        case Hull::manta:
+            return 22;
+        case Hull::beetle:
+            return 22;
+        case Hull::carrier:
+            return 28;
+        case Hull::reaper:
+            return 23;
+        case Hull::wraith:
+            return 26;
+        case Hull::bulwark:
+            return 30;
+        case Hull::crown:
+            return 84;
+        case Hull::reaver:
+            return 78;
+        case Hull::seraph:
+            return 85;
     }
     return 22;
 }
 
 double hullBaseHP(Hull hull) {
     switch (hull) {
-    case Hull::bulwark: return 5;
-    case Hull::carrier: return 3;
-    case Hull::wraith: return 2;
-    default: return 1;
+        case Hull::bulwark:
+            return 5;
+        case Hull::carrier:
+            return 3;
+        case Hull::wraith:
+            return 2;
+        default:
+            return 1;
     }
 }
 
 double speedAdjustment(Hull hull) {
     switch (hull) {
-    case Hull::manta: return 30;
-    case Hull::reaper: return 45;
-    case Hull::bulwark: return -15;
-    default: return 0;
+        case Hull::manta:
+            return 30;
+        case Hull::reaper:
+            return 45;
+        case Hull::bulwark:
+            return -15;
+        default:
+            return 0;
     }
 }
 
@@ -80,10 +104,14 @@ constexpr const char* kBossNames[] = {"SKERRY CROWN", "STORM REAVER", "IRON SERA
 double rosterLane(std::int64_t f, std::int64_t c, std::int64_t r) {
     const auto cd = static_cast<double>(c);
     switch (f) {
-    case 0: return 180 + 135 * cd;
-    case 1: return 610 - 130 * cd;
-    case 2: return 330 + static_cast<double>(truncateTo<std::int64_t>(std::abs(cd - 1.5) * 100));
-    default: return (r % 2 == 0 ? 167 : 387) + 42 * cd;
+        case 0:
+            return 180 + 135 * cd;
+        case 1:
+            return 610 - 130 * cd;
+        case 2:
+            return 330 + static_cast<double>(truncateTo<std::int64_t>(std::abs(cd - 1.5) * 100));
+        default:
+            return (r % 2 == 0 ? 167 : 387) + 42 * cd;
     }
 }
 
@@ -113,11 +141,21 @@ double Combat::expectedDamageRate(const Loadout& build) {
         const auto r = static_cast<double>(build.rounds(w));
         double factor = 1;
         switch (w) {
-        case Weapon::cannon: factor = 1 + 0.45 * (r - 1); break;
-        case Weapon::laser: factor = r; break;
-        case Weapon::missiles: factor = 0.85 * r; break;
-        case Weapon::lightning: factor = 1; break;
-        case Weapon::plasma: factor = 0.6 * r; break;
+            case Weapon::cannon:
+                factor = 1 + 0.45 * (r - 1);
+                break;
+            case Weapon::laser:
+                factor = r;
+                break;
+            case Weapon::missiles:
+                factor = 0.85 * r;
+                break;
+            case Weapon::lightning:
+                factor = 1;
+                break;
+            case Weapon::plasma:
+                factor = 0.6 * r;
+                break;
         }
         total += v * factor * build.damage(w);
     }
@@ -141,8 +179,8 @@ void Combat::beginSector() {
     }
 
     // 3. Reseed for the sector.
-    rng.seed = campaign.seed ^ static_cast<std::uint32_t>(static_cast<std::uint64_t>(wave) *
-                                                          0x9E3779B1ull);
+    rng.seed = campaign.seed ^
+               static_cast<std::uint32_t>(static_cast<std::uint64_t>(wave) * 0x9E3779B1ull);
 
     // 4-5. Counters and a clear field; the player's rounds keep flying.
     rosterStart = nextID + 1;
@@ -205,8 +243,7 @@ void Combat::beginSector() {
     } else {
         // Roster sector.
         const double a = wave == 1 ? 0.25 : 1;
-        const std::int64_t total =
-            8 + 3 * (wave - 1) + truncateTo<std::int64_t>(8 * power * a);
+        const std::int64_t total = 8 + 3 * (wave - 1) + truncateTo<std::int64_t>(8 * power * a);
         const std::int64_t n = std::min<std::int64_t>(total, 36);
 
         const std::string_view name = encounter();
@@ -261,16 +298,15 @@ void Combat::beginSector() {
         }
 
         // The trailing swarm flock.
-        const std::int64_t count = std::min<std::int64_t>(
-            2 * (wave - 1) + 4 + (name == "Salvage flotilla" ? 6 : 0) +
-                truncateTo<std::int64_t>(8 * power * a),
-            28);
+        const std::int64_t count =
+            std::min<std::int64_t>(2 * (wave - 1) + 4 + (name == "Salvage flotilla" ? 6 : 0) +
+                                       truncateTo<std::int64_t>(8 * power * a),
+                                   28);
         const std::int64_t half = (count + 1) / 2;
         for (std::int64_t i = 0; i < count; ++i) {
             const std::int64_t g = i / half;
             const std::int64_t j = i - g * half;
-            const double lane =
-                (g == 0 ? 288.0 : 558.0) + (static_cast<double>(j % 4) - 1.5) * 35;
+            const double lane = (g == 0 ? 288.0 : 558.0) + (static_cast<double>(j % 4) - 1.5) * 35;
             spawn(g == 0 ? Hull::manta : Hull::beetle, lane,
                   10 * static_cast<double>(g) + 5 + 0.22 * static_cast<double>(j / 4), g,
                   std::nullopt, true, false);
@@ -326,8 +362,8 @@ void Combat::spawn(Hull hull, double lane, double delay, std::int64_t formation,
 
     const double u1 = rng.unit();
     const double u2 = rng.unit();
-    const double shotTime = wave <= 2 ? (2.6 - power) * u2 + 4.5
-                                      : (1.6 * u2 + 0.8) * (1 - 0.25 * power);
+    const double shotTime =
+        wave <= 2 ? (2.6 - power) * u2 + 4.5 : (1.6 * u2 + 0.8) * (1 - 0.25 * power);
     const double evadeTime = 2 * u1 + 1;
 
     nextID += 1;

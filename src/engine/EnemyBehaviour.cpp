@@ -14,10 +14,14 @@ namespace skerryvale {
 namespace {
 const char* bossName(Hull hull) {
     switch (hull) {
-    case Hull::crown: return "SKERRY CROWN";
-    case Hull::reaver: return "STORM REAVER";
-    case Hull::seraph: return "IRON SERAPH";
-    default: return "";
+        case Hull::crown:
+            return "SKERRY CROWN";
+        case Hull::reaver:
+            return "STORM REAVER";
+        case Hull::seraph:
+            return "IRON SERAPH";
+        default:
+            return "";
     }
 }
 }  // namespace
@@ -48,8 +52,7 @@ void Combat::updateEnemies(double dt) {
             Enemy& e = enemies[i];
             e.shotTime -= dt;
             fly(e, dt);
-            if (e.gunner && !e.swarm && e.p.x < 1480 && e.p.x > player.x + 220 &&
-                e.shotTime <= 0) {
+            if (e.gunner && !e.swarm && e.p.x < 1480 && e.p.x > player.x + 220 && e.shotTime <= 0) {
                 std::int64_t count = 1;
                 if (campaign.wave >= 5) {
                     if (e.hull == Hull::bulwark || e.hull == Hull::carrier ||
@@ -207,9 +210,15 @@ void Combat::eliteAttack(Enemy& e, double dt) {
     }
     if (e.shotTime <= 0) {
         switch (kind) {
-        case Elite::sentinel: aimed(e, 5, 0.23, 165); break;
-        case Elite::lancer: aimed(e, 3, 0.15, 235); break;
-        case Elite::warden: aimed(e, 3, 0.30, 145); break;
+            case Elite::sentinel:
+                aimed(e, 5, 0.23, 165);
+                break;
+            case Elite::lancer:
+                aimed(e, 3, 0.15, 235);
+                break;
+            case Elite::warden:
+                aimed(e, 3, 0.30, 145);
+                break;
         }
         e.shotTime = 2.7 + 0.6 * rng.unit();
     }
@@ -277,43 +286,46 @@ void Combat::updateBoss(Enemy& e, double dt) {
 
     if (e.shotTime <= 0 && !lance) {
         switch (e.hull) {
-        case Hull::reaver: aimed(e, 3, 0.26, 210); break;
-        case Hull::crown:
-            aimed(e, e.overdrive ? 5 : 3, 0.23, campaign.wave == 3 ? 155 : 180);
-            break;
-        case Hull::seraph: {
-            aimed(e, e.overdrive ? 3 : 1, 0.18, 195);
-            const int n = e.overdrive ? 9 : 7;
-            const int centre = (n - 1) / 2;
-            const double damage = std::floor(2 * power) + 2;
-            const Point origin{e.p.x - 35, e.p.y};
-            std::size_t live = liveRounds(true);
-            for (int j = 0; j < n; ++j) {
-                const int J = j - centre;
-                if (J == 0 || (e.overdrive && (J == 1 || J == -1))) continue;
-                const double u = rng.unit();
-                const double theta =
-                    std::numbers::pi + 0.21 * J + 0.25 * std::sin(0.9 * e.offset);
-                const double speed = 155 + 20 * u;
-                if (shots.size() >= kMaxShots || live >= kMaxHostileShots) continue;
-                ++live;
-                nextID += 1;
-                Shot s;
-                s.id = nextID;
-                s.kind = Round::hostile;
-                s.damage = damage;
-                s.startX = origin.x;
-                s.owner = 0;
-                const double sine = std::sin(theta);
-                s.driftY = speed * sine;
-                s.life = 7;
-                s.p = origin;
-                s.velocity = {speed * std::cos(theta), speed * sine};
-                shots.push_back(s);
+            case Hull::reaver:
+                aimed(e, 3, 0.26, 210);
+                break;
+            case Hull::crown:
+                aimed(e, e.overdrive ? 5 : 3, 0.23, campaign.wave == 3 ? 155 : 180);
+                break;
+            case Hull::seraph: {
+                aimed(e, e.overdrive ? 3 : 1, 0.18, 195);
+                const int n = e.overdrive ? 9 : 7;
+                const int centre = (n - 1) / 2;
+                const double damage = std::floor(2 * power) + 2;
+                const Point origin{e.p.x - 35, e.p.y};
+                std::size_t live = liveRounds(true);
+                for (int j = 0; j < n; ++j) {
+                    const int J = j - centre;
+                    if (J == 0 || (e.overdrive && (J == 1 || J == -1))) continue;
+                    const double u = rng.unit();
+                    const double theta =
+                        std::numbers::pi + 0.21 * J + 0.25 * std::sin(0.9 * e.offset);
+                    const double speed = 155 + 20 * u;
+                    if (shots.size() >= kMaxShots || live >= kMaxHostileShots) continue;
+                    ++live;
+                    nextID += 1;
+                    Shot s;
+                    s.id = nextID;
+                    s.kind = Round::hostile;
+                    s.damage = damage;
+                    s.startX = origin.x;
+                    s.owner = 0;
+                    const double sine = std::sin(theta);
+                    s.driftY = speed * sine;
+                    s.life = 7;
+                    s.p = origin;
+                    s.velocity = {speed * std::cos(theta), speed * sine};
+                    shots.push_back(s);
+                }
+                break;
             }
-            break;
-        }
-        default: break;
+            default:
+                break;
         }
         e.offset += 1;
         // The crown and the reaver volley faster in overdrive; the seraph never does.

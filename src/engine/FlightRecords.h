@@ -20,31 +20,31 @@ namespace skerryvale {
 struct Enemy {
     std::int64_t id = 0;
     Hull hull = Hull::manta;
-    double radius = 0;        // contact radius
+    double radius = 0;  // contact radius
     double maxHP = 0;
-    double speed = 0;         // cruising speed, units per second, leftwards
-    double lane = 0;          // base height of the path
+    double speed = 0;            // cruising speed, units per second, leftwards
+    double lane = 0;             // base height of the path
     std::int64_t formation = 0;  // pattern index of the path
     bool swarm = false;
-    bool gunner = false;      // fires aimed volleys
+    bool gunner = false;  // fires aimed volleys
     std::optional<Elite> elite;
     Point p;
-    double hp = 0;            // 0 or less: dead, removed at the end of the step's enemy work
-    double age = 0;           // negative while still queued off-screen
-    double shotTime = 0;      // seconds to the next volley
-    double special = 0;       // seconds to the next special action
-    bool overdrive = false;   // a boss has entered overdrive
-    double chargeTime = -1;   // charge clock of a charging elite; negative when idle
-    double chargeY = 450;     // height of the marked charge lane
-    double originX = 0;       // x the ship would have at age 0 on its straight path
-    double offset = 0;        // weave phase offset (bosses: volleys fired)
-    double velocityY = 0;     // vertical speed over the last sub-step
-    double chargeX = 0;       // x where the charge run started
-    bool running = false;     // a charge run is under way
-    double evasion = 0;       // evasion skill, 0 for none
-    double evade = 0;         // current vertical evasion offset
-    double evadeTarget = 0;   // evasion offset being approached
-    double evadeTime = 0;     // seconds to the next threat check
+    double hp = 0;           // 0 or less: dead, removed at the end of the step's enemy work
+    double age = 0;          // negative while still queued off-screen
+    double shotTime = 0;     // seconds to the next volley
+    double special = 0;      // seconds to the next special action
+    bool overdrive = false;  // a boss has entered overdrive
+    double chargeTime = -1;  // charge clock of a charging elite; negative when idle
+    double chargeY = 450;    // height of the marked charge lane
+    double originX = 0;      // x the ship would have at age 0 on its straight path
+    double offset = 0;       // weave phase offset (bosses: volleys fired)
+    double velocityY = 0;    // vertical speed over the last sub-step
+    double chargeX = 0;      // x where the charge run started
+    bool running = false;    // a charge run is under way
+    double evasion = 0;      // evasion skill, 0 for none
+    double evade = 0;        // current vertical evasion offset
+    double evadeTarget = 0;  // evasion offset being approached
+    double evadeTime = 0;    // seconds to the next threat check
 
     friend bool operator==(const Enemy&, const Enemy&) = default;
 };
@@ -54,14 +54,14 @@ struct Shot {
     std::int64_t id = 0;
     Round kind = Round::cannon;
     double damage = 0;
-    double startX = 0;        // x at launch
-    std::int64_t owner = 0;   // firing mount's index; 0 for hostile rounds
-    double driftY = 0;        // vertical drift term of the path
-    double life = 0;          // seconds left before the round expires
+    double startX = 0;       // x at launch
+    std::int64_t owner = 0;  // firing mount's index; 0 for hostile rounds
+    double driftY = 0;       // vertical drift term of the path
+    double life = 0;         // seconds left before the round expires
     Point p;
     Point velocity;
     double age = 0;
-    bool expired = false;     // spent; removed by the round update
+    bool expired = false;  // spent; removed by the round update
 
     friend bool operator==(const Shot&, const Shot&) = default;
 };
@@ -77,9 +77,9 @@ struct Pickup {
 
 // A boss's ion-lance beam.
 struct Lance {
-    std::int64_t id = 0;      // from Combat::nextID; used in the contact sets
-    double x = 0;             // where the beam starts, just ahead of the boss
-    double y = 0;             // the beam's height
+    std::int64_t id = 0;  // from Combat::nextID; used in the contact sets
+    double x = 0;         // where the beam starts, just ahead of the boss
+    double y = 0;         // the beam's height
     double age = 0;
     bool hit = false;
 
@@ -88,8 +88,8 @@ struct Lance {
 
 // The firing clock of one mount.
 struct FireClock {
-    double cooldown = 0;      // seconds until a new volley may start; never below 0
-    double delay = 0;         // seconds until the next follow-up volley
+    double cooldown = 0;         // seconds until a new volley may start; never below 0
+    double delay = 0;            // seconds until the next follow-up volley
     std::int64_t remaining = 0;  // follow-up volleys still to fire
 
     friend bool operator==(const FireClock&, const FireClock&) = default;
@@ -98,7 +98,7 @@ struct FireClock {
 // The last ram against an enemy, for the heads-up display.
 struct RamImpact {
     Point p;
-    double at = 0;            // Combat::elapsed when it happened
+    double at = 0;  // Combat::elapsed when it happened
     std::int64_t shieldsSpent = 0;
     bool survived = false;
 

@@ -101,7 +101,9 @@ std::int64_t Loadout::operator[](std::string_view key) const {
     return it == levels.end() ? 0 : it->second;
 }
 
-std::int64_t Loadout::operator[](Weapon weapon) const { return (*this)[rawValue(weapon)]; }
+std::int64_t Loadout::operator[](Weapon weapon) const {
+    return (*this)[rawValue(weapon)];
+}
 
 std::int64_t Loadout::usableLevel(std::string_view key) const {
     const std::int64_t level = (*this)[key];
@@ -128,7 +130,9 @@ std::int64_t usable(const Loadout& loadout, Weapon weapon) {
 }
 }  // namespace
 
-std::int64_t Loadout::drones() const { return usable(*this, "drones"); }
+std::int64_t Loadout::drones() const {
+    return usable(*this, "drones");
+}
 
 double Loadout::investment() const {
     double sum = 2.0 * static_cast<double>(drones());
@@ -139,11 +143,17 @@ double Loadout::investment() const {
     return sum;
 }
 
-int Loadout::tier() const { return investmentTier(investment()); }
+int Loadout::tier() const {
+    return investmentTier(investment());
+}
 
-double Loadout::scale() const { return 1.0 + 0.11 * tier(); }
+double Loadout::scale() const {
+    return 1.0 + 0.11 * tier();
+}
 
-std::string_view Loadout::hull() const { return hullStageName(tier()); }
+std::string_view Loadout::hull() const {
+    return hullStageName(tier());
+}
 
 std::int64_t Loadout::armor() const {
     return std::min<std::int64_t>(100, kArmorBaseByTier[tier()] + 10 * usable(*this, "shield"));
@@ -201,14 +211,17 @@ double Loadout::cycle(Weapon weapon) const {
     const auto level = static_cast<double>(usable(*this, weapon));
     const auto rapid = static_cast<double>(usable(*this, "rapid"));
     switch (weapon) {
-    case Weapon::cannon:
-    case Weapon::laser: return 0.21 / (1 + 0.18 * rapid);
-    case Weapon::missiles: return 1.3 / (1 + 0.055 * level + 0.04 * rapid);
-    case Weapon::lightning: return 1.3 / (1 + 0.07 * level + 0.035 * rapid);
-    case Weapon::plasma: {
-        const auto velocity = static_cast<double>(usable(*this, "velocity"));
-        return 1.05 / (1 + 0.035 * level + 0.035 * rapid + 0.045 * velocity);
-    }
+        case Weapon::cannon:
+        case Weapon::laser:
+            return 0.21 / (1 + 0.18 * rapid);
+        case Weapon::missiles:
+            return 1.3 / (1 + 0.055 * level + 0.04 * rapid);
+        case Weapon::lightning:
+            return 1.3 / (1 + 0.07 * level + 0.035 * rapid);
+        case Weapon::plasma: {
+            const auto velocity = static_cast<double>(usable(*this, "velocity"));
+            return 1.05 / (1 + 0.035 * level + 0.035 * rapid + 0.045 * velocity);
+        }
     }
     return 0.21;
 }
@@ -216,13 +229,17 @@ double Loadout::cycle(Weapon weapon) const {
 std::int64_t Loadout::rounds(Weapon weapon) const {
     const std::int64_t level = usable(*this, weapon);
     switch (weapon) {
-    case Weapon::cannon: return 2 * ((level + 2) / 3) + 1;
-    case Weapon::laser: return level / 7 + usable(*this, "prism") / 3 + 1;
-    case Weapon::missiles: return std::max<std::int64_t>(level - 1, 0) / 3 + 1;
-    case Weapon::lightning:
-        return truncateTo<std::int64_t>(0.4 * static_cast<double>(level)) + 2 +
-               usable(*this, "chain");
-    case Weapon::plasma: return level / 8 + 1;
+        case Weapon::cannon:
+            return 2 * ((level + 2) / 3) + 1;
+        case Weapon::laser:
+            return level / 7 + usable(*this, "prism") / 3 + 1;
+        case Weapon::missiles:
+            return std::max<std::int64_t>(level - 1, 0) / 3 + 1;
+        case Weapon::lightning:
+            return truncateTo<std::int64_t>(0.4 * static_cast<double>(level)) + 2 +
+                   usable(*this, "chain");
+        case Weapon::plasma:
+            return level / 8 + 1;
     }
     return 1;
 }
@@ -232,16 +249,22 @@ double Loadout::damage(Weapon weapon) const {
     const auto l = static_cast<double>(level);
     double base = 1;
     switch (weapon) {
-    case Weapon::cannon:
-        base = (1 + 0.16 * l) * (1 + 0.08 * static_cast<double>(usable(*this, "alignment")));
-        break;
-    case Weapon::laser:
-        base = (2 + 0.85 * l) * (1 + 0.1 * static_cast<double>(usable(*this, "lens"))) *
-               (1 + 0.08 * static_cast<double>(usable(*this, "prism")));
-        break;
-    case Weapon::missiles: base = 0.25 + 0.15 * l; break;
-    case Weapon::lightning: base = 2 + 0.8 * l; break;
-    case Weapon::plasma: base = 4 + 1.15 * l; break;
+        case Weapon::cannon:
+            base = (1 + 0.16 * l) * (1 + 0.08 * static_cast<double>(usable(*this, "alignment")));
+            break;
+        case Weapon::laser:
+            base = (2 + 0.85 * l) * (1 + 0.1 * static_cast<double>(usable(*this, "lens"))) *
+                   (1 + 0.08 * static_cast<double>(usable(*this, "prism")));
+            break;
+        case Weapon::missiles:
+            base = 0.25 + 0.15 * l;
+            break;
+        case Weapon::lightning:
+            base = 2 + 0.8 * l;
+            break;
+        case Weapon::plasma:
+            base = 4 + 1.15 * l;
+            break;
     }
     return amplifier() * base * std::pow(1.2, static_cast<double>(level / 4));
 }

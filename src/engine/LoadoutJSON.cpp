@@ -57,10 +57,18 @@ void read(const Json& json, Loadout& loadout) {
 
 }  // namespace
 
-void to_json(nlohmann::json& json, const Loadout& loadout) { write(json, loadout); }
-void to_json(nlohmann::ordered_json& json, const Loadout& loadout) { write(json, loadout); }
-void from_json(const nlohmann::json& json, Loadout& loadout) { read(json, loadout); }
-void from_json(const nlohmann::ordered_json& json, Loadout& loadout) { read(json, loadout); }
+void to_json(nlohmann::json& json, const Loadout& loadout) {
+    write(json, loadout);
+}
+void to_json(nlohmann::ordered_json& json, const Loadout& loadout) {
+    write(json, loadout);
+}
+void from_json(const nlohmann::json& json, Loadout& loadout) {
+    read(json, loadout);
+}
+void from_json(const nlohmann::ordered_json& json, Loadout& loadout) {
+    read(json, loadout);
+}
 
 std::string encodeLoadout(const Loadout& loadout) {
     nlohmann::json json;

@@ -20,8 +20,12 @@ struct Point {
     }
 };
 
-inline double length(Point p) { return std::hypot(p.x, p.y); }
-inline double distance(Point a, Point b) { return length(a - b); }
+inline double length(Point p) {
+    return std::hypot(p.x, p.y);
+}
+inline double distance(Point a, Point b) {
+    return length(a - b);
+}
 constexpr double squaredDistance(Point a, Point b) {
     return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
 }

@@ -9,8 +9,8 @@ namespace skerryvale {
 // The modes a run is started in. Stored and shown by their raw names.
 enum class RunMode { campaign, practice, daily, weekly, customSeed, bossRush };
 
-inline constexpr std::array<RunMode, 6> kAllRunModes = {RunMode::campaign, RunMode::practice,
-                                                        RunMode::daily,    RunMode::weekly,
+inline constexpr std::array<RunMode, 6> kAllRunModes = {RunMode::campaign,   RunMode::practice,
+                                                        RunMode::daily,      RunMode::weekly,
                                                         RunMode::customSeed, RunMode::bossRush};
 
 // "campaign", "practice", "daily", "weekly", "customSeed", "bossRush".

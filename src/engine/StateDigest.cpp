@@ -34,10 +34,8 @@ public:
         add(p.y);
     }
     template <class E>
-        requires std::is_enum_v<E>
-    void add(E e) {
-        add(static_cast<std::uint64_t>(e));
-    }
+    requires std::is_enum_v<E>
+    void add(E e) { add(static_cast<std::uint64_t>(e)); }
     template <class T>
     void add(const std::optional<T>& o) {
         add(o.has_value());

@@ -11,11 +11,11 @@ namespace {
 constexpr std::int64_t kMaxStamp = 100000;
 
 constexpr std::array<std::string_view, 25> kOfferOrder = {
-    "cannon",        "laser",        "missiles",       "lightning",        "plasma",
-    "drones",        "rapid",        "speed",          "shield",           "reactor",
-    "auto",          "cannonTrigger", "laserTrigger",  "missileTrigger",   "lightningTrigger",
-    "plasmaTrigger", "chain",        "area",           "prism",            "alignment",
-    "guidance",      "blast",        "reach",          "velocity",         "lens"};
+    "cannon",        "laser",         "missiles",     "lightning",      "plasma",
+    "drones",        "rapid",         "speed",        "shield",         "reactor",
+    "auto",          "cannonTrigger", "laserTrigger", "missileTrigger", "lightningTrigger",
+    "plasmaTrigger", "chain",         "area",         "prism",          "alignment",
+    "guidance",      "blast",         "reach",        "velocity",       "lens"};
 constexpr std::array<std::string_view, 3> kFirstOffer = {"cannonTrigger", "laser", "drones"};
 constexpr std::array<std::string_view, 4> kUtilityGroup = {"speed", "rapid", "reactor", "shield"};
 

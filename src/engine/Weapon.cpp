@@ -17,12 +17,20 @@ constexpr std::array<WeaponNames, 5> kNames = {{
     {"plasma", "plasmaTrigger", "Plasma bomb"},
 }};
 
-const WeaponNames& names(Weapon weapon) { return kNames[static_cast<std::size_t>(weapon)]; }
+const WeaponNames& names(Weapon weapon) {
+    return kNames[static_cast<std::size_t>(weapon)];
+}
 }  // namespace
 
-std::string_view rawValue(Weapon weapon) { return names(weapon).raw; }
-std::string_view trigger(Weapon weapon) { return names(weapon).trigger; }
-std::string_view title(Weapon weapon) { return names(weapon).title; }
+std::string_view rawValue(Weapon weapon) {
+    return names(weapon).raw;
+}
+std::string_view trigger(Weapon weapon) {
+    return names(weapon).trigger;
+}
+std::string_view title(Weapon weapon) {
+    return names(weapon).title;
+}
 
 std::optional<Weapon> weaponFromRawValue(std::string_view text) {
     for (Weapon weapon : kAllWeapons) {

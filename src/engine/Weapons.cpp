@@ -36,9 +36,13 @@ double squaredDistanceToSegment(Point q, Point a, Point b) {
     return squaredDistance(q, a + d * t);
 }
 
-bool within(Point a, Point b, double range) { return squaredDistance(a, b) <= range * range; }
+bool within(Point a, Point b, double range) {
+    return squaredDistance(a, b) <= range * range;
+}
 
-bool targetable(const Enemy& e) { return e.hp > 0 && e.age >= (isBoss(e.hull) ? 2 : 0); }
+bool targetable(const Enemy& e) {
+    return e.hp > 0 && e.age >= (isBoss(e.hull) ? 2 : 0);
+}
 
 }  // namespace
 
@@ -84,9 +88,9 @@ void Combat::updateFire(const Control& input, double dt) {
             discharge(w, muzzle, static_cast<std::int64_t>(i));
             clock.remaining = fullAuto ? 0 : stats.triggerLevel[static_cast<std::size_t>(w)];
             clock.delay = spacing;
-            clock.cooldown = fullAuto
-                                 ? std::max(0.25 * cycle, 0.065)
-                                 : std::max(cycle, spacing * static_cast<double>(clock.remaining + 1));
+            clock.cooldown =
+                fullAuto ? std::max(0.25 * cycle, 0.065)
+                         : std::max(cycle, spacing * static_cast<double>(clock.remaining + 1));
         }
     }
 }
@@ -149,36 +153,36 @@ void Combat::discharge(Weapon weapon, Point muzzle, std::int64_t owner) {
         s.owner = owner;
         s.p = muzzle;
         switch (weapon) {
-        case Weapon::cannon: {
-            const double speed = 740 * (1 + 0.04 * rapid);
-            const double a =
-                0.085 * c / (1 + 0.12 * stats.alignment);
-            s.kind = Round::cannon;
-            const double sine = std::sin(a);
-            s.velocity = {speed * std::cos(a), speed * sine};
-            s.driftY = speed * sine;
-            s.life = 3.2;
-            break;
-        }
-        case Weapon::laser:
-            s.kind = Round::laser;
-            s.velocity = {1150 * (1 + 0.04 * rapid), 35 * c};
-            s.driftY = 35 * c;
-            s.life = 3.2;
-            break;
-        case Weapon::missiles:
-            s.kind = Round::missile;
-            s.velocity = {310, 100 * c};
-            s.driftY = 100 * c;
-            s.life = 3.2;
-            break;
-        case Weapon::plasma:
-            s.kind = Round::plasma;
-            s.velocity = {170 + 6 * stats.velocity, 24 * c};
-            s.driftY = 24 * c;
-            s.life = 5.5;
-            break;
-        case Weapon::lightning: break;
+            case Weapon::cannon: {
+                const double speed = 740 * (1 + 0.04 * rapid);
+                const double a = 0.085 * c / (1 + 0.12 * stats.alignment);
+                s.kind = Round::cannon;
+                const double sine = std::sin(a);
+                s.velocity = {speed * std::cos(a), speed * sine};
+                s.driftY = speed * sine;
+                s.life = 3.2;
+                break;
+            }
+            case Weapon::laser:
+                s.kind = Round::laser;
+                s.velocity = {1150 * (1 + 0.04 * rapid), 35 * c};
+                s.driftY = 35 * c;
+                s.life = 3.2;
+                break;
+            case Weapon::missiles:
+                s.kind = Round::missile;
+                s.velocity = {310, 100 * c};
+                s.driftY = 100 * c;
+                s.life = 3.2;
+                break;
+            case Weapon::plasma:
+                s.kind = Round::plasma;
+                s.velocity = {170 + 6 * stats.velocity, 24 * c};
+                s.driftY = 24 * c;
+                s.life = 5.5;
+                break;
+            case Weapon::lightning:
+                break;
         }
         nextID += 1;
         s.id = nextID;
@@ -186,11 +190,20 @@ void Combat::discharge(Weapon weapon, Point muzzle, std::int64_t owner) {
     }
     events.push_back(ShotEffect{muzzle, weapon});
     switch (weapon) {
-    case Weapon::cannon: cue("pulse", muzzle, false); break;
-    case Weapon::laser: cue("laser", muzzle, false); break;
-    case Weapon::missiles: cue("missile", muzzle, false); break;
-    case Weapon::plasma: cue("plasma", muzzle, false); break;
-    case Weapon::lightning: break;
+        case Weapon::cannon:
+            cue("pulse", muzzle, false);
+            break;
+        case Weapon::laser:
+            cue("laser", muzzle, false);
+            break;
+        case Weapon::missiles:
+            cue("missile", muzzle, false);
+            break;
+        case Weapon::plasma:
+            cue("plasma", muzzle, false);
+            break;
+        case Weapon::lightning:
+            break;
     }
 }
 
@@ -367,8 +380,7 @@ void Combat::updateShots(double dt) {
     // A round whose path lies beyond the box by more than the widest hull's radius and the
     // widest reach of any round strikes nothing: every window firstStrike tests a hull in is
     // its radius plus one of these same reaches, so no larger, rounding included.
-    const double widest =
-        strikeRadius_ + std::max({0.0, f.laserExtra, f.plasmaExtra, f.fuseExtra});
+    const double widest = strikeRadius_ + std::max({0.0, f.laserExtra, f.plasmaExtra, f.fuseExtra});
     const auto outOfReach = [&](Point from, Point to) {
         return strikeCandidates_.empty() || std::max(from.x, to.x) + widest < boxMinX ||
                std::min(from.x, to.x) - widest > boxMaxX ||

@@ -30,9 +30,12 @@ struct EliteLook {
 
 EliteLook lookOf(Elite elite) {
     switch (elite) {
-        case Elite::sentinel: return {0xFFC85C, 0.62, 3, 0.7, true, {6, 6, 3}, 0.8};
-        case Elite::lancer: return {0xFF4FC8, 0.62, 2, 0.7, false, {4, 12, 4}, 1.7};
-        case Elite::warden: return {0x65FF9A, 0.72, 4, 1.2, false, {4, 6, 4}, -0.65};
+        case Elite::sentinel:
+            return {0xFFC85C, 0.62, 3, 0.7, true, {6, 6, 3}, 0.8};
+        case Elite::lancer:
+            return {0xFF4FC8, 0.62, 2, 0.7, false, {4, 12, 4}, 1.7};
+        case Elite::warden:
+            return {0x65FF9A, 0.72, 4, 1.2, false, {4, 6, 4}, -0.65};
     }
     return {0xFFFFFF, 0.62, 2, 0.7, false, {4, 6, 4}, 0};
 }
@@ -64,7 +67,8 @@ std::shared_ptr<const Geometry> AlienHull::crystal() {
     return shared;
 }
 
-std::shared_ptr<Node> AlienHull::decoration(const Geometry& geometry, Color color, float intensity) {
+std::shared_ptr<Node> AlienHull::decoration(const Geometry& geometry, Color color,
+                                            float intensity) {
     std::shared_ptr<Geometry> own = geometry.copy();
     auto material = std::make_shared<scene::Material>();
     material->lightingModel = scene::LightingModel::physicallyBased;
@@ -81,8 +85,12 @@ std::shared_ptr<Node> AlienHull::decoration(const Geometry& geometry, Color colo
 }
 
 AlienHull::AlienHull(const Enemy& enemy, const Node& model)
-    : root_(Node::make()), body_(Node::make()), aura_(Node::make()), radius_(enemy.radius),
-      swarm_(enemy.swarm), elite_(enemy.elite) {
+    : root_(Node::make()),
+      body_(Node::make()),
+      aura_(Node::make()),
+      radius_(enemy.radius),
+      swarm_(enemy.swarm),
+      elite_(enemy.elite) {
     root_->addChild(body_);
     body_->addChild(model.clone());
     root_->addChild(aura_);
@@ -122,7 +130,8 @@ AlienHull::AlienHull(const Enemy& enemy, const Node& model)
 void AlienHull::update(const Enemy& enemy, double sceneTime, double flightTime,
                        std::optional<double> lastHit) {
     const double phase = static_cast<double>(enemy.id);
-    root_->setPosition({static_cast<float>(enemy.p.x - 800), static_cast<float>(450 - enemy.p.y), 5});
+    root_->setPosition(
+        {static_cast<float>(enemy.p.x - 800), static_cast<float>(450 - enemy.p.y), 5});
 
     double k = 1 - (sceneTime - lastHit.value_or(-1.0)) / 0.12;
     if (!(k > 0)) k = 0;

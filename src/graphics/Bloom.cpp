@@ -28,9 +28,10 @@ float finiteOrZero(float v) { return (floatBitsToUint(v) & 0x7F800000u) == 0x7F8
 void main() {
     vec4 c = texture(hdr, pixelUv());
     c = vec4(finiteOrZero(c.r), finiteOrZero(c.g), finiteOrZero(c.b), finiteOrZero(c.a));
-    float luminance = c.r * )" + glslFloat(w[0]) + " + c.g * " + glslFloat(w[1]) + " + c.b * " +
-           glslFloat(w[2]) + R"(;
-    colour = c * smoothstep()" + glslFloat(BloomConstants::kThresholdLow) + ", " +
+    float luminance = c.r * )" +
+           glslFloat(w[0]) + " + c.g * " + glslFloat(w[1]) + " + c.b * " + glslFloat(w[2]) + R"(;
+    colour = c * smoothstep()" +
+           glslFloat(BloomConstants::kThresholdLow) + ", " +
            glslFloat(BloomConstants::kThresholdHigh) + R"(, luminance);
 }
 )";
@@ -108,11 +109,10 @@ std::string combineSource() {
     // Level 0 has the target's size: each pixel centre falls on its own texel, which a fetch
     // gives exactly and more cheaply than the linear filter. The others are stretched.
     for (int i = 0; i < BloomConstants::kLevels; ++i) {
-        const std::string sample =
-            i == 0 ? "texelFetch(level0, ivec2(gl_FragCoord.xy), 0)"
-                   : "texture(level" + std::to_string(i) + ", uv)";
-        sum += (i == 0 ? "" : " + ") + sample + ".rgb * " +
-               glslFloat(w[static_cast<std::size_t>(i)]);
+        const std::string sample = i == 0 ? "texelFetch(level0, ivec2(gl_FragCoord.xy), 0)"
+                                          : "texture(level" + std::to_string(i) + ", uv)";
+        sum +=
+            (i == 0 ? "" : " + ") + sample + ".rgb * " + glslFloat(w[static_cast<std::size_t>(i)]);
     }
     return std::string(kPrelude) + R"(
 layout(binding = 0) uniform sampler2D level0;
@@ -123,8 +123,10 @@ layout(binding = 4) uniform sampler2D level4;
 layout(location = 1) uniform float strength;
 void main() {
     vec2 uv = pixelUv();
-    vec3 sum = )" + sum + R"(;
-    vec3 rgb = ()" + glslFloat(BloomConstants::kStrengthScale) + R"( * strength) * sum;
+    vec3 sum = )" +
+           sum + R"(;
+    vec3 rgb = ()" +
+           glslFloat(BloomConstants::kStrengthScale) + R"( * strength) * sum;
     colour = vec4(rgb, max(max(rgb.r, rgb.g), rgb.b));
 }
 )";
@@ -150,8 +152,8 @@ Bloom::Bloom(BlurPasses blurPasses)
     : linear_(gl::createSampler()),
       highPass_(gl::buildProgram("bloom bright pass", gl::FullScreenTriangle::vertexSource,
                                  brightSource())),
-      combine_(gl::buildProgram("bloom combine", gl::FullScreenTriangle::vertexSource,
-                                combineSource())),
+      combine_(
+          gl::buildProgram("bloom combine", gl::FullScreenTriangle::vertexSource, combineSource())),
       add_(gl::buildProgram("bloom add-back", gl::FullScreenTriangle::vertexSource, copySource())),
       blurPasses_(blurPasses) {
     glSamplerParameteri(linear_.get(), GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -174,8 +176,9 @@ Bloom::Bloom(BlurPasses blurPasses)
         glProgramUniform2fv(level.program.get(), 2, static_cast<GLsizei>(level.kernel.pairs.size()),
                             taps.data());
 
-        level.computeProgram = gl::buildProgram(
-            name + " (compute)", {{GL_COMPUTE_SHADER, computeBlurSource(level.kernel.pairs.size())}});
+        level.computeProgram =
+            gl::buildProgram(name + " (compute)",
+                             {{GL_COMPUTE_SHADER, computeBlurSource(level.kernel.pairs.size())}});
         glProgramUniform2fv(level.computeProgram.get(), 2,
                             static_cast<GLsizei>(level.kernel.pairs.size()), taps.data());
         level.plainProgram =
@@ -202,7 +205,8 @@ void Bloom::resize(int width, int height) {
         horizontal_.push_back(gl::createTexture2D(GL_RGBA16F, size[0], size[1]));
         vertical_.push_back(gl::createTexture2D(GL_RGBA16F, size[0], size[1]));
         const std::string level = std::to_string(sizes_.size());
-        glObjectLabel(GL_TEXTURE, horizontal_.back().get(), -1, ("Bloom horizontal " + level).c_str());
+        glObjectLabel(GL_TEXTURE, horizontal_.back().get(), -1,
+                      ("Bloom horizontal " + level).c_str());
         glObjectLabel(GL_TEXTURE, vertical_.back().get(), -1, ("Bloom vertical " + level).c_str());
         horizontalTargets_.push_back(gl::createFramebuffer(horizontal_.back()));
         verticalTargets_.push_back(gl::createFramebuffer(vertical_.back()));
@@ -245,7 +249,8 @@ void Bloom::begin(int units) {
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
-    for (int unit = 0; unit < units; ++unit) glBindSampler(static_cast<GLuint>(unit), linear_.get());
+    for (int unit = 0; unit < units; ++unit)
+        glBindSampler(static_cast<GLuint>(unit), linear_.get());
 }
 
 void Bloom::end(int units) {

@@ -37,7 +37,9 @@ public:
     void encode(GLuint hdr, GLuint hdrFramebuffer, float strength);
 
     int levelCount() const { return static_cast<int>(horizontal_.size()); }
-    std::array<int, 2> levelSize(int level) const { return sizes_[static_cast<std::size_t>(level)]; }
+    std::array<int, 2> levelSize(int level) const {
+        return sizes_[static_cast<std::size_t>(level)];
+    }
     const gl::Texture& horizontal(int level) const {
         return horizontal_[static_cast<std::size_t>(level)];
     }

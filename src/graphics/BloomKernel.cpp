@@ -16,8 +16,9 @@ std::array<float, BloomConstants::kLevels> BloomConstants::levelWeights() {
 }
 
 std::array<std::array<int, 2>, BloomConstants::kLevels> BloomConstants::levelSizes(int width,
-                                                                                  int height) {
-    if (width <= 0 || height <= 0) throw std::invalid_argument("bloom target size must be positive");
+                                                                                   int height) {
+    if (width <= 0 || height <= 0)
+        throw std::invalid_argument("bloom target size must be positive");
     std::array<std::array<int, 2>, kLevels> sizes{};
     for (auto& size : sizes) {
         width = width / 2 + width % 2;  // (width + 1) / 2 without overflow at the top of int
@@ -46,8 +47,8 @@ BloomKernel BloomKernel::make(int tapCount) {
     for (int i = 1; i < tapCount; i += 2) {
         const double a = w[static_cast<std::size_t>(i)];
         const double b = i + 1 < tapCount ? w[static_cast<std::size_t>(i + 1)] : 0.0;
-        kernel.pairs.push_back({static_cast<float>((a * i + b * (i + 1)) / (a + b)),
-                                static_cast<float>(a + b)});
+        kernel.pairs.push_back(
+            {static_cast<float>((a * i + b * (i + 1)) / (a + b)), static_cast<float>(a + b)});
     }
     return kernel;
 }

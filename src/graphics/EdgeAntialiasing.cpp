@@ -31,12 +31,16 @@ std::string toneMapFunction() {
     using F = FilmicToneMap;
     return R"(
 vec3 filmic(vec3 film) {
-    vec3 f = film * )" + glslFloat(F::kExposure) + R"(;
-    vec3 v = vec3(dot()" + row(F::kInput[0]) + ", f), dot(" + row(F::kInput[1]) + ", f), dot(" +
-           row(F::kInput[2]) + R"(, f));
-    v = (v * (v + )" + glslFloat(F::kA) + ") - " + glslFloat(F::kB) + ") / (v * (" +
-           glslFloat(F::kC) + " * v + " + glslFloat(F::kD) + ") + " + glslFloat(F::kE) + R"();
-    vec3 o = vec3(dot()" + row(F::kOutput[0]) + ", v), dot(" + row(F::kOutput[1]) + ", v), dot(" +
+    vec3 f = film * )" +
+           glslFloat(F::kExposure) + R"(;
+    vec3 v = vec3(dot()" +
+           row(F::kInput[0]) + ", f), dot(" + row(F::kInput[1]) + ", f), dot(" + row(F::kInput[2]) +
+           R"(, f));
+    v = (v * (v + )" +
+           glslFloat(F::kA) + ") - " + glslFloat(F::kB) + ") / (v * (" + glslFloat(F::kC) +
+           " * v + " + glslFloat(F::kD) + ") + " + glslFloat(F::kE) + R"();
+    vec3 o = vec3(dot()" +
+           row(F::kOutput[0]) + ", v), dot(" + row(F::kOutput[1]) + ", v), dot(" +
            row(F::kOutput[2]) + R"(, v));
     return clamp(o, 0.0, 1.0);
 }
@@ -68,9 +72,13 @@ std::string detectSource(EdgeForm form) {
         case EdgeForm::candidates:
             defines = "#extension GL_ARB_shader_stencil_export : require\n#define CANDIDATES 1\n";
             break;
-        case EdgeForm::contrast: break;
-        case EdgeForm::discarding: defines = "#define DISCARDING 1\n"; break;
-        case EdgeForm::plain: break;
+        case EdgeForm::contrast:
+            break;
+        case EdgeForm::discarding:
+            defines = "#define DISCARDING 1\n";
+            break;
+        case EdgeForm::plain:
+            break;
     }
     // The extension line must follow the version line.
     return kVersion + defines + (kPrelude + std::strlen(kVersion)) + toneMapFunction() + R"(
@@ -86,7 +94,8 @@ void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
     vec3 c = colourAt(p);
     vec2 d = vec2(colorDelta(c, colourAt(p + ivec2(-1, 0))), colorDelta(c, colourAt(p + ivec2(0, -1))));
-    vec2 e = step(vec2()" + glslFloat(R::kThreshold) + R"(), d);
+    vec2 e = step(vec2()" +
+           glslFloat(R::kThreshold) + R"(), d);
 #ifdef DISCARDING
     if (e.x + e.y == 0.0) discard;
 #endif
@@ -100,7 +109,8 @@ void main() {
     float largest = max(max(d.x, d.y), max(after.x, after.y));
     largest = max(largest, max(colorDelta(c, colourAt(p + ivec2(-2, 0))),
                                colorDelta(c, colourAt(p + ivec2(0, -2)))));
-    e *= step(vec2()" + glslFloat(R::kLocalContrast) + R"( * largest), d);
+    e *= step(vec2()" +
+           glslFloat(R::kLocalContrast) + R"( * largest), d);
 #endif
     colour = vec4(e, 0.0, 0.0);
 }
@@ -119,13 +129,16 @@ vec2 edgesAt(vec2 q) { return texture(edges, q / edgeSize).rg; }
 float searchEdge(vec2 q, bool vertical, float direction) {
     vec2 stepBy = vertical ? vec2(0.0, 2.0 * direction) : vec2(2.0 * direction, 0.0);
     vec2 e = vec2(0.0);
-    for (int i = 0; i < )" + std::to_string(R::kSearchSteps) + R"(; ++i) {
+    for (int i = 0; i < )" +
+           std::to_string(R::kSearchSteps) + R"(; ++i) {
         e = edgesAt(q);
         if (vertical) e = e.yx;
         q += stepBy;
-        if (!(e.g > )" + glslFloat(R::kContinueThreshold) + R"( && e.r == 0.0)) break;
+        if (!(e.g > )" +
+           glslFloat(R::kContinueThreshold) + R"( && e.r == 0.0)) break;
     }
-    float bias = direction < 0.0 ? )" + glslFloat(SmaaTables::kSearchBiasBackward) + " : " +
+    float bias = direction < 0.0 ? )" +
+           glslFloat(SmaaTables::kSearchBiasBackward) + " : " +
            glslFloat(SmaaTables::kSearchBiasForward) + R"(;
     float correction = 255.0 * texture(searchTable, vec2(bias + 0.5 * e.r, e.g)).r;
     return (vertical ? q.y : q.x) + direction * (correction - 3.25);
@@ -133,8 +146,9 @@ float searchEdge(vec2 q, bool vertical, float direction) {
 
 vec2 lookupArea(vec2 distance, vec2 crossing) {
     vec2 coord = 16.0 * round(4.0 * crossing) + sqrt(abs(distance));
-    return texture(areaTable, (coord + 0.5) / vec2()" + std::to_string(SmaaTables::kAreaWidth) +
-           ".0, " + std::to_string(SmaaTables::kAreaHeight) + R"(.0)).rg;
+    return texture(areaTable, (coord + 0.5) / vec2()" +
+           std::to_string(SmaaTables::kAreaWidth) + ".0, " +
+           std::to_string(SmaaTables::kAreaHeight) + R"(.0)).rg;
 }
 
 vec2 topWeights(vec2 p) {
@@ -190,7 +204,8 @@ float towardZeroHalf(float f) {
     }
     return uintBitsToFloat(sign | (magnitude & 0xFFFFE000u));
 }
-)" + toneMapFunction() + R"(
+)" + toneMapFunction() +
+           R"(
 void main() {
     ivec2 size = textureSize(hdr, 0);
     ivec2 p = ivec2(gl_FragCoord.xy);
@@ -199,12 +214,14 @@ void main() {
     a.a = texelFetch(weightsTexture, clampedTexel(p + ivec2(1, 0), size), 0).a;
     vec3 film = texelFetch(hdr, p, 0).rgb;
 #ifndef PLAIN
-    if (a.r + a.g + a.b + a.a >= )" + glslFloat(R::kBlendFloor) + R"() {
+    if (a.r + a.g + a.b + a.a >= )" +
+           glslFloat(R::kBlendFloor) + R"() {
 #endif
         vec2 offset = vec2(a.a > a.b ? a.a : -a.b, a.g > a.r ? a.g : -a.r);
         if (abs(offset.x) > abs(offset.y)) offset.y = 0.0; else offset.x = 0.0;
         vec3 neighbour = texelFetch(hdr, clampedTexel(p + ivec2(sign(offset)), size), 0).rgb;
-        vec3 g = vec3()" + glslFloat(R::kGamma) + R"();
+        vec3 g = vec3()" +
+           glslFloat(R::kGamma) + R"();
         film = mix(pow(film, g), pow(neighbour, g), max(abs(offset.x), abs(offset.y)));
         film = pow(film, 1.0 / g);
         film = vec3(towardZeroHalf(film.r), towardZeroHalf(film.g), towardZeroHalf(film.b));
@@ -248,8 +265,7 @@ void clampingSampler(GLuint sampler, GLenum filter) {
 }  // namespace
 
 EdgeAntialiasing::EdgeAntialiasing(std::span<const std::uint8_t> areaRgba,
-                                   std::span<const std::uint8_t> searchRgba,
-                                   bool useStencilExport)
+                                   std::span<const std::uint8_t> searchRgba, bool useStencilExport)
     : linear_(gl::createSampler()),
       nearest_(gl::createSampler()),
       stencilExport_(useStencilExport && epoxy_has_gl_extension("GL_ARB_shader_stencil_export")),

@@ -74,12 +74,12 @@ private:
     gl::Texture search_;
     gl::Texture edges_;
     gl::Texture weights_;
-    gl::Texture film_;  // the plain form's intermediate
+    gl::Texture film_;          // the plain form's intermediate
     gl::Renderbuffer stencil_;  // marks the pixels with an edge candidate, and those that may blend
     gl::Framebuffer edgesTarget_;
     gl::Framebuffer weightsTarget_;
     gl::Framebuffer filmTarget_;
-    gl::Framebuffer presentTarget_;  // the caller's texture with our stencil
+    gl::Framebuffer presentTarget_;         // the caller's texture with our stencil
     gl::Framebuffer edgesAndOutputTarget_;  // edges, the caller's texture, our stencil
     int width_ = 0;
     int height_ = 0;

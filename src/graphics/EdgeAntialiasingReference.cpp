@@ -11,7 +11,9 @@ namespace skerryvale::graphics {
 
 namespace {
 
-float sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
+float sign(float v) {
+    return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
+}
 
 }  // namespace
 
@@ -40,10 +42,9 @@ FloatImage EdgeAntialiasingReference::colorEdges(const FloatImage& hdr) {
             float left = dx >= kThreshold ? 1.0f : 0.0f;
             float top = dy >= kThreshold ? 1.0f : 0.0f;
             if (left + top != 0.0f) {
-                const float largest = std::max({dx, dy, colorDelta(c, hdr.at(x + 1, y)),
-                                                colorDelta(c, hdr.at(x, y + 1)),
-                                                colorDelta(c, hdr.at(x - 2, y)),
-                                                colorDelta(c, hdr.at(x, y - 2))});
+                const float largest = std::max(
+                    {dx, dy, colorDelta(c, hdr.at(x + 1, y)), colorDelta(c, hdr.at(x, y + 1)),
+                     colorDelta(c, hdr.at(x - 2, y)), colorDelta(c, hdr.at(x, y - 2))});
                 if (dx < kLocalContrast * largest) left = 0.0f;
                 if (dy < kLocalContrast * largest) top = 0.0f;
             }
@@ -67,9 +68,9 @@ float EdgeAntialiasingReference::searchEdge(const FloatImage& edges, float x, fl
     }
     const auto texel = SmaaTables::searchTexel(direction, er, eg);
     const float correction =
-        255.0f * (search_[static_cast<std::size_t>(texel[1]) * SmaaTables::kSearchWidth +
-                          texel[0]] /
-                  255.0f);
+        255.0f *
+        (search_[static_cast<std::size_t>(texel[1]) * SmaaTables::kSearchWidth + texel[0]] /
+         255.0f);
     return (vertical ? y : x) + static_cast<float>(direction) * (correction - 3.25f);
 }
 
@@ -130,7 +131,8 @@ FloatImage EdgeAntialiasingReference::neighborhood(const FloatImage& hdr,
                 } else {
                     ox = 0.0f;
                 }
-                const Rgba n = hdr.at(x + static_cast<int>(sign(ox)), y + static_cast<int>(sign(oy)));
+                const Rgba n =
+                    hdr.at(x + static_cast<int>(sign(ox)), y + static_cast<int>(sign(oy)));
                 const float t = std::max(std::fabs(ox), std::fabs(oy));
                 for (int i = 0; i < 3; ++i) {
                     const float p = std::pow(c[i], kGamma);

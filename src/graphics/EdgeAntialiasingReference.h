@@ -12,9 +12,9 @@ namespace skerryvale::graphics {
 // blending fused with the tone map. Positions are pixel centres in the top-left pixel space.
 class EdgeAntialiasingReference {
 public:
-    static constexpr float kThreshold = 0.1f;        // edge threshold, in HDR units
-    static constexpr float kLocalContrast = 0.5f;    // an edge below this share of the largest
-                                                     // delta around the pixel is dropped
+    static constexpr float kThreshold = 0.1f;      // edge threshold, in HDR units
+    static constexpr float kLocalContrast = 0.5f;  // an edge below this share of the largest
+                                                   // delta around the pixel is dropped
     static constexpr int kSearchSteps = 8;
     static constexpr float kContinueThreshold = 0.8281f;
     static constexpr float kBlendFloor = 0.00001f;
@@ -41,8 +41,8 @@ public:
                      int direction) const;
 
 private:
-    FloatImage area_;                    // 160 x 560, red and green in 0 .. 1
-    std::vector<std::uint8_t> search_;   // lengths 0 .. 2
+    FloatImage area_;                   // 160 x 560, red and green in 0 .. 1
+    std::vector<std::uint8_t> search_;  // lengths 0 .. 2
 };
 
 }  // namespace skerryvale::graphics

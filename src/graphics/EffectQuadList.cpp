@@ -39,8 +39,8 @@ bool EffectQuadList::add(QuadRole role, QuadLanes frame, QuadLanes tint, QuadPar
     FXQuad q;
     const bool finite =
         toFloat4(frame, q.frame) && toFloat4(tint, q.tint) &&
-        toFloat4({parameters.angle, static_cast<double>(rawValue(parameters.program)),
-                  parameters.a, parameters.b},
+        toFloat4({parameters.angle, static_cast<double>(rawValue(parameters.program)), parameters.a,
+                  parameters.b},
                  q.parameters) &&
         toFloat4(layer, q.layer);
     if (!finite || quads_.size() >= kBuildCapacity) {

@@ -86,10 +86,14 @@ constexpr std::optional<Program> programFromRawValue(int raw) {
     return static_cast<Program>(raw);
 }
 
-constexpr int rawValue(Program program) { return static_cast<int>(program); }
+constexpr int rawValue(Program program) {
+    return static_cast<int>(program);
+}
 
 // The value a quad stores for its program: an exact whole number.
-constexpr float programLane(Program program) { return static_cast<float>(rawValue(program)); }
+constexpr float programLane(Program program) {
+    return static_cast<float>(rawValue(program));
+}
 
 static_assert(rawValue(Program::ward) == kProgramCount - 1);
 

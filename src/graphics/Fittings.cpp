@@ -36,7 +36,8 @@ Fittings::Part decodePart(const js::Json& p, const std::string& at) {
     auto where = [&](const char* key) { return js::member(at, key); };
     Fittings::Part part;
     part.name = js::string(field("name"), where("name"));
-    if (const js::Json* w = js::optional(p, "weapon")) part.weapon = js::string(*w, where("weapon"));
+    if (const js::Json* w = js::optional(p, "weapon"))
+        part.weapon = js::string(*w, where("weapon"));
     part.level = js::integer(field("level"), where("level"));
     part.position = vector3(field("position"), where("position"));
     part.rotation = vector3(field("rotation"), where("rotation"));
@@ -64,17 +65,23 @@ Vec3f floats(const Vec3d& v) {
 }
 
 Vec3d toward(const Vec3d& from, const Vec3d& to, double t) {
-    return {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t};
+    return {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t,
+            from.z + (to.z - from.z) * t};
 }
 
 // The upgrade keys that shape a weapon's equipment.
 std::vector<std::string_view> tuningKeys(Weapon weapon) {
     switch (weapon) {
-        case Weapon::cannon: return {"alignment"};
-        case Weapon::laser: return {"prism", "lens"};
-        case Weapon::missiles: return {"guidance", "blast"};
-        case Weapon::lightning: return {"chain", "reach"};
-        case Weapon::plasma: return {"area", "velocity"};
+        case Weapon::cannon:
+            return {"alignment"};
+        case Weapon::laser:
+            return {"prism", "lens"};
+        case Weapon::missiles:
+            return {"guidance", "blast"};
+        case Weapon::lightning:
+            return {"chain", "reach"};
+        case Weapon::plasma:
+            return {"area", "velocity"};
     }
     return {};
 }
@@ -91,7 +98,8 @@ int stageOf(double investment) {
 }
 
 // Every input of a part's material: parts that agree on all of them share one material.
-using MaterialKey = std::tuple<std::optional<std::string>, double, Vec3d, Vec3d, bool, double, double>;
+using MaterialKey =
+    std::tuple<std::optional<std::string>, double, Vec3d, Vec3d, bool, double, double>;
 
 MaterialKey keyOf(const Fittings::Part& p) {
     return {p.weapon, p.intensity, p.diffuse, p.emission, p.glow, p.metal, p.rough};
@@ -115,7 +123,8 @@ Fittings::Fittings(std::span<const std::uint8_t> json, std::span<const std::uint
     build(json, bin);
 }
 
-void Fittings::build(std::span<const std::uint8_t> jsonBytes, std::span<const std::uint8_t> binBytes) {
+void Fittings::build(std::span<const std::uint8_t> jsonBytes,
+                     std::span<const std::uint8_t> binBytes) {
     std::map<std::string, std::vector<Part>, std::less<>> decoded;
     try {
         js::Json root = js::parse(jsonBytes);
@@ -145,7 +154,8 @@ void Fittings::build(std::span<const std::uint8_t> jsonBytes, std::span<const st
             const std::string where = name + "[" + std::to_string(i) + "] \"" + part.name + "\"";
             if (!inside(part.vertices, part.count, 12) || !inside(part.normals, part.count, 12) ||
                 !inside(part.triangles, part.indexCount, 4)) {
-                throw InvalidFittings("Invalid fittings data: " + where + " lies outside fittings.bin");
+                throw InvalidFittings("Invalid fittings data: " + where +
+                                      " lies outside fittings.bin");
             }
             scene::GeometryElement element{bin, static_cast<std::size_t>(part.triangles),
                                            static_cast<std::size_t>(part.indexCount / 3), 4};
@@ -163,10 +173,10 @@ void Fittings::build(std::span<const std::uint8_t> jsonBytes, std::span<const st
             auto geometry = std::make_shared<Geometry>();
             geometry->name = part.name;
             const auto count = static_cast<std::size_t>(part.count);
-            geometry->sources.push_back({Semantic::vertex, bin, count, 3,
-                                         static_cast<std::size_t>(part.vertices), 12});
-            geometry->sources.push_back({Semantic::normal, bin, count, 3,
-                                         static_cast<std::size_t>(part.normals), 12});
+            geometry->sources.push_back(
+                {Semantic::vertex, bin, count, 3, static_cast<std::size_t>(part.vertices), 12});
+            geometry->sources.push_back(
+                {Semantic::normal, bin, count, 3, static_cast<std::size_t>(part.normals), 12});
             geometry->elements.push_back(element);
             model.emplace_back(part, std::move(geometry));
         }
@@ -223,7 +233,7 @@ std::shared_ptr<Material> Fittings::material(const Part& part, Kind kind, const 
                 d = accent;
                 e = accent;
                 const double investment = build.investment();
-                intensity = investment >= 52 ? 1.31
+                intensity = investment >= 52   ? 1.31
                             : investment >= 26 ? 1.14
                             : investment >= 10 ? 0.8 + 0.17
                                                : 0.8;
@@ -301,7 +311,8 @@ void Fittings::fitEquipment(const std::shared_ptr<Node>& shared, const Part& par
     node.setScale(Vec3f{static_cast<float>(sx), static_cast<float>(sy), static_cast<float>(sz)});
     node.setPosition(Vec3f{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
     if (part.glow) {
-        pulses_.push_back({shared, node.scale(), static_cast<double>(part.level), 0.012 + 0.018 * v});
+        pulses_.push_back(
+            {shared, node.scale(), static_cast<double>(part.level), 0.012 + 0.018 * v});
     }
 }
 
@@ -355,12 +366,13 @@ std::shared_ptr<Node> Fittings::model(std::string_view name, const Loadout& buil
                 break;
             case Kind::drone: {
                 const std::int64_t d = std::clamp<std::int64_t>(build.drones(), 0, 4);
-                const std::int64_t e =
-                    std::max(droneTable[d], build.usableLevel(rawValue(mount)));
+                const std::int64_t e = std::max(droneTable[d], build.usableLevel(rawValue(mount)));
                 shown = e >= p;
                 break;
             }
-            case Kind::chassis: shown = p <= stage_; break;
+            case Kind::chassis:
+                shown = p <= stage_;
+                break;
         }
         if (!shown) continue;
 
@@ -374,13 +386,15 @@ std::shared_ptr<Node> Fittings::model(std::string_view name, const Loadout& buil
         child->setEulerAngles(floats(part.rotation));
 
         switch (kind) {
-            case Kind::gear: fitEquipment(child, part, build, levels); break;
+            case Kind::gear:
+                fitEquipment(child, part, build, levels);
+                break;
             case Kind::drone:
                 if (i == 1) {
-                    child->setScale(Vec3f{
-                        static_cast<float>((mount == Weapon::missiles ? 0.9 : 0.4) * g + 1),
-                        static_cast<float>(mount == Weapon::plasma ? 0.8 * g + 1 : 1.0),
-                        static_cast<float>(0.35 * g + 1)});
+                    child->setScale(
+                        Vec3f{static_cast<float>((mount == Weapon::missiles ? 0.9 : 0.4) * g + 1),
+                              static_cast<float>(mount == Weapon::plasma ? 0.8 * g + 1 : 1.0),
+                              static_cast<float>(0.35 * g + 1)});
                 } else if (i >= 7 && i <= 12) {
                     child->setScale(Vec3f{
                         static_cast<float>((mount == Weapon::laser ? 1.2 : 0.4) * g + 1),

@@ -33,7 +33,9 @@ Rgb mix(Rgb a, Rgb b, double t) {
 }
 
 // 0 ... 1; anything below 0, or not a number, gives 0.
-double clamp01(double x) { return x > 0 ? std::min(x, 1.0) : 0.0; }
+double clamp01(double x) {
+    return x > 0 ? std::min(x, 1.0) : 0.0;
+}
 
 // The smooth step x^2 (3 - 2x) of x clamped to 0 ... 1.
 double smooth(double x) {
@@ -42,11 +44,17 @@ double smooth(double x) {
 }
 
 // A finite input or 0.
-double finiteOr0(double x) { return std::isfinite(x) ? x : 0.0; }
+double finiteOr0(double x) {
+    return std::isfinite(x) ? x : 0.0;
+}
 
-QuadLanes tintOf(Rgb c, double alpha) { return {c.r, c.g, c.b, alpha}; }
+QuadLanes tintOf(Rgb c, double alpha) {
+    return {c.r, c.g, c.b, alpha};
+}
 
-Point heading(double angle) { return {std::cos(angle), std::sin(angle)}; }
+Point heading(double angle) {
+    return {std::cos(angle), std::sin(angle)};
+}
 
 template <class... F>
 struct Overloaded : F... {
@@ -72,8 +80,8 @@ struct RoundLook {
 const RoundLook& roundLook(Round kind) {
     static const RoundLook cannon{lin(0x65DFFF), 1.5, 17, 0.025, 3, 0.015, 3.0 / 17, 1.5, "cannon"};
     static const RoundLook laser{lin(0xE596FF), 1.9, 52, 0.018, 4, 0.045, 1.0 / 13, 2.0, "laser"};
-    static const RoundLook missile{lin(0xFFC780), 2.0, 13, 0.012, 5, 0.02, 5.0 / 13, 2.5,
-                                   "missiles"};
+    static const RoundLook missile{lin(0xFFC780), 2.0,      13,  0.012,     5,
+                                   0.02,          5.0 / 13, 2.5, "missiles"};
     return kind == Round::laser ? laser : kind == Round::missile ? missile : cannon;
 }
 
@@ -83,9 +91,12 @@ constexpr Round kProjectileOrder[] = {Round::cannon, Round::laser, Round::missil
 std::uint32_t eliteHex(const std::optional<Elite>& elite, std::uint32_t none) {
     if (!elite) return none;
     switch (*elite) {
-        case Elite::sentinel: return 0xFFC85C;
-        case Elite::lancer: return 0xFF4FC8;
-        case Elite::warden: return 0x65FF9A;
+        case Elite::sentinel:
+            return 0xFFC85C;
+        case Elite::lancer:
+            return 0xFF4FC8;
+        case Elite::warden:
+            return 0x65FF9A;
     }
     return none;
 }
@@ -123,7 +134,9 @@ std::size_t FlightEffects::ringCount() const {
         bursts_.begin(), bursts_.end(), [](const Burst& b) { return b.type == Program::ring; }));
 }
 
-std::size_t FlightEffects::otherBurstCount() const { return bursts_.size() - ringCount(); }
+std::size_t FlightEffects::otherBurstCount() const {
+    return bursts_.size() - ringCount();
+}
 
 // ---- Spawning -----------------------------------------------------------------------------
 
@@ -379,10 +392,9 @@ void FlightEffects::update(const Combat& game, double dt, const FXFrame& frame, 
                       {0, Program::engine, power, 0}, {20, 0, 20, 0});
         }
         if (emit) {
-            const double size =
-                hangar ? 8
-                       : 5 + 0.04 * static_cast<double>(std::min<std::int64_t>(
-                                        game.campaign.rank, 20));
+            const double size = hangar ? 8
+                                       : 5 + 0.04 * static_cast<double>(std::min<std::int64_t>(
+                                                        game.campaign.rank, 20));
             for (double side : {-25 * m, 25 * m}) {
                 const double life = 0.08 + 0.06 * rng_.unit();
                 const double vx = -90 - 50 * rng_.unit();
@@ -405,10 +417,10 @@ void FlightEffects::update(const Combat& game, double dt, const FXFrame& frame, 
     }
 
     // 5. The fighter's shield.
-    if (flying && !hangar && visible &&
-        (game.shields > 0 || shieldFlash_ - 4 * dt > 0.1)) {
+    if (flying && !hangar && visible && (game.shields > 0 || shieldFlash_ - 4 * dt > 0.1)) {
         const double key = 24 + 18 * m * std::cos(bank);
-        list_.add(QuadRole::vital, {c.x, c.y + 18 * m * std::sin(bank), 70 * m * std::cos(bank), 74 * m},
+        list_.add(QuadRole::vital,
+                  {c.x, c.y + 18 * m * std::sin(bank), 70 * m * std::cos(bank), 74 * m},
                   tintOf(lin(0x55AEFF), 1),
                   {kPi / 2, Program::shield, static_cast<double>(game.shields) / 100, shieldFlash_},
                   {key, -70 * m * std::sin(bank), key, 0});
@@ -417,8 +429,7 @@ void FlightEffects::update(const Combat& game, double dt, const FXFrame& frame, 
 
     // 6. Rounds.
     if (!hangar) {
-        const Rgb hostileColor =
-            lin(0xFF3D8B) * (1.8 * (1 + 0.3 * smooth((grade - 0.5) / 0.6)));
+        const Rgb hostileColor = lin(0xFF3D8B) * (1.8 * (1 + 0.3 * smooth((grade - 0.5) / 0.6)));
         const double plasmaLevel = static_cast<double>(build.usableLevel("plasma"));
         int trails = 0;
         for (Round kind : kProjectileOrder) {
@@ -438,8 +449,8 @@ void FlightEffects::update(const Combat& game, double dt, const FXFrame& frame, 
                               tintOf(look->color * (look->gain * (1 + 0.008 * level)), 1),
                               {a, Program::round, look->cap, look->radius}, {25, 0, -10000, 1});
                     if (kind == Round::missile && emit) {
-                        spark(s.p, s.velocity * -0.12, {3.0f, 0.65f, 0.07f}, 5 + 0.15 * level,
-                              0.3, 15);
+                        spark(s.p, s.velocity * -0.12, {3.0f, 0.65f, 0.07f}, 5 + 0.15 * level, 0.3,
+                              15);
                     }
                 } else if (kind == Round::hostile) {
                     const double side = 16.4 * (1 + 0.12 * std::min(s.damage - 1, 4.0));
@@ -496,8 +507,7 @@ void FlightEffects::update(const Combat& game, double dt, const FXFrame& frame, 
             }
             if (e.chargeTime >= 0 && !e.running) {
                 list_.add(QuadRole::vital, {e.p.x / 2, e.chargeY, e.p.x, 4.8 * (r + 8)},
-                          {1, 1, 1, 1}, {0, Program::beam, e.chargeTime / 1.2, 0},
-                          {37, 0, 37, 0});
+                          {1, 1, 1, 1}, {0, Program::beam, e.chargeTime / 1.2, 0}, {37, 0, 37, 0});
             }
         }
     }
@@ -507,7 +517,7 @@ void FlightEffects::update(const Combat& game, double dt, const FXFrame& frame, 
     for (const RamWarning& w : warnings_) {
         const double pulse = w.lethal && !reduced_ ? 1 + 0.05 * std::sin(14 * elapsed) : 1.0;
         const double diameter = 2 * (w.radius * (1.95 - 0.6 * w.proximity) * pulse + 6);
-        const Rgb color = w.lethal            ? lin(0xFF3D8B) * 2.3
+        const Rgb color = w.lethal             ? lin(0xFF3D8B) * 2.3
                           : w.tier == "costly" ? lin(0xFFB45C) * 1.9
                                                : lin(0x79AAFF) * 1.6;
         list_.add(QuadRole::vital, {w.p.x, w.p.y, diameter, diameter}, tintOf(color, 0.85),
@@ -528,8 +538,7 @@ void FlightEffects::update(const Combat& game, double dt, const FXFrame& frame, 
     }
 
     // 11. Lightning bolts, newest first; a bolt whose mount lost its lightning goes at once.
-    const double droneReach =
-        14 * (1 + 0.02 * static_cast<double>(build.usableLevel("drones")));
+    const double droneReach = 14 * (1 + 0.02 * static_cast<double>(build.usableLevel("drones")));
     for (std::size_t i = bolts_.size(); i-- > 0;) {
         Bolt& bolt = bolts_[i];
         bolt.age += dt;
@@ -543,10 +552,10 @@ void FlightEffects::update(const Combat& game, double dt, const FXFrame& frame, 
             bolts_.erase(bolts_.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        const Point origin = bolt.mount == 0
-                                 ? c + Point{25 * m, 0}
-                                 : game.drones[static_cast<std::size_t>(bolt.mount - 1)] +
-                                       Point{droneReach, 0};
+        const Point origin =
+            bolt.mount == 0
+                ? c + Point{25 * m, 0}
+                : game.drones[static_cast<std::size_t>(bolt.mount - 1)] + Point{droneReach, 0};
         LightningBolt::draw(origin, bolt, list_);
     }
 
@@ -577,8 +586,7 @@ void FlightEffects::update(const Combat& game, double dt, const FXFrame& frame, 
         if (b.type == Program::ring) {
             const double size = 2 * (1 + b.radius * t);
             list_.add(QuadRole::burst, {b.p.x, b.p.y, size * b.stretch, size},
-                      tintOf(b.color, 0.7 * (1 - t)), {0, Program::ring, 0.92, 48},
-                      {35, 0, 35, 0});
+                      tintOf(b.color, 0.7 * (1 - t)), {0, Program::ring, 0.92, 48}, {35, 0, 35, 0});
         } else {
             const double size = b.radius * (0.35 + 0.65 * t);
             list_.add(QuadRole::burst, {b.p.x, b.p.y, size * b.stretch, size}, tintOf(b.color, 1),

@@ -33,7 +33,7 @@ struct Rgb {
 // One spark.
 struct Ember {
     Point p;
-    Point v;          // playfield units per second
+    Point v;  // playfield units per second
     Rgb color;
     double size = 0;  // playfield units
     double life = 0;  // seconds
@@ -49,7 +49,7 @@ struct Burst {
     double radius = 0;
     double duration = 0;  // seconds
     Program type = Program::ring;
-    double stretch = 1;   // horizontal scale of the drawn quad
+    double stretch = 1;  // horizontal scale of the drawn quad
     double age = 0;
 };
 

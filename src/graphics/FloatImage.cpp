@@ -26,7 +26,9 @@ void FloatImage::set(int x, int y, Rgba value) {
     for (int c = 0; c < 4; ++c) p[c] = value[c];
 }
 
-Rgba FloatImage::sample(float u, float v) const { return samplePixels(u * width, v * height); }
+Rgba FloatImage::sample(float u, float v) const {
+    return samplePixels(u * width, v * height);
+}
 
 Rgba FloatImage::samplePixels(float px, float py) const {
     const float fx = px - 0.5f;

@@ -45,9 +45,15 @@ float burnLevel(double time, const scene::Burn& burn) {
 
 namespace {
 
-float fraction(float x) { return x - std::floor(x); }
-float hash(float x) { return fraction(std::sin(x) * 43758.5f); }
-float mix(float a, float b, float t) { return a + (b - a) * t; }
+float fraction(float x) {
+    return x - std::floor(x);
+}
+float hash(float x) {
+    return fraction(std::sin(x) * 43758.5f);
+}
+float mix(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 }  // namespace
 

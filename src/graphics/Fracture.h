@@ -25,7 +25,7 @@ std::shared_ptr<scene::Node> section(const scene::Node& node, double start, doub
 // burnLevel runs from −0.05 at `start` to 1.07 at start + duration; a duration that is not
 // positive burns the piece away at once when `start` is reached.
 float burnLevel(double time, const scene::Burn& burn);
-float burnNoise(scene::Vec3f p);  // value noise in [0, 1)
+float burnNoise(scene::Vec3f p);                 // value noise in [0, 1)
 scene::Vec3f burnRim(float noise, float level);  // emission added along the edge
 bool burnDiscards(scene::Vec3f modelPoint, double time, const scene::Burn& burn);
 

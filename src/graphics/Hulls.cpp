@@ -154,8 +154,8 @@ MaterialRecord decodeMaterial(const js::Json& m, const std::string& at) {
         js::object(*ext, e);
         if (const js::Json* s = js::optional(*ext, "KHR_materials_emissive_strength")) {
             std::string k = js::member(e, "KHR_materials_emissive_strength");
-            r.emissiveStrength =
-                js::number(js::required(*s, "emissiveStrength", k), js::member(k, "emissiveStrength"));
+            r.emissiveStrength = js::number(js::required(*s, "emissiveStrength", k),
+                                            js::member(k, "emissiveStrength"));
         }
     }
     return r;
@@ -164,54 +164,67 @@ MaterialRecord decodeMaterial(const js::Json& m, const std::string& at) {
 HullFile decodeHullFile(const js::Json& root) {
     js::object(root, "the top level");
     HullFile file;
-    file.nodes = decodeArray<NodeRecord>(root, "nodes", "", [](const js::Json& n, const std::string& at) {
-        NodeRecord r;
-        r.mesh = js::integer(js::required(n, "mesh", at), js::member(at, "mesh"));
-        for (double v : numbers(js::required(n, "translation", at), js::member(at, "translation"))) {
-            r.translation.push_back(static_cast<float>(v));
-        }
-        return r;
-    });
+    file.nodes =
+        decodeArray<NodeRecord>(root, "nodes", "", [](const js::Json& n, const std::string& at) {
+            NodeRecord r;
+            r.mesh = js::integer(js::required(n, "mesh", at), js::member(at, "mesh"));
+            for (double v :
+                 numbers(js::required(n, "translation", at), js::member(at, "translation"))) {
+                r.translation.push_back(static_cast<float>(v));
+            }
+            return r;
+        });
     file.meshes = decodeArray<std::vector<Primitive>>(
         root, "meshes", "", [](const js::Json& mesh, const std::string& at) {
-            return decodeArray<Primitive>(mesh, "primitives", at, [](const js::Json& p, const std::string& pat) {
-                Primitive r;
-                std::string aat = js::member(pat, "attributes");
-                const js::Json& attributes = js::object(js::required(p, "attributes", pat), aat);
-                for (auto it = attributes.begin(); it != attributes.end(); ++it) {
-                    std::int64_t index = js::integer(it.value(), js::member(aat, it.key().c_str()));
-                    if (it.key() == "POSITION") r.position = index;
-                    if (it.key() == "NORMAL") r.normal = index;
-                    if (it.key() == "TEXCOORD_0") r.texcoord = index;
-                }
-                r.indices = js::integer(js::required(p, "indices", pat), js::member(pat, "indices"));
-                r.material = js::integer(js::required(p, "material", pat), js::member(pat, "material"));
-                return r;
-            });
+            return decodeArray<Primitive>(
+                mesh, "primitives", at, [](const js::Json& p, const std::string& pat) {
+                    Primitive r;
+                    std::string aat = js::member(pat, "attributes");
+                    const js::Json& attributes =
+                        js::object(js::required(p, "attributes", pat), aat);
+                    for (auto it = attributes.begin(); it != attributes.end(); ++it) {
+                        std::int64_t index =
+                            js::integer(it.value(), js::member(aat, it.key().c_str()));
+                        if (it.key() == "POSITION") r.position = index;
+                        if (it.key() == "NORMAL") r.normal = index;
+                        if (it.key() == "TEXCOORD_0") r.texcoord = index;
+                    }
+                    r.indices =
+                        js::integer(js::required(p, "indices", pat), js::member(pat, "indices"));
+                    r.material =
+                        js::integer(js::required(p, "material", pat), js::member(pat, "material"));
+                    return r;
+                });
         });
-    file.accessors = decodeArray<Accessor>(root, "accessors", "", [](const js::Json& a, const std::string& at) {
-        Accessor r;
-        r.bufferView = js::integer(js::required(a, "bufferView", at), js::member(at, "bufferView"));
-        r.componentType =
-            js::integer(js::required(a, "componentType", at), js::member(at, "componentType"));
-        r.count = js::integer(js::required(a, "count", at), js::member(at, "count"));
-        r.byteOffset = optionalInteger(a, "byteOffset", at).value_or(0);
-        return r;
-    });
-    file.views = decodeArray<View>(root, "bufferViews", "", [](const js::Json& v, const std::string& at) {
-        View r;
-        js::object(v, at);
-        r.byteOffset = optionalInteger(v, "byteOffset", at).value_or(0);
-        r.byteLength = js::integer(js::required(v, "byteLength", at), js::member(at, "byteLength"));
-        r.byteStride = optionalInteger(v, "byteStride", at);
-        return r;
-    });
-    file.images = decodeArray<std::int64_t>(root, "images", "", [](const js::Json& i, const std::string& at) {
-        return js::integer(js::required(i, "bufferView", at), js::member(at, "bufferView"));
-    });
-    file.textures = decodeArray<std::int64_t>(root, "textures", "", [](const js::Json& t, const std::string& at) {
-        return js::integer(js::required(t, "source", at), js::member(at, "source"));
-    });
+    file.accessors =
+        decodeArray<Accessor>(root, "accessors", "", [](const js::Json& a, const std::string& at) {
+            Accessor r;
+            r.bufferView =
+                js::integer(js::required(a, "bufferView", at), js::member(at, "bufferView"));
+            r.componentType =
+                js::integer(js::required(a, "componentType", at), js::member(at, "componentType"));
+            r.count = js::integer(js::required(a, "count", at), js::member(at, "count"));
+            r.byteOffset = optionalInteger(a, "byteOffset", at).value_or(0);
+            return r;
+        });
+    file.views =
+        decodeArray<View>(root, "bufferViews", "", [](const js::Json& v, const std::string& at) {
+            View r;
+            js::object(v, at);
+            r.byteOffset = optionalInteger(v, "byteOffset", at).value_or(0);
+            r.byteLength =
+                js::integer(js::required(v, "byteLength", at), js::member(at, "byteLength"));
+            r.byteStride = optionalInteger(v, "byteStride", at);
+            return r;
+        });
+    file.images =
+        decodeArray<std::int64_t>(root, "images", "", [](const js::Json& i, const std::string& at) {
+            return js::integer(js::required(i, "bufferView", at), js::member(at, "bufferView"));
+        });
+    file.textures = decodeArray<std::int64_t>(
+        root, "textures", "", [](const js::Json& t, const std::string& at) {
+            return js::integer(js::required(t, "source", at), js::member(at, "source"));
+        });
     file.materials = decodeArray<MaterialRecord>(root, "materials", "", decodeMaterial);
     return file;
 }
@@ -276,7 +289,8 @@ public:
             const NodeRecord& record = hull_.nodes[n];
             std::string where = js::element("nodes", n);
             if (!inRange(record.mesh, hull_.meshes)) invalid(where + " names a missing mesh");
-            if (record.translation.size() < 3) invalid(where + " has fewer than three translation values");
+            if (record.translation.size() < 3)
+                invalid(where + " has fewer than three translation values");
             scene::Vec3f t{record.translation[0], record.translation[1], record.translation[2]};
             std::shared_ptr<Node> node = Node::make();
             node->setPosition(t);
@@ -309,12 +323,15 @@ private:
             const View& v = hull_.views[i];
             std::size_t size = bytes_.size();
             std::string where = js::element("bufferViews", i);
-            if (v.byteOffset < 0 || v.byteLength < 0) invalid(where + " has a negative offset or length");
+            if (v.byteOffset < 0 || v.byteLength < 0)
+                invalid(where + " has a negative offset or length");
             if (static_cast<std::uint64_t>(v.byteOffset) > size - payload_ ||
-                static_cast<std::uint64_t>(v.byteLength) > size - payload_ - static_cast<std::size_t>(v.byteOffset)) {
+                static_cast<std::uint64_t>(v.byteLength) >
+                    size - payload_ - static_cast<std::size_t>(v.byteOffset)) {
                 invalid(where + " reaches past the end of the file");
             }
-            if (v.byteStride && (*v.byteStride <= 0 || *v.byteStride > static_cast<std::int64_t>(size))) {
+            if (v.byteStride &&
+                (*v.byteStride <= 0 || *v.byteStride > static_cast<std::int64_t>(size))) {
                 invalid(where + " has a stride out of range");
             }
             views_.push_back({payload_ + static_cast<std::size_t>(v.byteOffset),
@@ -328,7 +345,8 @@ private:
             std::string where = js::element("images", i);
             if (!inRange(hull_.images[i], views_)) invalid(where + " names a missing buffer view");
             const ViewSpan& v = views_[static_cast<std::size_t>(hull_.images[i])];
-            std::optional<scene::Image> image = scene::decodeImage(bytes_.subspan(v.start, v.length));
+            std::optional<scene::Image> image =
+                scene::decodeImage(bytes_.subspan(v.start, v.length));
             if (!image) invalid(where + " cannot be decoded");
             pixels += std::int64_t{image->width} * image->height;
             if (pixels > maxDecodedImagePixels) invalid("its images are too large");
@@ -356,20 +374,25 @@ private:
             slot->maxAnisotropy = 4;
         }
         if (m.baseColorTexture) {
-            material->diffuse.setImage(textureImage(*m.baseColorTexture, where + ".baseColorTexture"));
+            material->diffuse.setImage(
+                textureImage(*m.baseColorTexture, where + ".baseColorTexture"));
         } else if (m.baseColorFactor) {
-            if (m.baseColorFactor->size() < 3) invalid(where + " has a base colour of fewer than three numbers");
+            if (m.baseColorFactor->size() < 3)
+                invalid(where + " has a base colour of fewer than three numbers");
             material->diffuse.setColor(colorOf(*m.baseColorFactor));
         } else {
             material->diffuse.setColor({1, 1, 1, 1});
         }
         double strength = m.name == "fighter reactor" ? 1.2 : m.emissiveStrength.value_or(1.0);
         if (m.emissiveTexture) {
-            material->emission.setImage(textureImage(*m.emissiveTexture, where + ".emissiveTexture"));
-            double first = m.emissiveFactor && !m.emissiveFactor->empty() ? (*m.emissiveFactor)[0] : 0.0;
+            material->emission.setImage(
+                textureImage(*m.emissiveTexture, where + ".emissiveTexture"));
+            double first =
+                m.emissiveFactor && !m.emissiveFactor->empty() ? (*m.emissiveFactor)[0] : 0.0;
             material->emission.intensity = static_cast<float>(strength * first);
         } else if (m.emissiveFactor) {
-            if (m.emissiveFactor->size() < 3) invalid(where + " has an emission colour of fewer than three numbers");
+            if (m.emissiveFactor->size() < 3)
+                invalid(where + " has an emission colour of fewer than three numbers");
             material->emission.setColor(colorOf(*m.emissiveFactor));
             material->emission.intensity = static_cast<float>(strength);
         }
@@ -405,21 +428,26 @@ private:
 
     std::shared_ptr<Node> primitive(const Primitive& p, scene::Vec3f t, const std::string& where) {
         if (++primitiveNodes_ > maxPrimitiveNodes) invalid("it has too many primitives");
-        if (!p.position || !p.normal) invalid(where + " has a primitive without positions or normals");
+        if (!p.position || !p.normal)
+            invalid(where + " has a primitive without positions or normals");
         auto geometry = std::make_shared<Geometry>();
-        geometry->sources.push_back(attribute(*p.position, Semantic::vertex, 3, where + " POSITION"));
+        geometry->sources.push_back(
+            attribute(*p.position, Semantic::vertex, 3, where + " POSITION"));
         geometry->sources.push_back(attribute(*p.normal, Semantic::normal, 3, where + " NORMAL"));
         if (p.texcoord) {
-            geometry->sources.push_back(attribute(*p.texcoord, Semantic::texcoord, 2, where + " TEXCOORD_0"));
+            geometry->sources.push_back(
+                attribute(*p.texcoord, Semantic::texcoord, 2, where + " TEXCOORD_0"));
         }
         const GeometrySource& positions = geometry->sources[0];
         std::size_t vertexCount = positions.vectorCount;
         for (const GeometrySource& s : geometry->sources) {
-            if (s.vectorCount != vertexCount) invalid(where + " has attributes of different counts");
+            if (s.vectorCount != vertexCount)
+                invalid(where + " has attributes of different counts");
         }
 
         // Index data: 16- or 32-bit, tightly packed whatever the view's stride.
-        if (!inRange(p.indices, hull_.accessors)) invalid(where + " names a missing index accessor");
+        if (!inRange(p.indices, hull_.accessors))
+            invalid(where + " names a missing index accessor");
         const Accessor& ia = hull_.accessors[static_cast<std::size_t>(p.indices)];
         int size = ia.componentType == uint16Type ? 2 : ia.componentType == uint32Type ? 4 : 0;
         if (size == 0) invalid(where + " has indices that are neither 16- nor 32-bit");
@@ -430,7 +458,8 @@ private:
             ia.byteOffset + ia.count * size > length) {
             invalid(where + " has indices outside their buffer view");
         }
-        if (ia.count % 3 != 0) invalid(where + " has an index count that is not a multiple of three");
+        if (ia.count % 3 != 0)
+            invalid(where + " has an index count that is not a multiple of three");
         if (!inRange(p.material, materials_)) invalid(where + " names a missing material");
 
         std::uint64_t base = mergedPositions_.size() / 3;
@@ -459,7 +488,8 @@ private:
             mergedPositions_.push_back(positions.component(i, 1) + t.y);
             mergedPositions_.push_back(positions.component(i, 2) + t.z);
             for (int c = 0; c < 3; ++c) mergedNormals_.push_back(normals->component(i, c));
-            for (int c = 0; c < 2; ++c) mergedTexcoords_.push_back(texcoords ? texcoords->component(i, c) : 0.0f);
+            for (int c = 0; c < 2; ++c)
+                mergedTexcoords_.push_back(texcoords ? texcoords->component(i, c) : 0.0f);
         }
 
         geometry->elements.push_back(element);
@@ -472,9 +502,12 @@ private:
     std::shared_ptr<Node> intact() {
         auto geometry = std::make_shared<Geometry>();
         std::size_t vertices = mergedPositions_.size() / 3;
-        geometry->sources.push_back({Semantic::vertex, bytesOf(mergedPositions_), vertices, 3, 0, 12});
-        geometry->sources.push_back({Semantic::normal, bytesOf(mergedNormals_), vertices, 3, 0, 12});
-        geometry->sources.push_back({Semantic::texcoord, bytesOf(mergedTexcoords_), vertices, 2, 0, 8});
+        geometry->sources.push_back(
+            {Semantic::vertex, bytesOf(mergedPositions_), vertices, 3, 0, 12});
+        geometry->sources.push_back(
+            {Semantic::normal, bytesOf(mergedNormals_), vertices, 3, 0, 12});
+        geometry->sources.push_back(
+            {Semantic::texcoord, bytesOf(mergedTexcoords_), vertices, 2, 0, 8});
         for (const std::vector<std::uint32_t>& indices : mergedIndices_) {
             geometry->elements.push_back({bytesOf(indices), 0, indices.size() / 3, 4});
         }

@@ -46,7 +46,8 @@ BoltSegment LightningBolt::segment(Point a, Point b, std::uint32_t key, const Bo
     const Point d = len == 0 ? h : h * (1 / len);
     const Point n{d.y, -d.x};
     const int count = pieces(len);
-    const double jitter = std::min(0.55 * static_cast<double>(style.level) + 10 + 0.012 * len, 24.0);
+    const double jitter =
+        std::min(0.55 * static_cast<double>(style.level) + 10 + 0.012 * len, 24.0);
     out.pieces = count;
     for (int k = 1; k <= count; ++k) {
         const std::uint32_t e = key ^ (static_cast<std::uint32_t>(k + 1) * 0x85EBCA77u);

@@ -38,7 +38,9 @@ constexpr std::uint32_t lowbias32(std::uint32_t x) {
 }
 
 // lowbias32(v) / 2^32, in [0, 1).
-constexpr double hashUnit(std::uint32_t v) { return static_cast<double>(lowbias32(v)) / 4294967296.0; }
+constexpr double hashUnit(std::uint32_t v) {
+    return static_cast<double>(lowbias32(v)) / 4294967296.0;
+}
 
 // How a bolt of a lightning level is drawn: line width, branch chance and branch reach.
 struct BoltStyle {
@@ -52,9 +54,9 @@ struct BoltStyle {
 
 // The jagged pieces of one segment of a bolt.
 struct BoltJoint {
-    Point at;              // where the piece ends
+    Point at;  // where the piece ends
     bool branches = false;
-    Point branchEnd;       // where the side branch from `at` ends, when it branches
+    Point branchEnd;  // where the side branch from `at` ends, when it branches
 };
 
 struct BoltSegment {

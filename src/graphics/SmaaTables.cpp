@@ -18,8 +18,12 @@ constexpr int kDiagonalSize = 20;
 constexpr int kDiagonalSamples = 30;  // per side, for the diagonal coverage estimate
 constexpr double kSmoothMaxDistance = 32.0;
 
-Area add(Area a, Area b) { return {a[0] + b[0], a[1] + b[1]}; }
-Area half(Area a) { return {a[0] / 2.0, a[1] / 2.0}; }
+Area add(Area a, Area b) {
+    return {a[0] + b[0], a[1] + b[1]};
+}
+Area half(Area a) {
+    return {a[0] / 2.0, a[1] / 2.0};
+}
 
 // Coverage of the pixel x .. x + 1 by the line p1 -> p2: (area below the axis, area above).
 Area lineArea(Point p1, Point p2, int x) {
@@ -60,7 +64,9 @@ Area smoothed(double d, Area a) {
     return out;
 }
 
-std::uint8_t toByte(double v) { return static_cast<std::uint8_t>(truncateTo<int>(255.0 * v)); }
+std::uint8_t toByte(double v) {
+    return static_cast<std::uint8_t>(truncateTo<int>(255.0 * v));
+}
 
 // Fraction of the unit square at `p` on the positive side of the line p1 -> p2, by sampling.
 double sampledCoverage(Point p1, Point p2, Point p) {
@@ -158,22 +164,38 @@ std::array<double, 2> SmaaTables::diagonalArea(int pattern, int left, int right,
         return half(add(area(a1, b1), area(a2, b2)));
     };
     switch (pattern) {
-        case 0: return both({1, 1}, {1, 1}, {1, 0}, {1, 0});
-        case 1: return both({1, 0}, {0, 0}, {1, 0}, {1, 0});
-        case 2: return both({0, 0}, {1, 0}, {1, 0}, {1, 0});
-        case 3: return area({1, 0}, {1, 0});
-        case 4: return both({1, 1}, {0, 0}, {1, 1}, {1, 0});
-        case 5: return both({1, 1}, {0, 0}, {1, 0}, {1, 0});
-        case 6: return area({1, 1}, {1, 0});
-        case 7: return both({1, 1}, {1, 0}, {1, 0}, {1, 0});
-        case 8: return both({0, 0}, {1, 1}, {1, 0}, {1, 1});
-        case 9: return area({1, 0}, {1, 1});
-        case 10: return both({0, 0}, {1, 1}, {1, 0}, {1, 0});
-        case 11: return both({1, 0}, {1, 1}, {1, 0}, {1, 0});
-        case 12: return area({1, 1}, {1, 1});
-        case 13: return both({1, 1}, {1, 1}, {1, 0}, {1, 1});
-        case 14: return both({1, 1}, {1, 1}, {1, 1}, {1, 0});
-        default: return both({1, 1}, {1, 1}, {1, 0}, {1, 0});
+        case 0:
+            return both({1, 1}, {1, 1}, {1, 0}, {1, 0});
+        case 1:
+            return both({1, 0}, {0, 0}, {1, 0}, {1, 0});
+        case 2:
+            return both({0, 0}, {1, 0}, {1, 0}, {1, 0});
+        case 3:
+            return area({1, 0}, {1, 0});
+        case 4:
+            return both({1, 1}, {0, 0}, {1, 1}, {1, 0});
+        case 5:
+            return both({1, 1}, {0, 0}, {1, 0}, {1, 0});
+        case 6:
+            return area({1, 1}, {1, 0});
+        case 7:
+            return both({1, 1}, {1, 0}, {1, 0}, {1, 0});
+        case 8:
+            return both({0, 0}, {1, 1}, {1, 0}, {1, 1});
+        case 9:
+            return area({1, 0}, {1, 1});
+        case 10:
+            return both({0, 0}, {1, 1}, {1, 0}, {1, 0});
+        case 11:
+            return both({1, 0}, {1, 1}, {1, 0}, {1, 0});
+        case 12:
+            return area({1, 1}, {1, 1});
+        case 13:
+            return both({1, 1}, {1, 1}, {1, 0}, {1, 1});
+        case 14:
+            return both({1, 1}, {1, 1}, {1, 1}, {1, 0});
+        default:
+            return both({1, 1}, {1, 1}, {1, 0}, {1, 0});
     }
 }
 
@@ -192,8 +214,7 @@ std::vector<std::uint8_t> SmaaTables::areaTable() {
                 for (int right = 0; right < kOrthogonalSize; ++right) {
                     put(kOrthogonalSize * block[0] + left,
                         static_cast<int>(o) * band + kOrthogonalSize * block[1] + right,
-                        orthogonalArea(pattern, left * left, right * right,
-                                       kOrthogonalOffsets[o]));
+                        orthogonalArea(pattern, left * left, right * right, kOrthogonalOffsets[o]));
                 }
             }
         }

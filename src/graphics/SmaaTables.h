@@ -34,7 +34,7 @@ public:
     static constexpr float kSearchBiasForward = 0.5f;
 
     // Subsample offsets of the seven orthogonal and five diagonal bands.
-    static constexpr std::array<double, 7> kOrthogonalOffsets = {0.0,    -0.25, 0.25, -0.125,
+    static constexpr std::array<double, 7> kOrthogonalOffsets = {0.0,   -0.25,  0.25, -0.125,
                                                                  0.125, -0.375, 0.375};
     static constexpr std::array<std::array<double, 2>, 5> kDiagonalOffsets = {
         {{0.0, 0.0}, {0.25, -0.25}, {-0.25, 0.25}, {0.125, -0.125}, {-0.125, 0.125}}};
@@ -42,12 +42,38 @@ public:
     // Block of each orthogonal pattern (bit 0: crossing edge below the line's start, bit 1:
     // below its end, bit 2: above its start, bit 3: above its end), in units of 16 texels.
     // The coordinate is round(4 · crossing) of the fetched crossing value (0, 0.25, 0.75, 1).
-    static constexpr std::array<std::array<int, 2>, 16> kOrthogonalBlock = {
-        {{0, 0}, {3, 0}, {0, 3}, {3, 3}, {1, 0}, {4, 0}, {1, 3}, {4, 3},
-         {0, 1}, {3, 1}, {0, 4}, {3, 4}, {1, 1}, {4, 1}, {1, 4}, {4, 4}}};
-    static constexpr std::array<std::array<int, 2>, 16> kDiagonalBlock = {
-        {{0, 0}, {1, 0}, {0, 2}, {1, 2}, {2, 0}, {3, 0}, {2, 2}, {3, 2},
-         {0, 1}, {1, 1}, {0, 3}, {1, 3}, {2, 1}, {3, 1}, {2, 3}, {3, 3}}};
+    static constexpr std::array<std::array<int, 2>, 16> kOrthogonalBlock = {{{0, 0},
+                                                                             {3, 0},
+                                                                             {0, 3},
+                                                                             {3, 3},
+                                                                             {1, 0},
+                                                                             {4, 0},
+                                                                             {1, 3},
+                                                                             {4, 3},
+                                                                             {0, 1},
+                                                                             {3, 1},
+                                                                             {0, 4},
+                                                                             {3, 4},
+                                                                             {1, 1},
+                                                                             {4, 1},
+                                                                             {1, 4},
+                                                                             {4, 4}}};
+    static constexpr std::array<std::array<int, 2>, 16> kDiagonalBlock = {{{0, 0},
+                                                                           {1, 0},
+                                                                           {0, 2},
+                                                                           {1, 2},
+                                                                           {2, 0},
+                                                                           {3, 0},
+                                                                           {2, 2},
+                                                                           {3, 2},
+                                                                           {0, 1},
+                                                                           {1, 1},
+                                                                           {0, 3},
+                                                                           {1, 3},
+                                                                           {2, 1},
+                                                                           {3, 1},
+                                                                           {2, 3},
+                                                                           {3, 3}}};
 
     // Coverage (below, above) of the pixel at distance `left` from the start of a line of
     // orthogonal pattern `pattern` with `right` pixels to its end, shifted by `offset`.

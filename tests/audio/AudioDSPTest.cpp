@@ -1,5 +1,3 @@
-#include "audio/AudioDSP.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,8 +6,9 @@
 #include <limits>
 #include <vector>
 
-#include "support/AllocationCounter.h"
 #include "SignalChecks.h"
+#include "audio/AudioDSP.h"
+#include "support/AllocationCounter.h"
 
 namespace skerryvale::audio {
 namespace {
@@ -143,10 +142,10 @@ TEST(AudioDSP, DuckFallsHoldsAndRecovers) {
         double at, gain;
     };
     const Case cases[] = {
-        {0.99, 0.3},                       // not yet
-        {1.0, 0.3},                        // the fall starts
-        {1.009, 0.2},                      // halfway down the 18 ms fall
-        {1.03, 0.1},                       // held until 55 ms
+        {0.99, 0.3},                        // not yet
+        {1.0, 0.3},                         // the fall starts
+        {1.009, 0.2},                       // halfway down the 18 ms fall
+        {1.03, 0.1},                        // held until 55 ms
         {1.555, 0.3 - 0.2 * std::exp(-3)},  // 0.2900425863: 95 % back after the recovery time
         {20.0, 0.3},
     };
@@ -180,7 +179,9 @@ TEST(AudioDSP, PumpDivesAndRecoversByTier) {
         {"tier 3 recovering", {{3, 1.0}}, 1.1, 1 - 0.58 * std::exp(-1)},
         {"tier 2 after 4 ms", {{2, 1.0}}, 1.004, 0.62 + 0.38 * std::exp(-1)},
         {"tier 1 makes no dip", {{1, 1.0}}, 1.004, 1.0},
-        {"the later of two due pumps is current", {{3, 1.0}, {2, 1.001}}, 1.002,
+        {"the later of two due pumps is current",
+         {{3, 1.0}, {2, 1.001}},
+         1.002,
          0.62 + 0.38 * std::exp(-0.25)},
     };
     for (const Case& c : cases) {
@@ -329,7 +330,7 @@ TEST(AudioDSP, MusicBusesOnASteadyTone) {
     const Case cases[] = {
         {"plain", false, false, 0.5, 0.5 * c},
         {"pump at rest", false, true, 0.5, 0.5 * c},
-        {"drive", true, false, 0.5, driven(0.5)},      // x = 0.7778
+        {"drive", true, false, 0.5, driven(0.5)},         // x = 0.7778
         {"drive at full scale", true, false, 1.0, 0.42},  // 2 tanh(2.4) x 0.5083 = 1
     };
     for (const Case& k : cases) {

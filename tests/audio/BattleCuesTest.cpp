@@ -1,5 +1,3 @@
-#include "audio/BattleCues.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,17 +5,20 @@
 #include <vector>
 
 #include "audio/AudioDSP.h"
+#include "audio/BattleCues.h"
 
 namespace skerryvale::audio {
 namespace {
 
 TEST(BattleCues, HoldsTheTwentyFiveCuesAndTheirHundredAndSevenLayers) {
     const std::vector<std::string> names = {
-        "beam-charge", "beam-fire", "boss",   "boss-overdrive", "credit",      "dreadnought",
-        "explosion",   "heavy-explosion",    "hit",            "impact",      "klaxon",
-        "laser",       "lightning", "missile", "nova",          "pickup",      "plasma",
-        "plasma-nova", "pulse",     "ram-charge", "sector-clear", "shield",    "shield-alarm",
-        "upgrade",     "wave"};
+        "beam-charge",  "beam-fire",   "boss",         "boss-overdrive",
+        "credit",       "dreadnought", "explosion",    "heavy-explosion",
+        "hit",          "impact",      "klaxon",       "laser",
+        "lightning",    "missile",     "nova",         "pickup",
+        "plasma",       "plasma-nova", "pulse",        "ram-charge",
+        "sector-clear", "shield",      "shield-alarm", "upgrade",
+        "wave"};
     std::vector<std::string> held;
     std::size_t layers = 0;
     for (const auto& [name, cue] : BattleCues::all()) {
@@ -38,11 +39,11 @@ TEST(BattleCues, GapsAndLayerCounts) {
         std::size_t layers;
     };
     const Case cases[] = {
-        {"pulse", 0.025, 3},       {"explosion", 0.028, 5},    {"heavy-explosion", 0.075, 8},
-        {"hit", 0.075, 6},         {"nova", 0.025, 6},          {"dreadnought", 0.025, 11},
-        {"impact", 0.018, 2},      {"boss", 0.5, 4},            {"boss-overdrive", 1.0, 6},
-        {"klaxon", 2.5, 5},        {"credit", 0.2, 3},          {"shield-alarm", 3.0, 4},
-        {"sector-clear", 1.5, 2},  {"beam-fire", 0.025, 4},     {"plasma-nova", 0.025, 4},
+        {"pulse", 0.025, 3},      {"explosion", 0.028, 5}, {"heavy-explosion", 0.075, 8},
+        {"hit", 0.075, 6},        {"nova", 0.025, 6},      {"dreadnought", 0.025, 11},
+        {"impact", 0.018, 2},     {"boss", 0.5, 4},        {"boss-overdrive", 1.0, 6},
+        {"klaxon", 2.5, 5},       {"credit", 0.2, 3},      {"shield-alarm", 3.0, 4},
+        {"sector-clear", 1.5, 2}, {"beam-fire", 0.025, 4}, {"plasma-nova", 0.025, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,14 +86,15 @@ TEST(BattleCues, RowsOfTheTable) {
     const Case cases[] = {
         {"pulse", 0, {"noise", 3800, 1500, 0.026, 0.12, 0, 0, 0.003, W::sine, F::bandpass}},
         {"beam-charge", 0, {"tone", 110, 740, 1.45, 0.12, 0, 0.9, 0.95, W::triangle, F::none}},
-        {"heavy-explosion", 7,
+        {"heavy-explosion",
+         7,
          {"noise", 2600, 480, 0.4, 0.07, 0.13, 0.04, 0.003, W::sine, F::bandpass}},
         {"dreadnought", 10, {"tone", 118, 40, 0.7, 0.14, 0.6, 0.08, 0.006, W::sine, F::none}},
         {"upgrade", 3, {"tone", 1046.5, 1046.5, 0.24, 0.09, 0.21, 0, 0.006, W::sine, F::none}},
         {"klaxon", 4, {"tone", 155.56, 110, 1.35, 0.07, 0, 0.9, 0.006, W::square, F::none}},
-        {"boss-overdrive", 5,
-         {"noise", 500, 3200, 0.8, 0.09, 0, 0.4, 0.003, W::sine, F::lowpass}},
-        {"sector-clear", 1,
+        {"boss-overdrive", 5, {"noise", 500, 3200, 0.8, 0.09, 0, 0.4, 0.003, W::sine, F::lowpass}},
+        {"sector-clear",
+         1,
          {"noise", 5000, 11000, 0.5, 0.03, 0.12, 0.1, 0.003, W::sine, F::bandpass}},
         {"shield-alarm", 2, {"tone", 784, 784, 0.22, 0.07, 0.26, 0.12, 0.006, W::square, F::none}},
     };

@@ -1,5 +1,3 @@
-#include "audio/Biquad.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "SignalChecks.h"
+#include "audio/Biquad.h"
 
 namespace skerryvale::audio {
 namespace {
@@ -42,8 +41,8 @@ TEST(Biquad, CornersAreHeldBetweenTenHertzAndJustBelowNyquist) {
     struct Case {
         double asked, used;
     };
-    const Case cases[] = {{-50, 10}, {3, 10}, {10, 10}, {440, 440}, {23760, 23760},
-                          {30000, 23760}, {NAN, 10}};
+    const Case cases[] = {{-50, 10},      {3, 10},        {10, 10}, {440, 440},
+                          {23760, 23760}, {30000, 23760}, {NAN, 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.asked);
         EXPECT_DOUBLE_EQ(Biquad::clampCorner(c.asked, rate), c.used);

@@ -1,11 +1,11 @@
-#include "audio/FlightReverb.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+#include "audio/FlightReverb.h"
 
 namespace skerryvale::audio {
 namespace {
@@ -75,8 +75,8 @@ TEST(FlightReverb, ImpulseResponseIsTheImpulseWithNoSeamAtSample512) {
             ASSERT_EQ(r.left[i], left) << i;
             ASSERT_EQ(r.right[i], right) << i;
         }
-        worst = std::max({worst, std::abs(double(r.left[i]) - left),
-                          std::abs(double(r.right[i]) - right)});
+        worst = std::max(
+            {worst, std::abs(double(r.left[i]) - left), std::abs(double(r.right[i]) - right)});
     }
     // Taps here are about 1e-3; the transform's rounding stays far below that.
     EXPECT_LT(worst, 1e-7);

@@ -1,9 +1,9 @@
-#include "audio/Saturation.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "audio/Saturation.h"
 
 namespace skerryvale::audio {
 namespace {

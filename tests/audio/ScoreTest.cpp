@@ -1,5 +1,3 @@
-#include "audio/Score.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,13 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "audio/Score.h"
+
 namespace skerryvale::audio {
 namespace {
 
 using W = Waveform;
 using D = ScoreDirection;
 
-double midi(int n) { return 440.0 * std::pow(2.0, (n - 69) / 12.0); }
+double midi(int n) {
+    return 440.0 * std::pow(2.0, (n - 69) / 12.0);
+}
 
 // One expected voice; `hz` is already a frequency, `seconds` a duration.
 struct Expected {
@@ -67,8 +69,8 @@ ScoreState make(auto edit) {
 TEST(ScoreState, ModeTempoIntensityTierAndDarkness) {
     const Derived cases[] = {
         {"a quiet first sector", {}, "squadrons", 136, 0.35, 0, 0},
-        {"sector 20 adds the 18 BPM cap", make([](ScoreState& s) { s.sector = 20; }),
-         "squadrons", 154, 0.35, 2, 6},
+        {"sector 20 adds the 18 BPM cap", make([](ScoreState& s) { s.sector = 20; }), "squadrons",
+         154, 0.35, 2, 6},
         {"a combo beats pressure", make([](ScoreState& s) {
              s.combo = 8;
              s.pressure = 0.6;
@@ -168,14 +170,15 @@ TEST(Score, DegreeAndKey) {
         bool danger;
         int note;
     };
-    const Case cases[] = {
-        {0, 4, 1, false, 60},   {2, 4, 1, false, 64},  {3, 4, 1, false, 66},
-        {7, 4, 1, false, 72},   {-1, 4, 1, false, 59}, {-8, 4, 1, false, 47},
-        {0, 4, 4, false, 62},   // key 2 from sector 4 (darkness 2)
-        {3, 4, 4, false, 67},   // scale 2: 0 2 4 5 ...
-        {0, 4, 13, false, 67},  // key 7 from sector 13
-        {1, 4, 13, true, 68},   // darkness 6: the second step is a semitone
-    };
+    const Case cases[] =
+        {
+            {0, 4, 1, false, 60},  {2, 4, 1, false, 64},  {3, 4, 1, false, 66},
+            {7, 4, 1, false, 72},  {-1, 4, 1, false, 59}, {-8, 4, 1, false, 47},
+            {0, 4, 4, false, 62},   // key 2 from sector 4 (darkness 2)
+            {3, 4, 4, false, 67},   // scale 2: 0 2 4 5 ...
+            {0, 4, 13, false, 67},  // key 7 from sector 13
+            {1, 4, 13, true, 68},   // darkness 6: the second step is a semitone
+        };
     for (const Case& c : cases) {
         ScoreState s;
         s.sector = c.sector;
@@ -210,27 +213,35 @@ TEST(ScoreArrange, QuietStarlightBars) {
     const double b = 60.0 / 136;
     const double lead = 0.1 + 0.025 * 0.35;
     const double arp = 0.034 + 0.013 * 0.35;
-    expectSteps(ScoreState{}, {
-        {"bar 0, step 0: pad, melody, one kick", 0,
-         {{"chord", midi(48), 3.6 * b, 0.036, -0.55, W::triangle},
-          {"chord", midi(52), 3.6 * b, 0.036, 0, W::triangle},
-          {"chord", midi(55), 3.6 * b, 0.036, 0.55, W::triangle},
-          {"lead", midi(72), 0.62 * b, lead, 0, W::sawtooth},
-          {"kick", 132, 0.18, 0.09}}},
-        {"step 7: the arp", 7, {{"arp", midi(84), 0.27 * b, arp, 0.6 * std::sin(7), W::sine}}},
-        {"step 13 of bar 0: no answer yet", 13, {}},
-        {"step 15: the arp again", 15,
-         {{"arp", midi(84), 0.27 * b, arp, 0.6 * std::sin(15), W::sine}}},
-        {"bar 1, step 0: root 4", 16,
-         {{"chord", midi(55), 3.6 * b, 0.036, -0.55, W::triangle},
-          {"chord", midi(59), 3.6 * b, 0.036, 0, W::triangle},
-          {"chord", midi(62), 3.6 * b, 0.036, 0.55, W::triangle},
-          {"lead", midi(76), 0.62 * b, lead, 0.18 * std::sin(1), W::sawtooth},
-          {"kick", 132, 0.18, 0.09}}},
-        {"bar 1, step 6: third melody note", 22,
-         {{"lead", midi(72), 0.4 * b, lead, 0.18 * std::sin(1), W::sawtooth}}},
-        {"bar 4, step 13: the answer", 77, {{"lead", midi(72), 0.45 * b, 0.06, -0.25, W::sine}}},
-    });
+    expectSteps(
+        ScoreState{},
+        {
+            {"bar 0, step 0: pad, melody, one kick",
+             0,
+             {{"chord", midi(48), 3.6 * b, 0.036, -0.55, W::triangle},
+              {"chord", midi(52), 3.6 * b, 0.036, 0, W::triangle},
+              {"chord", midi(55), 3.6 * b, 0.036, 0.55, W::triangle},
+              {"lead", midi(72), 0.62 * b, lead, 0, W::sawtooth},
+              {"kick", 132, 0.18, 0.09}}},
+            {"step 7: the arp", 7, {{"arp", midi(84), 0.27 * b, arp, 0.6 * std::sin(7), W::sine}}},
+            {"step 13 of bar 0: no answer yet", 13, {}},
+            {"step 15: the arp again",
+             15,
+             {{"arp", midi(84), 0.27 * b, arp, 0.6 * std::sin(15), W::sine}}},
+            {"bar 1, step 0: root 4",
+             16,
+             {{"chord", midi(55), 3.6 * b, 0.036, -0.55, W::triangle},
+              {"chord", midi(59), 3.6 * b, 0.036, 0, W::triangle},
+              {"chord", midi(62), 3.6 * b, 0.036, 0.55, W::triangle},
+              {"lead", midi(76), 0.62 * b, lead, 0.18 * std::sin(1), W::sawtooth},
+              {"kick", 132, 0.18, 0.09}}},
+            {"bar 1, step 6: third melody note",
+             22,
+             {{"lead", midi(72), 0.4 * b, lead, 0.18 * std::sin(1), W::sawtooth}}},
+            {"bar 4, step 13: the answer",
+             77,
+             {{"lead", midi(72), 0.45 * b, 0.06, -0.25, W::sine}}},
+        });
 }
 
 // A boss of variant 2 in overdrive on afterburn, sector 3: tier 3, darkness 7 (scale 0 1 4 5 7
@@ -246,34 +257,38 @@ TEST(ScoreArrange, BossInOverdrive) {
     s.direction = D::afterburn;
     const double b = 60.0 / 173.6;
     const double lead = 0.1 + 0.025 * 0.97;
-    expectSteps(s, {
-        {"bar 0, step 0", 0,
-         {{"chord", midi(48), 3.6 * b, 0.036, -0.55, W::triangle, false, true},
-          {"chord", midi(52), 3.6 * b, 0.036, 0, W::triangle, false, true},
-          {"chord", midi(55), 3.6 * b, 0.036, 0.55, W::triangle, false, true},
-          {"lead", midi(88), 0.3 * b, lead, 0, W::triangle, true},
-          {"kick", 132, 0.18, 0.14},
-          {"hat", 9500, 0.026, 0.023, -0.38},
-          {"bass", midi(36), 0.34 * b, 0.12, 0, W::sawtooth, true},
-          {"crash", 5200, 1.4, 0.05, 0.2}}},
-        {"bar 0, step 14: overdrive kick and snare, counter, stabs", 14,
-         {{"lead", midi(84), 0.4 * b, lead, 0, W::triangle, true},
-          {"kick", 132, 0.18, 0.14},
-          {"snare", 1900, 0.11, 0.075},
-          {"hat", 6500, 0.12, 0.023, 0.38},
-          {"bass", midi(48), 0.34 * b, 0.12, 0, W::sawtooth, true},
-          {"counter", midi(72), 1.3 * b, 0.042, 0.45, W::triangle},
-          {"stab", midi(61), 0.35 * b, 0.045, -0.45, W::sawtooth, true},
-          {"stab", midi(65), 0.35 * b, 0.045, 0, W::sawtooth, true},
-          {"stab", midi(68), 0.35 * b, 0.045, 0.45, W::sawtooth, true}}},
-        // The pickup bass on step 15 has index -1, which wraps to 2 (mod 3) and 3 (mod 4):
-        // root + 4 = degree 8 in octave 3.
-        {"bar 3, step 15: the pickup bass", 63,
-         {{"kick", 132, 0.18, 0.14},
-          {"hat", 9500, 0.026, 0.013, -0.38},
-          {"bass", midi(61), 0.34 * b, 0.12, 0, W::sawtooth, true},
-          {"arp", midi(91), 0.27 * b, 0.034 + 0.013 * 0.97, 0.6 * std::sin(63), W::square}}},
-    });
+    expectSteps(
+        s, {
+               {"bar 0, step 0",
+                0,
+                {{"chord", midi(48), 3.6 * b, 0.036, -0.55, W::triangle, false, true},
+                 {"chord", midi(52), 3.6 * b, 0.036, 0, W::triangle, false, true},
+                 {"chord", midi(55), 3.6 * b, 0.036, 0.55, W::triangle, false, true},
+                 {"lead", midi(88), 0.3 * b, lead, 0, W::triangle, true},
+                 {"kick", 132, 0.18, 0.14},
+                 {"hat", 9500, 0.026, 0.023, -0.38},
+                 {"bass", midi(36), 0.34 * b, 0.12, 0, W::sawtooth, true},
+                 {"crash", 5200, 1.4, 0.05, 0.2}}},
+               {"bar 0, step 14: overdrive kick and snare, counter, stabs",
+                14,
+                {{"lead", midi(84), 0.4 * b, lead, 0, W::triangle, true},
+                 {"kick", 132, 0.18, 0.14},
+                 {"snare", 1900, 0.11, 0.075},
+                 {"hat", 6500, 0.12, 0.023, 0.38},
+                 {"bass", midi(48), 0.34 * b, 0.12, 0, W::sawtooth, true},
+                 {"counter", midi(72), 1.3 * b, 0.042, 0.45, W::triangle},
+                 {"stab", midi(61), 0.35 * b, 0.045, -0.45, W::sawtooth, true},
+                 {"stab", midi(65), 0.35 * b, 0.045, 0, W::sawtooth, true},
+                 {"stab", midi(68), 0.35 * b, 0.045, 0.45, W::sawtooth, true}}},
+               // The pickup bass on step 15 has index -1, which wraps to 2 (mod 3) and 3 (mod 4):
+               // root + 4 = degree 8 in octave 3.
+               {"bar 3, step 15: the pickup bass",
+                63,
+                {{"kick", 132, 0.18, 0.14},
+                 {"hat", 9500, 0.026, 0.013, -0.38},
+                 {"bass", midi(61), 0.34 * b, 0.12, 0, W::sawtooth, true},
+                 {"arp", midi(91), 0.27 * b, 0.034 + 0.013 * 0.97, 0.6 * std::sin(63), W::square}}},
+           });
 }
 
 TEST(ScoreArrange, BossVariantShiftsThePhrase) {
@@ -303,18 +318,20 @@ TEST(ScoreArrange, IncomingBoss) {
         {"bass", midi(36), 0.42 * b, 0.11, 0, W::sawtooth},
         {"riser", 320, 3.9 * b, 0.05},
         {"snare", 1900, 0.09, 0.035, -0.2}};
-    expectSteps(s, {
-        {"step 0", 0, bar},
-        {"bar 1 keeps degree 0 for the pad whatever the root", 16, bar},
-        {"bar 1, step 10: driven bass, snare roll, hat and the stab", 26,
-         {{"bass", midi(36), 0.42 * b, 0.11, 0, W::sawtooth, true},
-          {"snare", 1900, 0.09, 0.035 + 0.028, -0.2},
-          {"hat", 9500, 0.03, 0.02, 0.38},
-          {"stab", midi(71), 0.45 * b, 0.042, -0.4, W::sawtooth},
-          {"stab", midi(74), 0.45 * b, 0.042, 0, W::sawtooth},
-          {"stab", midi(77), 0.45 * b, 0.042, 0.4, W::sawtooth}}},
-        {"step 13: the roll gets louder", 13, {{"snare", 1900, 0.09, 0.035 + 0.0364, 0.2}}},
-    });
+    expectSteps(
+        s, {
+               {"step 0", 0, bar},
+               {"bar 1 keeps degree 0 for the pad whatever the root", 16, bar},
+               {"bar 1, step 10: driven bass, snare roll, hat and the stab",
+                26,
+                {{"bass", midi(36), 0.42 * b, 0.11, 0, W::sawtooth, true},
+                 {"snare", 1900, 0.09, 0.035 + 0.028, -0.2},
+                 {"hat", 9500, 0.03, 0.02, 0.38},
+                 {"stab", midi(71), 0.45 * b, 0.042, -0.4, W::sawtooth},
+                 {"stab", midi(74), 0.45 * b, 0.042, 0, W::sawtooth},
+                 {"stab", midi(77), 0.45 * b, 0.042, 0.4, W::sawtooth}}},
+               {"step 13: the roll gets louder", 13, {{"snare", 1900, 0.09, 0.035 + 0.0364, 0.2}}},
+           });
 }
 
 // The workshop in sector 4 on starlight: key 2, darkness 0, 129.4 BPM.
@@ -324,16 +341,18 @@ TEST(ScoreArrange, Workshop) {
     s.choosing = true;
     const double b = 60.0 / 129.4;
     expectSteps(s, {
-        {"bar 2, step 0", 32,
-         {{"chord", midi(59), 3.6 * b, 0.024, -0.55, W::triangle},
-          {"chord", midi(62), 3.6 * b, 0.024, 0, W::triangle},
-          {"chord", midi(66), 3.6 * b, 0.024, 0.55, W::triangle},
-          {"arp", midi(83), 0.9 * b, 0.032, 0, W::sine}}},
-        {"bar 2, step 8: the theme's reminder", 40,
-         {{"arp", midi(90), 0.9 * b, 0.032, 0.4 * std::sin(8), W::sine},
-          {"lead", midi(74), 2 * b, 0.05, -0.2, W::sine}}},
-        {"between beats nothing plays", 41, {}},
-    });
+                       {"bar 2, step 0",
+                        32,
+                        {{"chord", midi(59), 3.6 * b, 0.024, -0.55, W::triangle},
+                         {"chord", midi(62), 3.6 * b, 0.024, 0, W::triangle},
+                         {"chord", midi(66), 3.6 * b, 0.024, 0.55, W::triangle},
+                         {"arp", midi(83), 0.9 * b, 0.032, 0, W::sine}}},
+                       {"bar 2, step 8: the theme's reminder",
+                        40,
+                        {{"arp", midi(90), 0.9 * b, 0.032, 0.4 * std::sin(8), W::sine},
+                         {"lead", midi(74), 2 * b, 0.05, -0.2, W::sine}}},
+                       {"between beats nothing plays", 41, {}},
+                   });
 }
 
 // Danger in sector 13 with every pressure: tier 3, darkness 6 (scale 0 1 3 5 7 8 10), key 7,
@@ -348,32 +367,36 @@ TEST(ScoreArrange, DangerWithHeartbeat) {
     s.progress = 1;
     const double b = 60.0 / 158;
     const double lead = 0.1 + 0.025 * 0.902;
-    expectSteps(s, {
-        {"step 0", 0,
-         {{"chord", midi(55), 3.6 * b, 0.036, -0.55, W::triangle, false, true},
-          {"chord", midi(58), 3.6 * b, 0.036, 0, W::triangle, false, true},
-          {"chord", midi(62), 3.6 * b, 0.036, 0.55, W::triangle, false, true},
-          {"lead", midi(79), 0.62 * b, lead, 0, W::sawtooth},
-          {"kick", 132, 0.18, 0.14},
-          {"hat", 9500, 0.026, 0.023, -0.38},
-          {"crash", 5200, 1.4, 0.05, 0.2},
-          {"heart", midi(43), 0.22, 0.13}}},
-        {"step 3", 3,
-         {{"lead", midi(82), 0.5 * b, lead, 0, W::sawtooth},
-          {"hat", 9500, 0.026, 0.013, -0.38},
-          {"arp", midi(86), 0.27 * b, 0.034 + 0.013 * 0.902, 0.6 * std::sin(3), W::sine},
-          {"heart", midi(43), 0.18, 0.08}}},
-        // The counter takes melody note (bar + 14) mod 6 = 5 of phrase 3 and goes two degrees
-        // below it: 7 - 2 = 5.
-        {"bar 3, step 14: counter and dark stabs", 62,
-         {{"lead", midi(79), 0.65 * b, lead, 0.18 * std::sin(3), W::sawtooth},
-          {"hat", 6500, 0.12, 0.023, 0.38},
-          {"bass", midi(60), 0.34 * b, 0.12, 0, W::sawtooth, true},
-          {"counter", midi(75), 1.3 * b, 0.042, 0.45, W::triangle},
-          {"stab", midi(68), 0.35 * b, 0.045, -0.45, W::sawtooth},
-          {"stab", midi(72), 0.35 * b, 0.045, 0, W::sawtooth},
-          {"stab", midi(75), 0.35 * b, 0.045, 0.45, W::sawtooth}}},
-    });
+    expectSteps(
+        s, {
+               {"step 0",
+                0,
+                {{"chord", midi(55), 3.6 * b, 0.036, -0.55, W::triangle, false, true},
+                 {"chord", midi(58), 3.6 * b, 0.036, 0, W::triangle, false, true},
+                 {"chord", midi(62), 3.6 * b, 0.036, 0.55, W::triangle, false, true},
+                 {"lead", midi(79), 0.62 * b, lead, 0, W::sawtooth},
+                 {"kick", 132, 0.18, 0.14},
+                 {"hat", 9500, 0.026, 0.023, -0.38},
+                 {"crash", 5200, 1.4, 0.05, 0.2},
+                 {"heart", midi(43), 0.22, 0.13}}},
+               {"step 3",
+                3,
+                {{"lead", midi(82), 0.5 * b, lead, 0, W::sawtooth},
+                 {"hat", 9500, 0.026, 0.013, -0.38},
+                 {"arp", midi(86), 0.27 * b, 0.034 + 0.013 * 0.902, 0.6 * std::sin(3), W::sine},
+                 {"heart", midi(43), 0.18, 0.08}}},
+               // The counter takes melody note (bar + 14) mod 6 = 5 of phrase 3 and goes two
+               // degrees below it: 7 - 2 = 5.
+               {"bar 3, step 14: counter and dark stabs",
+                62,
+                {{"lead", midi(79), 0.65 * b, lead, 0.18 * std::sin(3), W::sawtooth},
+                 {"hat", 6500, 0.12, 0.023, 0.38},
+                 {"bass", midi(60), 0.34 * b, 0.12, 0, W::sawtooth, true},
+                 {"counter", midi(75), 1.3 * b, 0.042, 0.45, W::triangle},
+                 {"stab", midi(68), 0.35 * b, 0.045, -0.45, W::sawtooth},
+                 {"stab", midi(72), 0.35 * b, 0.045, 0, W::sawtooth},
+                 {"stab", midi(75), 0.35 * b, 0.045, 0.45, W::sawtooth}}},
+           });
 }
 
 // A combo of 8 in sector 1: "streak", tier 1, 142 BPM, intensity 0.586.
@@ -383,15 +406,18 @@ TEST(ScoreArrange, StreakAtTierOne) {
     s.pressure = 0.5;
     s.action = 5;
     const double b = 60.0 / 142;
-    expectSteps(s, {
-        {"step 14: melody, open hat, the streak's high lead; bass only on even entries", 14,
-         {{"lead", midi(72), 0.65 * b, 0.1 + 0.025 * 0.586, 0, W::sawtooth},
-          {"hat", 6500, 0.06, 0.023, 0.38},
-          {"lead", midi(91), 0.4 * b, 0.06, -0.3, W::sine}}},
-        {"step 10: bass entry 2 is root + 4 in octave 2", 10,
-         {{"hat", 6500, 0.06, 0.023, 0.38},
-          {"bass", midi(43), 0.34 * b, 0.12, 0, W::triangle}}},
-    });
+    expectSteps(s,
+                {
+                    {"step 14: melody, open hat, the streak's high lead; bass only on even entries",
+                     14,
+                     {{"lead", midi(72), 0.65 * b, 0.1 + 0.025 * 0.586, 0, W::sawtooth},
+                      {"hat", 6500, 0.06, 0.023, 0.38},
+                      {"lead", midi(91), 0.4 * b, 0.06, -0.3, W::sine}}},
+                    {"step 10: bass entry 2 is root + 4 in octave 2",
+                     10,
+                     {{"hat", 6500, 0.06, 0.023, 0.38},
+                      {"bass", midi(43), 0.34 * b, 0.12, 0, W::triangle}}},
+                });
 }
 
 TEST(ScoreArrange, DyingAndAftermath) {
@@ -399,22 +425,24 @@ TEST(ScoreArrange, DyingAndAftermath) {
     dying.dying = true;
     const double b = 60.0 / 136;
     expectSteps(dying, {
-        {"collapse: melody and a slow kick", 0,
-         {{"chord", midi(48), 3.6 * b, 0.036, -0.55, W::triangle},
-          {"chord", midi(52), 3.6 * b, 0.036, 0, W::triangle},
-          {"chord", midi(55), 3.6 * b, 0.036, 0.55, W::triangle},
-          {"lead", midi(72), 0.62 * b, 0.1 + 0.025 * 0.3, 0, W::sawtooth},
-          {"kick", 132, 0.2, 0.1}}},
-        {"collapse: nothing between", 7, {}},
-    });
+                           {"collapse: melody and a slow kick",
+                            0,
+                            {{"chord", midi(48), 3.6 * b, 0.036, -0.55, W::triangle},
+                             {"chord", midi(52), 3.6 * b, 0.036, 0, W::triangle},
+                             {"chord", midi(55), 3.6 * b, 0.036, 0.55, W::triangle},
+                             {"lead", midi(72), 0.62 * b, 0.1 + 0.025 * 0.3, 0, W::sawtooth},
+                             {"kick", 132, 0.2, 0.1}}},
+                           {"collapse: nothing between", 7, {}},
+                       });
     ScoreState after;
     after.sector = 3;
     after.transition = true;  // darkness 1: scale 0 2 4 5 7 9 11
     const double a = 60.0 / (136 + 3.6);
-    expectSteps(after, {
-        {"aftermath, bar 1 step 7", 23,
-         {{"arp", midi(86), 0.7 * a, 0.05, 0.5, W::sine}}},
-    });
+    expectSteps(
+        after,
+        {
+            {"aftermath, bar 1 step 7", 23, {{"arp", midi(86), 0.7 * a, 0.05, 0.5, W::sine}}},
+        });
 }
 
 TEST(Score, DropGreetsTheBoss) {
@@ -498,8 +526,8 @@ TEST(ScoreVoiceText, KeysInOrderAndTimbreOnlyWhenPresent) {
     EXPECT_EQ(text.rfind("{\"kind\":\"kick\",\"frequency\":", 0), 0u);
     EXPECT_EQ(text.find("timbre"), std::string::npos);
     std::size_t last = 0;
-    for (const char* key : {"kind", "frequency", "duration", "volume", "pan", "drive", "pump",
-                            "delay"}) {
+    for (const char* key :
+         {"kind", "frequency", "duration", "volume", "pan", "drive", "pump", "delay"}) {
         std::size_t at = text.find(std::string("\"") + key + "\"");
         ASSERT_NE(at, std::string::npos) << key;
         EXPECT_GT(at + 1, last) << key;

@@ -1,5 +1,3 @@
-#include "audio/SectionDesign.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "audio/Biquad.h"
+#include "audio/SectionDesign.h"
 
 namespace skerryvale::audio {
 namespace {

@@ -1,22 +1,25 @@
-#include "engine/CampaignCoding.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "platform/system/SettingsStore.h"
+#include "engine/CampaignCoding.h"
 #include "engine/StoredJson.h"
+#include "platform/system/SettingsStore.h"
 
 namespace skerryvale {
 namespace {
 
 // The 25 stored names of the catalog, in catalog order.
 const char* const kStoredNames[] = {
-    "multishot",     "laser",          "missiles",        "lightning",    "plasma",
-    "cannonTrigger", "laserTrigger",   "missileTrigger",  "lightningTrigger", "plasmaTrigger",
-    "drones",        "baseShield",     "rapid",           "speed",        "reactor",
-    "autoFire",      "chain",          "ionReach",        "plasmaArea",   "plasmaVelocity",
-    "cannonFocus",   "missileGuidance", "missileBlast",   "prism",        "laserFocus",
+    "multishot",       "laser",          "missiles",
+    "lightning",       "plasma",         "cannonTrigger",
+    "laserTrigger",    "missileTrigger", "lightningTrigger",
+    "plasmaTrigger",   "drones",         "baseShield",
+    "rapid",           "speed",          "reactor",
+    "autoFire",        "chain",          "ionReach",
+    "plasmaArea",      "plasmaVelocity", "cannonFocus",
+    "missileGuidance", "missileBlast",   "prism",
+    "laserFocus",
 };
 
 // A valid current document: sector 3, rank 2 with 100 research, cannon 2, laser 1.
@@ -70,7 +73,9 @@ StoredJson unversionedDocument() {
     };
 }
 
-Campaign decode(const StoredJson& doc) { return decodeCampaign(storedjson::write(doc)); }
+Campaign decode(const StoredJson& doc) {
+    return decodeCampaign(storedjson::write(doc));
+}
 
 // The reader's message for a document it rejects; "accepted" when it reads.
 std::string rejection(const StoredJson& doc) {
@@ -136,11 +141,9 @@ TEST(CampaignCoding, RejectsEachBadFieldWithItsKey) {
         {"credits", [](StoredJson& d) { d["pendingUpgrades"] = 4097; }, "field pendingUpgrades"},
         {"loadout lacks a key", [](StoredJson& d) { d["loadout"].erase("laser"); },
          "field loadout"},
-        {"level past its cap", [](StoredJson& d) { d["loadout"]["laser"] = 21; },
-         "field loadout"},
+        {"level past its cap", [](StoredJson& d) { d["loadout"]["laser"] = 21; }, "field loadout"},
         {"negative level", [](StoredJson& d) { d["loadout"]["rapid"] = -1; }, "field loadout"},
-        {"trigger at 4", [](StoredJson& d) { d["loadout"]["laserTrigger"] = 4; },
-         "field loadout"},
+        {"trigger at 4", [](StoredJson& d) { d["loadout"]["laserTrigger"] = 4; }, "field loadout"},
         {"prism without the laser",
          [](StoredJson& d) {
              d["loadout"]["laser"] = 0;
@@ -162,21 +165,28 @@ TEST(CampaignCoding, RejectsEachBadFieldWithItsKey) {
          "field weaponOrder"},
         {"cannon for multishot", [](StoredJson& d) { d["weaponOrder"][0] = "cannon"; },
          "field weaponOrder"},
-        {"seen under an upgrade key", [](StoredJson& d) { d["draftSeen"] = {{"cannon", 1}}; },
+        {"seen under an upgrade key",
+         [](StoredJson& d) {
+             d["draftSeen"] = {{"cannon", 1}};
+         },
          "field draftSeen"},
-        {"seen past 100000", [](StoredJson& d) { d["draftSeen"] = {{"multishot", 100001}}; },
+        {"seen past 100000",
+         [](StoredJson& d) {
+             d["draftSeen"] = {{"multishot", 100001}};
+         },
          "field draftSeen"},
-        {"seen negative", [](StoredJson& d) { d["draftSeen"] = {{"prism", -1}}; },
+        {"seen negative",
+         [](StoredJson& d) {
+             d["draftSeen"] = {{"prism", -1}};
+         },
          "field draftSeen"},
         {"threat for another sector", [](StoredJson& d) { d["threat"]["wave"] = 4; },
          "field threat"},
         {"threat levels", [](StoredJson& d) { d["threat"]["levels"] = 10000.5; }, "field threat"},
         {"threat damage rate", [](StoredJson& d) { d["threat"]["damageRate"] = -1; },
          "field threat"},
-        {"threat boss wear", [](StoredJson& d) { d["threat"]["bossWear"] = 0.51; },
-         "field threat"},
-        {"threat without levels", [](StoredJson& d) { d["threat"].erase("levels"); },
-         "\"levels\""},
+        {"threat boss wear", [](StoredJson& d) { d["threat"]["bossWear"] = 0.51; }, "field threat"},
+        {"threat without levels", [](StoredJson& d) { d["threat"].erase("levels"); }, "\"levels\""},
     };
     for (const Case& c : cases) {
         StoredJson doc = currentDocument();
@@ -192,8 +202,9 @@ TEST(CampaignCoding, AcceptsWhatTheFormAllows) {
     using Edit = std::function<void(StoredJson&)>;
     const std::pair<const char*, Edit> cases[] = {
         {"weapon names in another order",
-         [](StoredJson& d) { d["weaponOrder"] = {"plasma", "laser", "multishot", "lightning",
-                                                 "missiles"}; }},
+         [](StoredJson& d) {
+             d["weaponOrder"] = {"plasma", "laser", "multishot", "lightning", "missiles"};
+         }},
         {"no weapon order", [](StoredJson& d) { d.erase("weaponOrder"); }},
         {"cannon trigger without the cannon",
          [](StoredJson& d) {
@@ -252,11 +263,18 @@ StoredJson edited(StoredJson doc, const std::function<void(StoredJson&)>& edit) 
 std::vector<Migration> migrations() {
     return {
         {"current form, xp just below the rank's cost",
-         edited(currentDocument(), [](StoredJson& d) { d["xp"] = 589; }), 2, 589, 4,
+         edited(currentDocument(), [](StoredJson& d) { d["xp"] = 589; }),
+         2,
+         589,
+         4,
          {{"cannon", 2}}},
         // cost(2) = 85 * 2 + 420 = 590.
         {"version 8, xp equal to the rank's cost",
-         edited(olderDocument(8), [](StoredJson& d) { d["xp"] = 590; }), 3, 0, 5, {}},
+         edited(olderDocument(8), [](StoredJson& d) { d["xp"] = 590; }),
+         3,
+         0,
+         5,
+         {}},
         // cost(10) = 1270, cost(11) = 1355; 2220 - 1270 = 950.
         {"version 3, rank 10 at its xp maximum",
          edited(olderDocument(3),
@@ -264,7 +282,10 @@ std::vector<Migration> migrations() {
                     d["rank"] = 10;
                     d["xp"] = 2220;
                 }),
-         11, 950, 5, {}},
+         11,
+         950,
+         5,
+         {}},
         // Drones 9 become 2: 7 credits back; trigger 2 and focus 3 give 5 more.
         {"version 5 drone migration",
          edited(olderDocument(5),
@@ -273,30 +294,60 @@ std::vector<Migration> migrations() {
                     d["loadout"]["droneTrigger"] = 2;
                     d["loadout"]["droneFocus"] = 3;
                 }),
-         2, 100, 16, {{"drones", 2}}},
+         2,
+         100,
+         16,
+         {{"drones", 2}}},
         {"version 5, drones 16",
-         edited(olderDocument(5), [](StoredJson& d) { d["loadout"]["drones"] = 16; }), 2, 100,
-         4 + 13, {{"drones", 3}}},
+         edited(olderDocument(5), [](StoredJson& d) { d["loadout"]["drones"] = 16; }),
+         2,
+         100,
+         4 + 13,
+         {{"drones", 3}}},
         {"version 4, drones 20",
-         edited(olderDocument(4), [](StoredJson& d) { d["loadout"]["drones"] = 20; }), 2, 100,
-         4 + 16, {{"drones", 4}}},
+         edited(olderDocument(4), [](StoredJson& d) { d["loadout"]["drones"] = 20; }),
+         2,
+         100,
+         4 + 16,
+         {{"drones", 4}}},
         {"version 4, drones absent",
-         edited(olderDocument(4), [](StoredJson& d) { d["loadout"].erase("drones"); }), 2, 100,
-         4, {{"drones", 0}}},
+         edited(olderDocument(4), [](StoredJson& d) { d["loadout"].erase("drones"); }),
+         2,
+         100,
+         4,
+         {{"drones", 0}}},
         {"version 5, drones 8",
-         edited(olderDocument(5), [](StoredJson& d) { d["loadout"]["drones"] = 8; }), 2, 100,
-         4 + 6, {{"drones", 2}}},
+         edited(olderDocument(5), [](StoredJson& d) { d["loadout"]["drones"] = 8; }),
+         2,
+         100,
+         4 + 6,
+         {{"drones", 2}}},
         {"version 6, a trigger at 4",
-         edited(olderDocument(6), [](StoredJson& d) { d["loadout"]["laserTrigger"] = 4; }), 2,
-         100, 5, {{"laserTrigger", 3}}},
+         edited(olderDocument(6), [](StoredJson& d) { d["loadout"]["laserTrigger"] = 4; }),
+         2,
+         100,
+         5,
+         {{"laserTrigger", 3}}},
         {"version 6 credits at its maximum",
-         edited(olderDocument(6), [](StoredJson& d) { d["pendingUpgrades"] = 2030; }), 2, 100,
-         2030, {}},
+         edited(olderDocument(6), [](StoredJson& d) { d["pendingUpgrades"] = 2030; }),
+         2,
+         100,
+         2030,
+         {}},
         // v1: xp maximum at rank 1 is 105 + 9 + 300 = 414; 207 / 414 * cost(1) = 0.5 * 505.
         {"version 1 rescale and drones 20",
-         StoredJson{{"version", 1}, {"seed", 7}, {"wave", 3}, {"score", 0}, {"rank", 1},
-                    {"xp", 207}, {"pendingUpgrades", 0}, {"loadout", {{"drones", 20}}}},
-         1, 252, 16, {{"drones", 4}, {"cannon", 0}}},
+         StoredJson{{"version", 1},
+                    {"seed", 7},
+                    {"wave", 3},
+                    {"score", 0},
+                    {"rank", 1},
+                    {"xp", 207},
+                    {"pendingUpgrades", 0},
+                    {"loadout", {{"drones", 20}}}},
+         1,
+         252,
+         16,
+         {{"drones", 4}, {"cannon", 0}}},
         // v2: rank 21 maximum 120 * 20 + 25 + 1800 = 4225, rescaled to cost(21) = 2155, which
         // promotes once; full auto is not read before version 7.
         {"version 2 rescale, promotion and full auto ignored",
@@ -307,7 +358,10 @@ std::vector<Migration> migrations() {
                     d["loadout"].erase("laserTrigger");
                     d["loadout"]["autoFire"] = 1;
                 }),
-         22, 0, 5, {{"auto", 0}}},
+         22,
+         0,
+         5,
+         {{"auto", 0}}},
         // v7: rank 0 maximum 240; 120 / 240 * 420 = 210.
         {"version 7 rescale",
          edited(olderDocument(7),
@@ -316,21 +370,30 @@ std::vector<Migration> migrations() {
                     d["xp"] = 120;
                     d["draftSeen"] = {{"multishot", 5}};
                 }),
-         0, 210, 4, {}},
+         0,
+         210,
+         4,
+         {}},
         {"rank 999 keeps no research",
          edited(currentDocument(),
                 [](StoredJson& d) {
                     d["rank"] = 999;
                     d["xp"] = 5;
                 }),
-         999, 0, 4, {}},
+         999,
+         0,
+         4,
+         {}},
         {"credits stop at 4096",
          edited(olderDocument(8),
                 [](StoredJson& d) {
                     d["pendingUpgrades"] = 4096;
                     d["xp"] = 590;
                 }),
-         3, 0, 4096, {}},
+         3,
+         0,
+         4096,
+         {}},
     };
 }
 
@@ -367,8 +430,7 @@ TEST(CampaignCoding, OlderVersionsKeepTheirOwnLimits) {
         {"v5 drones 21", 5, [](StoredJson& d) { d["loadout"]["drones"] = 21; }, "loadout"},
         {"v4 lacks a trigger", 4, [](StoredJson& d) { d["loadout"].erase("laserTrigger"); },
          "loadout"},
-        {"v5 lacks the drones", 5, [](StoredJson& d) { d["loadout"].erase("drones"); },
-         "loadout"},
+        {"v5 lacks the drones", 5, [](StoredJson& d) { d["loadout"].erase("drones"); }, "loadout"},
         {"v2 lacks the laser", 2, [](StoredJson& d) { d["loadout"].erase("laser"); }, "loadout"},
         {"v6 credits 2031", 6, [](StoredJson& d) { d["pendingUpgrades"] = 2031; },
          "pendingUpgrades"},
@@ -457,16 +519,21 @@ TEST(CampaignCoding, UnversionedValuesAreBroughtInsideTodaysLimits) {
     };
     const Case cases[] = {
         // cost(3) = 675: research stops one short of it, so no rank is gained on the next read.
-        {"research past the rank's cost", [](StoredJson& d) { d["research"] = 5000; }, 674,
+        {"research past the rank's cost",
+         [](StoredJson& d) { d["research"] = 5000; },
+         674,
          {{"cannon", 2}, {"missiles", 1}, {"missileTrigger", 3}}},
-        {"rank 999", [](StoredJson& d) { d["rank"] = 999; }, 0,
+        {"rank 999",
+         [](StoredJson& d) { d["rank"] = 999; },
+         0,
          {{"cannon", 2}, {"missiles", 1}, {"missileTrigger", 3}}},
         {"upgrades whose weapon is missing, full auto without its conditions",
          [](StoredJson& d) {
-             d["build"]["levels"] = {{"prism", 2}, {"auto", 1}, {"drones", 1}, {"laser", 0},
-                                     {"mystery", -4}, {"cannonTrigger", 1}};
+             d["build"]["levels"] = {{"prism", 2}, {"auto", 1},     {"drones", 1},
+                                     {"laser", 0}, {"mystery", -4}, {"cannonTrigger", 1}};
          },
-         100, {{"drones", 1}, {"cannonTrigger", 1}}},
+         100,
+         {{"drones", 1}, {"cannonTrigger", 1}}},
     };
     for (const Case& c : cases) {
         StoredJson doc = unversionedDocument();

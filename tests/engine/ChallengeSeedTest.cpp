@@ -1,10 +1,9 @@
-#include "engine/ChallengeSeed.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 
+#include "engine/ChallengeSeed.h"
 #include "platform/text/UnicodeCase.h"
 
 namespace skerryvale {
@@ -21,8 +20,7 @@ TEST(ChallengeSeed, DayAndWeekKeysAreUTC) {
     };
     const Row rows[] = {
         {"9 March 2026, midnight", 1773014400.0, "2026-03-09", "2026-W11"},
-        {"23:30 on 9 March at UTC-2 is 01:30 on the 10th", 1773106200.0, "2026-03-10",
-         "2026-W11"},
+        {"23:30 on 9 March at UTC-2 is 01:30 on the 10th", 1773106200.0, "2026-03-10", "2026-W11"},
         {"1 January 2027, a Friday", 1798804800.0, "2027-01-01", "2026-W53"},
         {"29 December 2025, a Monday", 1766966400.0, "2025-12-29", "2026-W01"},
         {"3 January 2021, a Sunday", 1609718340.0, "2021-01-03", "2020-W53"},

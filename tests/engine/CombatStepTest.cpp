@@ -13,8 +13,12 @@ using testing::Flight;
 
 constexpr double kDt = 1.0 / 120;
 
-Control axis(double x, double y) { return Control{{x, y}, std::nullopt, false, false}; }
-Control pointer(Point target) { return Control{{}, target, false, false}; }
+Control axis(double x, double y) {
+    return Control{{x, y}, std::nullopt, false, false};
+}
+Control pointer(Point target) {
+    return Control{{}, target, false, false};
+}
 
 TEST(CombatStep, FighterMovement) {
     struct Row {
@@ -27,17 +31,33 @@ TEST(CombatStep, FighterMovement) {
     };
     const Row rows[] = {
         {"keyboard right", build({}), {260, 450}, axis(1, 0), 0, {260 + 740 * kDt, 450}},
-        {"an axis past 1 moves as 1", build({}), {260, 450}, axis(3, -7), 0,
+        {"an axis past 1 moves as 1",
+         build({}),
+         {260, 450},
+         axis(3, -7),
+         0,
          {260 + 740 * kDt, 450 - 360 * kDt}},
-        {"engines speed it up", build({{"speed", 2}}), {260, 450}, axis(0, 1), 0,
+        {"engines speed it up",
+         build({{"speed", 2}}),
+         {260, 450},
+         axis(0, 1),
+         0,
          {260, 450 + 360 * 1.17 * kDt}},
-        {"a far pointer pursues at the limit", build({}), {260, 450}, pointer({1260, 450}), 0,
+        {"a far pointer pursues at the limit",
+         build({}),
+         {260, 450},
+         pointer({1260, 450}),
+         0,
          {260 + 950 * kDt, 450}},
         {"a near pointer is reached", build({}), {260, 450}, pointer({262, 449}), 0, {262, 449}},
         {"the box holds it", build({}), {959, 91}, axis(1, -1), 0, {960, 90}},
         {"a pointer outside the box", build({}), {66, 92}, pointer({0, 0}), 0, {64, 90}},
         {"not while respawning", build({}), {300, 300}, axis(1, 1), 0.5, {300, 300}},
-        {"a pointer that is not a number", build({}), {300, 300}, pointer({NAN, 400}), 0,
+        {"a pointer that is not a number",
+         build({}),
+         {300, 300},
+         pointer({NAN, 400}),
+         0,
          {300, 300 + 470 * kDt}},
     };
     for (const Row& r : rows) {
@@ -346,11 +366,11 @@ TEST(RamWarnings, TiersCostsAndOrder) {
     Combat& c = f.fly(5);
     c.shields = 10;
     const Point at = c.player;
-    f.add(Hull::manta, {at.x + 5, at.y}, 1);             // overlapping: proximity 1
-    f.add(Hull::manta, {at.x - 5, at.y}, 1);             // overlapping: proximity 1
-    f.add(Hull::manta, {at.x + 200, at.y}, 1);           // 170 from the edge
-    f.add(Hull::manta, {at.x, at.y + 250}, 1);           // 220 from the edge: still 0
-    f.add(Hull::manta, {at.x, at.y + 251}, 1);           // beyond 220: none
+    f.add(Hull::manta, {at.x + 5, at.y}, 1);    // overlapping: proximity 1
+    f.add(Hull::manta, {at.x - 5, at.y}, 1);    // overlapping: proximity 1
+    f.add(Hull::manta, {at.x + 200, at.y}, 1);  // 170 from the edge
+    f.add(Hull::manta, {at.x, at.y + 250}, 1);  // 220 from the edge: still 0
+    f.add(Hull::manta, {at.x, at.y + 251}, 1);  // beyond 220: none
     Enemy& queued = f.add(Hull::manta, at, 1);
     queued.age = -1;
     Enemy& young = f.add(Hull::crown, at, 100, 84);

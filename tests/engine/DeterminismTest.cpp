@@ -83,8 +83,8 @@ TEST(Determinism, TheDigestCoversEveryField) {
 // Steps a run with a fixed pilot; the outboxes are drained as the frame loop drains them.
 void fly(Combat& c, int frames, int& frame) {
     for (int end = frame + frames; frame < end; ++frame) {
-        const Control input{{0.4, frame % 240 < 120 ? 1.0 : -1.0}, std::nullopt, true,
-                            frame % 20 == 0};
+        const Control input{
+            {0.4, frame % 240 < 120 ? 1.0 : -1.0}, std::nullopt, true, frame % 20 == 0};
         c.step(1.0 / 120, input);
         c.step(1.0 / 120, Control{input.axis, std::nullopt, true, false});
         c.events.clear();

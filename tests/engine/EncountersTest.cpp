@@ -42,12 +42,12 @@ TEST(Encounters, FirstSectorOfAFreshCampaign) {
         bool swarm;
     };
     const Row rows[] = {
-        {Hull::manta, 170, 0, false, false},       {Hull::beetle, 320, 1.56, false, false},
-        {Hull::manta, 470, 3.12, false, false},    {Hull::beetle, 620, 4.68, true, false},
-        {Hull::manta, 470, 9.4, false, false},     {Hull::beetle, 620, 10.96, false, false},
-        {Hull::manta, 170, 12.52, false, false},   {Hull::beetle, 320, 14.08, true, false},
-        {Hull::manta, 235.5, 5, false, true},      {Hull::manta, 270.5, 5, false, true},
-        {Hull::beetle, 505.5, 15, false, true},    {Hull::beetle, 540.5, 15, false, true},
+        {Hull::manta, 170, 0, false, false},     {Hull::beetle, 320, 1.56, false, false},
+        {Hull::manta, 470, 3.12, false, false},  {Hull::beetle, 620, 4.68, true, false},
+        {Hull::manta, 470, 9.4, false, false},   {Hull::beetle, 620, 10.96, false, false},
+        {Hull::manta, 170, 12.52, false, false}, {Hull::beetle, 320, 14.08, true, false},
+        {Hull::manta, 235.5, 5, false, true},    {Hull::manta, 270.5, 5, false, true},
+        {Hull::beetle, 505.5, 15, false, true},  {Hull::beetle, 540.5, 15, false, true},
     };
     for (std::size_t i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
@@ -94,11 +94,14 @@ TEST(Encounters, Dreadnoughts) {
         // 9 x 3 + 96 with no threat and a damage rate below 2.
         {"sector 3", 3, false, 0, Hull::crown, 123, 1, "SKERRY CROWN \xC2\xB7 DREADNOUGHT INBOUND"},
         {"a worn boss", 3, false, 0.265, Hull::crown, 123, 0.735,
-         "SKERRY CROWN \xC2\xB7 HULL SCARRED \xE2\x88\x92" "27%"},
+         "SKERRY CROWN \xC2\xB7 HULL SCARRED \xE2\x88\x92"
+         "27%"},
         // 9 x 6 + 96 + 5 x 3
-        {"sector 6", 6, false, 0, Hull::reaver, 165, 1, "STORM REAVER \xC2\xB7 DREADNOUGHT INBOUND"},
+        {"sector 6", 6, false, 0, Hull::reaver, 165, 1,
+         "STORM REAVER \xC2\xB7 DREADNOUGHT INBOUND"},
         {"sector 9", 9, false, 0, Hull::seraph, 207, 1, "IRON SERAPH \xC2\xB7 DREADNOUGHT INBOUND"},
-        {"sector 12", 12, false, 0, Hull::crown, 249, 1, "SKERRY CROWN \xC2\xB7 DREADNOUGHT INBOUND"},
+        {"sector 12", 12, false, 0, Hull::crown, 249, 1,
+         "SKERRY CROWN \xC2\xB7 DREADNOUGHT INBOUND"},
         // Stage 4 meets the crown with the hit points of sector 12.
         {"boss rush stage 4", 4, true, 0, Hull::crown, 249, 1,
          "SKERRY CROWN \xC2\xB7 BOSS RUSH \xC2\xB7 STAGE 4"},
@@ -270,8 +273,12 @@ TEST(Encounters, ExpectedDamageRateOfABuild) {
         EXPECT_NEAR(Combat::expectedDamageRate(r.loadout), r.rate, 1e-9);
     }
     // 4 x 2 + (3 + 1.3 x 2) + (1 + 1.3) + 2 + 0.5 x 5
-    EXPECT_DOUBLE_EQ(Combat::threatLevel(build({{"drones", 2}, {"cannon", 3}, {"cannonTrigger", 2},
-                                                {"laser", 1}, {"laserTrigger", 1}, {"reactor", 2},
+    EXPECT_DOUBLE_EQ(Combat::threatLevel(build({{"drones", 2},
+                                                {"cannon", 3},
+                                                {"cannonTrigger", 2},
+                                                {"laser", 1},
+                                                {"laserTrigger", 1},
+                                                {"reactor", 2},
                                                 {"rapid", 5}})),
                      8 + 5.6 + 2.3 + 2 + 2.5);
 }

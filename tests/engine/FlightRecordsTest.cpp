@@ -13,7 +13,7 @@ namespace skerryvale {
 namespace {
 
 TEST(FlightRandom, StepsTheLinearCongruence) {
-    FlightRandom rng;  // seed 1
+    FlightRandom rng;                                    // seed 1
     const std::uint32_t first = 1664525u + 1013904223u;  // 1015568748
     EXPECT_EQ(first, 1015568748u);
     EXPECT_DOUBLE_EQ(rng.unit(), 1015568748.0 / 4294967296.0);
@@ -141,7 +141,8 @@ TEST(Combat, StoredValuesAreBoundedBeforeTheRunUsesThem) {
         bool (*holds)(const Campaign&);
     };
     const Row rows[] = {
-        {"sector 0", [](Campaign& c) { c.wave = 0; }, [](const Campaign& c) { return c.wave == 1; }},
+        {"sector 0", [](Campaign& c) { c.wave = 0; },
+         [](const Campaign& c) { return c.wave == 1; }},
         {"sector past the stored limit", [](Campaign& c) { c.wave = 1'000'000; },
          [](const Campaign& c) { return c.wave == 9999; }},
         {"negative rank", [](Campaign& c) { c.rank = -3; },
@@ -161,15 +162,28 @@ TEST(Combat, StoredValuesAreBoundedBeforeTheRunUsesThem) {
         {"boss wear past one half", [](Campaign& c) { c.bossWear = 0.9; },
          [](const Campaign& c) { return c.bossWear == 0.5; }},
         {"a threat basis that is not a number",
-         [](Campaign& c) { c.threat = ThreatBasis{1, std::nan(""), 3, {}}; },
+         [](Campaign& c) {
+             c.threat = ThreatBasis{1, std::nan(""), 3, {}};
+         },
          [](const Campaign& c) { return !c.threat.has_value(); }},
-        {"a negative damage rate", [](Campaign& c) { c.threat = ThreatBasis{1, 5, -3, {}}; },
+        {"a negative damage rate",
+         [](Campaign& c) {
+             c.threat = ThreatBasis{1, 5, -3, {}};
+         },
          [](const Campaign& c) { return !c.threat.has_value(); }},
-        {"a huge threat level", [](Campaign& c) { c.threat = ThreatBasis{1, 1e300, 1e300, {}}; },
+        {"a huge threat level",
+         [](Campaign& c) {
+             c.threat = ThreatBasis{1, 1e300, 1e300, {}};
+         },
          [](const Campaign& c) {
              return c.threat && c.threat->levels == 1e4 && c.threat->damageRate == 1e6;
          }},
-        {"values in range stay", [](Campaign& c) { c.wave = 12; c.credits = 9; c.bossWear = 0.25; },
+        {"values in range stay",
+         [](Campaign& c) {
+             c.wave = 12;
+             c.credits = 9;
+             c.bossWear = 0.25;
+         },
          [](const Campaign& c) { return c.wave == 12 && c.credits == 9 && c.bossWear == 0.25; }},
     };
     for (const Row& r : rows) {

@@ -1,11 +1,10 @@
-#include "engine/FlightReplay.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 
 #include "engine/Combat.h"
+#include "engine/FlightReplay.h"
 #include "engine/StateDigest.h"
 #include "engine/StoredJson.h"
 #include "support/AllocationCounter.h"
@@ -159,32 +158,52 @@ TEST(FlightReplay, BoundsEveryNumber) {
         {"every mode", [](StoredJson& d) { d["mode"] = "customSeed"; }, true},
         {"level past its cap", [](StoredJson& d) { d["startBuild"]["levels"]["laser"] = 21; },
          false},
-        {"negative level", [](StoredJson& d) { d["startBuild"]["levels"]["mystery"] = -1; },
-         false},
+        {"negative level", [](StoredJson& d) { d["startBuild"]["levels"]["mystery"] = -1; }, false},
         {"build without levels", [](StoredJson& d) { d["startBuild"] = StoredJson::object(); },
          false},
         {"date far away", [](StoredJson& d) { d["recordedAt"] = 1e12; }, false},
         {"boss wear", [](StoredJson& d) { d["startBossWear"] = 0.6; }, false},
-        {"threat sector", [](StoredJson& d) {
+        {"threat sector",
+         [](StoredJson& d) {
              d["startThreat"] = {{"wave", 0}, {"levels", 1}, {"damageRate", 1}};
-         }, false},
-        {"threat", [](StoredJson& d) {
+         },
+         false},
+        {"threat",
+         [](StoredJson& d) {
              d["startThreat"] = {{"wave", 2}, {"levels", 1}, {"damageRate", 1}};
-         }, true},
+         },
+         true},
         {"credits", [](StoredJson& d) { d["startCredits"] = 4097; }, false},
         {"rank", [](StoredJson& d) { d["startRank"] = 1000; }, false},
-        {"seen outside the catalog", [](StoredJson& d) { d["startSeen"] = {{"multishot", 1}}; },
+        {"seen outside the catalog",
+         [](StoredJson& d) {
+             d["startSeen"] = {{"multishot", 1}};
+         },
          false},
-        {"seen past its bound", [](StoredJson& d) { d["startSeen"] = {{"laser", 100001}}; },
+        {"seen past its bound",
+         [](StoredJson& d) {
+             d["startSeen"] = {{"laser", 100001}};
+         },
          false},
         {"interlude past the samples",
-         [](StoredJson& d) { d["interludes"] = {{{"sample", 3}}}; }, false},
+         [](StoredJson& d) {
+             d["interludes"] = {{{"sample", 3}}};
+         },
+         false},
         {"interlude after the last sample",
-         [](StoredJson& d) { d["interludes"] = {{{"sample", 2}, {"key", "laser"}}}; }, true},
+         [](StoredJson& d) {
+             d["interludes"] = {{{"sample", 2}, {"key", "laser"}}};
+         },
+         true},
         {"interludes out of order",
-         [](StoredJson& d) { d["interludes"] = {{{"sample", 1}}, {{"sample", 0}}}; }, false},
+         [](StoredJson& d) {
+             d["interludes"] = {{{"sample", 1}}, {{"sample", 0}}};
+         },
+         false},
         {"install outside the catalog",
-         [](StoredJson& d) { d["interludes"] = {{{"sample", 1}, {"key", "multishot"}}}; },
+         [](StoredJson& d) {
+             d["interludes"] = {{{"sample", 1}, {"key", "multishot"}}};
+         },
          false},
     };
     for (const Case& c : cases) {
@@ -215,8 +234,8 @@ TEST(FlightReplay, BoundsTheSampleCountAndTheFileSize) {
     EXPECT_EQ(decodeReplay(encodeReplay(full)), full);
 
     std::string huge = storedjson::write(validDocument());
-    huge.insert(huge.size() - 1, ",\"pad\":\"" + std::string(FlightReplay::kMaxFileBytes, 'x') +
-                                     "\"");
+    huge.insert(huge.size() - 1,
+                ",\"pad\":\"" + std::string(FlightReplay::kMaxFileBytes, 'x') + "\"");
     EXPECT_THROW(decodeReplay(huge), DecodingError);
 }
 
@@ -398,8 +417,8 @@ TEST(FlightReplay, AdvanceFrameSubSteps) {
         double elapsed;
     };
     // Equal sub-steps of at most 1/120 s, over at most 0.1 s.
-    const Case cases[] = {{1.0 / 60, 1.0 / 60}, {0.04, 0.04}, {0.3, 0.1}, {-1, 0},
-                          {std::nan(""), 0}};
+    const Case cases[] = {
+        {1.0 / 60, 1.0 / 60}, {0.04, 0.04}, {0.3, 0.1}, {-1, 0}, {std::nan(""), 0}};
     for (const Case& c : cases) {
         FixedClock clock;
         Combat game(Campaign{}, clock);

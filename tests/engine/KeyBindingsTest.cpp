@@ -1,9 +1,8 @@
-#include "engine/KeyBindings.h"
-
 #include <gtest/gtest.h>
 
-#include "platform/system/SettingsStore.h"
+#include "engine/KeyBindings.h"
 #include "engine/StoredJson.h"
+#include "platform/system/SettingsStore.h"
 
 namespace skerryvale {
 namespace {
@@ -11,10 +10,10 @@ namespace {
 TEST(KeyBindings, StandardLabels) {
     const KeyBindings& b = KeyBindings::standard();
     const std::pair<GameAction, const char*> cases[] = {
-        {GameAction::moveUp, "W / ↑"},    {GameAction::moveDown, "S / ↓"},
-        {GameAction::moveLeft, "A / ←"},  {GameAction::moveRight, "D / →"},
-        {GameAction::fire, "SPACE"},      {GameAction::pause, "P / ESC"},
-        {GameAction::workshop, "U"},      {GameAction::mute, "M"},
+        {GameAction::moveUp, "W / ↑"},   {GameAction::moveDown, "S / ↓"},
+        {GameAction::moveLeft, "A / ←"}, {GameAction::moveRight, "D / →"},
+        {GameAction::fire, "SPACE"},     {GameAction::pause, "P / ESC"},
+        {GameAction::workshop, "U"},     {GameAction::mute, "M"},
     };
     for (const auto& [action, text] : cases) EXPECT_EQ(b.label(action), text) << text;
 }
@@ -52,8 +51,8 @@ TEST(KeyBindings, RebindMovesTheKeyToOneActionAlone) {
 }
 
 TEST(KeyBindings, AllBoundKeyCodesIncludeTheReservedKeys) {
-    const std::set<KeyCode> expected = {0,   1,   2,   13,  32,  35, 46, 49, 53,
-                                        123, 124, 125, 126, 36,  18, 19, 20};
+    const std::set<KeyCode> expected = {0,   1,   2,   13,  32, 35, 46, 49, 53,
+                                        123, 124, 125, 126, 36, 18, 19, 20};
     EXPECT_EQ(expected.size(), 17u);
     EXPECT_EQ(KeyBindings::standard().allBoundKeyCodes(), expected);
     EXPECT_EQ(KeyBindings{}.allBoundKeyCodes(), (std::set<KeyCode>{36, 53, 18, 19, 20}));
@@ -61,8 +60,8 @@ TEST(KeyBindings, AllBoundKeyCodesIncludeTheReservedKeys) {
 
 TEST(KeyBindings, KeyNames) {
     const std::pair<KeyCode, const char*> cases[] = {
-        {0, "A"},       {11, "B"},    {22, "6"},   {23, "5"},         {29, "0"},
-        {36, "RETURN"}, {48, "TAB"},  {49, "SPACE"}, {53, "ESC"},     {123, "←"},
+        {0, "A"},       {11, "B"},      {22, "6"},      {23, "5"},      {29, "0"},
+        {36, "RETURN"}, {48, "TAB"},    {49, "SPACE"},  {53, "ESC"},    {123, "←"},
         {126, "↑"},     {10, "KEY 10"}, {24, "KEY 24"}, {27, "KEY 27"}, {65535, "KEY 65535"},
     };
     for (const auto& [code, name] : cases) EXPECT_EQ(KeyBindings::keyName(code), name) << code;
@@ -91,8 +90,8 @@ TEST(KeyBindings, DecodeAcceptsWhatTheFormAllows) {
     // extra member.
     KeyBindings b = KeyBindings::decode(
         R"({"extra":1,"secondary":[],"primary":["fire",3,"mute",46.0,"fire",7]})");
-    EXPECT_EQ(b.primary, (std::map<GameAction, KeyCode>{{GameAction::fire, 7},
-                                                        {GameAction::mute, 46}}));
+    EXPECT_EQ(b.primary,
+              (std::map<GameAction, KeyCode>{{GameAction::fire, 7}, {GameAction::mute, 46}}));
     EXPECT_TRUE(b.secondary.empty());
 }
 

@@ -1,9 +1,8 @@
-#include "engine/LeaderboardStore.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "engine/LeaderboardStore.h"
 #include "engine/StoredJson.h"
 #include "platform/system/SettingsStore.h"
 
@@ -57,9 +56,9 @@ TEST(LeaderboardStore, RanksOnlySeededRunsWithAScore) {
     };
     for (const Case& c : cases) {
         Board b;
-        EXPECT_EQ(b.board->record(c.mode, "SV-00001000", c.score, 3, "Interceptor",
-                                  kMondayAfterMidnight),
-                  c.recorded);
+        EXPECT_EQ(
+            b.board->record(c.mode, "SV-00001000", c.score, 3, "Interceptor", kMondayAfterMidnight),
+            c.recorded);
         EXPECT_EQ(b.board->entries().size(), c.recorded ? 1u : 0u);
         EXPECT_EQ(b.store.writeCount(), c.recorded ? 1 : 0);
     }
@@ -137,11 +136,8 @@ TEST(LeaderboardStore, TopListsOneModeInOrder) {
         std::vector<std::int64_t> scores;
     };
     const Case cases[] = {
-        {RunMode::daily, 6, {90, 60, 50}},
-        {RunMode::daily, 2, {90, 60}},
-        {RunMode::daily, 0, {}},
-        {RunMode::weekly, 6, {70}},
-        {RunMode::bossRush, 6, {}},
+        {RunMode::daily, 6, {90, 60, 50}}, {RunMode::daily, 2, {90, 60}}, {RunMode::daily, 0, {}},
+        {RunMode::weekly, 6, {70}},        {RunMode::bossRush, 6, {}},
     };
     for (const Case& c : cases) {
         std::vector<std::int64_t> scores;
@@ -232,7 +228,8 @@ TEST(LeaderboardStore, AnUnreadableListStartsEmptyAndIsKeptAside) {
         EXPECT_EQ(decodeLeaderboard(*store.data("leaderboard.v1")).size(), 1u);
         bool keptAside = false;
         for (const auto& [key, value] : store.values()) {
-            if (key.rfind("leaderboard.v1.unreadable-", 0) == 0 && value == stored) keptAside = true;
+            if (key.rfind("leaderboard.v1.unreadable-", 0) == 0 && value == stored)
+                keptAside = true;
         }
         EXPECT_TRUE(keptAside) << stored;
     }

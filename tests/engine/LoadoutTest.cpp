@@ -1,5 +1,3 @@
-#include "engine/Loadout.h"
-
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "engine/DecodingError.h"
+#include "engine/Loadout.h"
 #include "engine/LoadoutJSON.h"
 
 namespace skerryvale {
@@ -126,8 +125,8 @@ TEST(Loadout, InvestmentTiersArmorScaleAndHullStage) {
         {build({{"cannon", 20}, {"laser", 20}, {"drones", 4}, {"missiles", 4}}), 52, 30, 1.33,
          "Supernova"},
         // The shield counts only towards armor, which stops at 100.
-        {build({{"cannon", 20}, {"laser", 20}, {"drones", 4}, {"missiles", 4}, {"shield", 10}}),
-         52, 100, 1.33, "Supernova"},
+        {build({{"cannon", 20}, {"laser", 20}, {"drones", 4}, {"missiles", 4}, {"shield", 10}}), 52,
+         100, 1.33, "Supernova"},
         {build({{"shield", 4}}), 0, 43, 1.0, "Interceptor"},
         // Levels past their caps count only up to the cap; negative levels count as 0.
         {build({{"cannon", 500}, {"drones", -3}, {"shield", -1}}), 20, 10, 1.11, "Vanguard"},
@@ -183,8 +182,7 @@ TEST(Loadout, FiringCycles) {
         {build({{"rapid", 5}, {"laser", 1}}), Weapon::laser, 0.11052631578947368},
         {build({{"missiles", 1}}), Weapon::missiles, 1.2322274881516588},
         {build({{"lightning", 10}, {"rapid", 2}}), Weapon::lightning, 0.7344632768361582},
-        {build({{"plasma", 2}, {"rapid", 1}, {"velocity", 2}}), Weapon::plasma,
-         0.8786610878661087},
+        {build({{"plasma", 2}, {"rapid", 1}, {"velocity", 2}}), Weapon::plasma, 0.8786610878661087},
         {build({}), Weapon::plasma, 1.05},
     };
     for (const Row& r : rows) {
@@ -228,23 +226,28 @@ TEST(Loadout, MountsShipFirstThenOneWeaponPerDrone) {
     };
     const Row rows[] = {
         {"fresh", build({}), {W::cannon}},
-        {"cannon with drones", build({{"cannon", 1}, {"drones", 2}}),
+        {"cannon with drones",
+         build({{"cannon", 1}, {"drones", 2}}),
          {W::cannon, W::cannon, W::cannon}},
-        {"missiles no higher than cannon", build({{"laser", 1}, {"missiles", 2}, {"cannon", 2},
-                                                  {"drones", 3}}),
+        {"missiles no higher than cannon",
+         build({{"laser", 1}, {"missiles", 2}, {"cannon", 2}, {"drones", 3}}),
          {W::laser, W::missiles, W::cannon, W::missiles}},
-        {"cannon lower", build({{"laser", 1}, {"missiles", 3}, {"cannon", 2}, {"drones", 3}}),
+        {"cannon lower",
+         build({{"laser", 1}, {"missiles", 3}, {"cannon", 2}, {"drones", 3}}),
          {W::laser, W::missiles, W::cannon, W::cannon}},
-        {"level-0 cannon is the lowest", build({{"laser", 1}, {"missiles", 1}, {"drones", 3}}),
+        {"level-0 cannon is the lowest",
+         build({{"laser", 1}, {"missiles", 1}, {"drones", 3}}),
          {W::laser, W::missiles, W::cannon, W::cannon}},
-        {"lightning leads", build({{"lightning", 2}, {"drones", 3}}),
+        {"lightning leads",
+         build({{"lightning", 2}, {"drones", 3}}),
          {W::lightning, W::cannon, W::cannon, W::cannon}},
-        {"every weapon", build({{"lightning", 1}, {"laser", 1}, {"plasma", 1}, {"missiles", 1},
-                                {"drones", 4}}),
+        {"every weapon",
+         build({{"lightning", 1}, {"laser", 1}, {"plasma", 1}, {"missiles", 1}, {"drones", 4}}),
          {W::lightning, W::missiles, W::plasma, W::cannon, W::laser}},
         {"plasma escorts", build({{"plasma", 5}, {"drones", 1}}), {W::cannon, W::plasma}},
         {"no drones for a negative level", build({{"drones", -2}, {"laser", 3}}), {W::laser}},
-        {"drones stop at the cap", build({{"drones", 9}}),
+        {"drones stop at the cap",
+         build({{"drones", 9}}),
          {W::cannon, W::cannon, W::cannon, W::cannon, W::cannon}},
     };
     for (const Row& r : rows) {
@@ -270,8 +273,8 @@ TEST(Loadout, UpgradedRaisesOneKeyAndArmsNewWeaponsTriggers) {
          build({{"laserTrigger", 3}, {"cannon", 1}})},
         {"new missiles, trigger at 2", build({{"lightning", 1}, {"lightningTrigger", 2}}),
          "missiles",
-         build({{"lightning", 1}, {"lightningTrigger", 2}, {"missiles", 1},
-                {"missileTrigger", 1}})},
+         build(
+             {{"lightning", 1}, {"lightningTrigger", 2}, {"missiles", 1}, {"missileTrigger", 1}})},
         {"absent key", build({}), "drones", build({{"drones", 1}})},
         {"unknown key", build({{"cannon", 1}}), "warp", build({{"cannon", 1}, {"warp", 1}})},
         {"no cap check", build({{"auto", 1}}), "auto", build({{"auto", 2}})},

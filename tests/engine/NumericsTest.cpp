@@ -1,9 +1,9 @@
-#include "engine/Numerics.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
+
+#include "engine/Numerics.h"
 
 namespace skerryvale {
 namespace {
@@ -53,7 +53,9 @@ TEST(Numerics, SixtyFourBitLimitsSaturate) {
 }
 
 TEST(Numerics, WrapIndexIsTheMathematicalModulo) {
-    const struct { long i, n, expected; } cases[] = {
+    const struct {
+        long i, n, expected;
+    } cases[] = {
         {7, 3, 1}, {-1, 3, 2}, {-3, 3, 0}, {-4, 3, 2}, {0, 1, 0}, {5, 0, 0}, {5, -2, 0},
     };
     for (const auto& c : cases) {

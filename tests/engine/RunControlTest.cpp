@@ -89,7 +89,12 @@ TEST(RunControl, ReactorFromLifetimeScore) {
         std::int64_t reactor;
     };
     // min(truncate(sqrt(lifetime / 5000)), 20)
-    const Row rows[] = {{0, 0}, {4999, 0}, {5000, 1}, {19999, 1}, {20000, 2}, {2'000'000, 20},
+    const Row rows[] = {{0, 0},
+                        {4999, 0},
+                        {5000, 1},
+                        {19999, 1},
+                        {20000, 2},
+                        {2'000'000, 20},
                         {1'000'000'000'000, 20}};
     for (const Row& r : rows) {
         Flight f;
@@ -112,8 +117,8 @@ struct WorkshopState {
 };
 
 WorkshopState snapshot(const Combat& c) {
-    return {c.phase, c.choices, c.campaign.credits, c.campaign.build, c.campaign.seen, c.shields,
-            c.choiceVersion};
+    return {c.phase,         c.choices, c.campaign.credits, c.campaign.build,
+            c.campaign.seen, c.shields, c.choiceVersion};
 }
 
 TEST(RunControl, GuardedWorkshopCommandsChangeNothing) {
@@ -130,11 +135,19 @@ TEST(RunControl, GuardedWorkshopCommandsChangeNothing) {
         {"install without credits", [](Combat& c) { c.campaign.credits = 0; },
          [](Combat& c) { c.install(0); }},
         {"reopen while open", [](Combat&) {}, [](Combat& c) { c.openWorkshop(); }},
-        {"open in practice", [](Combat& c) { c.phase = Phase::flight; c.practice = true; },
+        {"open in practice",
+         [](Combat& c) {
+             c.phase = Phase::flight;
+             c.practice = true;
+         },
          [](Combat& c) { c.openWorkshop(); }},
         {"open while dying", [](Combat& c) { c.phase = Phase::dying; },
          [](Combat& c) { c.openWorkshop(); }},
-        {"open without credits", [](Combat& c) { c.phase = Phase::flight; c.campaign.credits = 0; },
+        {"open without credits",
+         [](Combat& c) {
+             c.phase = Phase::flight;
+             c.campaign.credits = 0;
+         },
          [](Combat& c) { c.openWorkshop(); }},
     };
     for (const Row& r : rows) {
@@ -290,11 +303,11 @@ TEST(RunControl, EncounterNames) {
         bool bossRush;
         const char* name;
     };
-    const Row rows[] = {{1, false, "Patrol"},           {2, false, "Salvage flotilla"},
-                        {3, false, "Dreadnought"},      {4, false, "Interceptor wing"},
-                        {5, false, "Siege column"},     {6, false, "Dreadnought"},
-                        {7, false, "Patrol"},           {8, false, "Salvage flotilla"},
-                        {11, false, "Siege column"},    {2, true, "Boss Rush"}};
+    const Row rows[] = {{1, false, "Patrol"},        {2, false, "Salvage flotilla"},
+                        {3, false, "Dreadnought"},   {4, false, "Interceptor wing"},
+                        {5, false, "Siege column"},  {6, false, "Dreadnought"},
+                        {7, false, "Patrol"},        {8, false, "Salvage flotilla"},
+                        {11, false, "Siege column"}, {2, true, "Boss Rush"}};
     for (const Row& r : rows) {
         Flight f;
         f.combat.campaign.wave = r.wave;

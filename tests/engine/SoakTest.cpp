@@ -13,7 +13,9 @@ namespace {
 
 constexpr Date kDay{1773014400.0};
 
-bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool finite(Point p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 // The first broken rule of a state between two frames, or an empty text.
 std::string violation(const Combat& c) {
@@ -89,9 +91,9 @@ TEST(Soak, EveryModeFliesMinutesWithinTheRules) {
         std::optional<std::uint32_t> jitter;
     };
     const Row rows[] = {
-        {RunMode::campaign, 1, 11u},  {RunMode::campaign, 4, std::nullopt},
-        {RunMode::practice, 9, 12u},  {RunMode::daily, 1, 13u},
-        {RunMode::weekly, 2, 14u},    {RunMode::customSeed, 5, 15u},
+        {RunMode::campaign, 1, 11u}, {RunMode::campaign, 4, std::nullopt},
+        {RunMode::practice, 9, 12u}, {RunMode::daily, 1, 13u},
+        {RunMode::weekly, 2, 14u},   {RunMode::customSeed, 5, 15u},
         {RunMode::bossRush, 1, 16u},
     };
     const FixedClock clock{kDay};
@@ -147,8 +149,8 @@ TEST(Soak, StoredValuesOutOfBoundsCannotBreakTheStep) {
     wild.score = -7;
     wild.lifetime = 1'000'000'000'000'000;
     wild.bossWear = std::nan("");
-    wild.build.levels = {{"cannon", -3}, {"drones", 1'000'000}, {"rapid", 1LL << 62},
-                         {"reactor", -1}, {"lightning", 99}, {"chain", 1LL << 40}};
+    wild.build.levels = {{"cannon", -3},  {"drones", 1'000'000}, {"rapid", 1LL << 62},
+                         {"reactor", -1}, {"lightning", 99},     {"chain", 1LL << 40}};
     wild.entryBuild = wild.build;
     wild.seen = {{"cannon", -100}, {"laser", 1LL << 60}};
     wild.threat = ThreatBasis{1'000'000'000, 1e308, -4, 7.0};

@@ -1,11 +1,10 @@
-#include "engine/StoredJson.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "engine/Identifier.h"
+#include "engine/StoredJson.h"
 
 namespace skerryvale {
 namespace {
@@ -121,11 +120,10 @@ TEST(Identifier, ParsesEitherCaseAndWritesUpperCase) {
     EXPECT_EQ(id->bytes[15], 0x5F);
     EXPECT_EQ(id->text(), "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
     EXPECT_EQ(Identifier::parse(id->text()), id);
-    for (const char* bad : {"", "E621E1F8C36C495A93FC0C247A3E6E5F",
-                            "E621E1F8-C36C-495A-93FC-0C247A3E6E5",
-                            "E621E1F8-C36C-495A-93FC-0C247A3E6E5FF",
-                            "E621E1F-8C36C-495A-93FC-0C247A3E6E5F",
-                            "G621E1F8-C36C-495A-93FC-0C247A3E6E5F"}) {
+    for (const char* bad :
+         {"", "E621E1F8C36C495A93FC0C247A3E6E5F", "E621E1F8-C36C-495A-93FC-0C247A3E6E5",
+          "E621E1F8-C36C-495A-93FC-0C247A3E6E5FF", "E621E1F-8C36C-495A-93FC-0C247A3E6E5F",
+          "G621E1F8-C36C-495A-93FC-0C247A3E6E5F"}) {
         EXPECT_FALSE(Identifier::parse(bad)) << bad;
     }
 }

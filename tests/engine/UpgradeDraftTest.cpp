@@ -56,8 +56,8 @@ TEST(UpgradeDraft, Eligibility) {
         {"lightning keeps the laser on a second drone", build({{"laser", 3}, {"drones", 2}}),
          "lightning", true},
         {"trigger of an unmounted weapon", build({{"missiles", 3}}), "missileTrigger", false},
-        {"trigger of a mounted weapon", build({{"missiles", 3}, {"drones", 1}}),
-         "missileTrigger", true},
+        {"trigger of a mounted weapon", build({{"missiles", 3}, {"drones", 1}}), "missileTrigger",
+         true},
         {"speciality of a cannon at level 0", build({}), "alignment", false},
         {"speciality of an owned cannon", build({{"cannon", 1}}), "alignment", true},
         {"capped key", build({{"drones", 4}}), "drones", false},
@@ -65,8 +65,7 @@ TEST(UpgradeDraft, Eligibility) {
         {"shield at tier 3 with level 7 reaches 100", capped({{"shield", 7}}), "shield", false},
         {"auto with every trigger at 3, cannon at 0",
          capped({{"auto", 0}, {"cannon", 0}, {"laser", 1}}), "auto", true},
-        {"auto with a trigger below 3", capped({{"auto", 0}, {"plasmaTrigger", 2}}), "auto",
-         false},
+        {"auto with a trigger below 3", capped({{"auto", 0}, {"plasmaTrigger", 2}}), "auto", false},
         {"auto with 3 drones", capped({{"auto", 0}, {"drones", 3}}), "auto", false},
         {"auto with an unowned laser", capped({{"auto", 0}, {"laser", 0}}), "auto", false},
     };
@@ -86,21 +85,32 @@ TEST(UpgradeDraft, Offers) {
     };
     const Row rows[] = {
         {"first offer", build({}), 7, {}, {"cannonTrigger", "laser", "drones"}},
-        {"stamps of zero count as fresh", build({}), 7, {{"laser", 0}, {"speed", 0}},
+        {"stamps of zero count as fresh",
+         build({}),
+         7,
+         {{"laser", 0}, {"speed", 0}},
          {"cannonTrigger", "laser", "drones"}},
-        {"first offer without the laser", build({{"cannon", 1}}), 7, {},
+        {"first offer without the laser",
+         build({{"cannon", 1}}),
+         7,
+         {},
          {"cannonTrigger", "drones"}},
         {"everything capped", capped({}), 7, {{"speed", 4}}, {}},
         {"one eligible entry", capped({{"speed", 9}}), 7, {{"speed", 3}}, {"speed"}},
         // Volley step: the ship's trigger; growth: the fresh weapon never offered; speciality
         // (top 1 is odd): the only key outside the other groups. Each pick has one candidate.
-        {"one candidate per step", build({}), 0,
+        {"one candidate per step",
+         build({}),
+         0,
          {{"cannonTrigger", 1}, {"laser", 1}, {"drones", 1}},
          {"cannonTrigger", "lightning", "cannon"}},
         // Draws from seed 0 ^ (3 x 7919) ^ (3 x 0x9E3779B1): 1835790245 (the trigger),
         // 864214208 -> 0.2012 x 2 -> laser, 2361960735 -> 0.5499 x 4 -> reactor (top 2 is even:
         // a utility card).
-        {"ties broken by the seeded state", build({}), 0, {{"drones", 2}},
+        {"ties broken by the seeded state",
+         build({}),
+         0,
+         {{"drones", 2}},
          {"cannonTrigger", "laser", "reactor"}},
         // Out-of-range stamps are read clamped: -5 reads as 0, so this is the first offer.
         {"negative stamps", build({}), 7, {{"laser", -5}}, {"cannonTrigger", "laser", "drones"}},
@@ -112,9 +122,16 @@ TEST(UpgradeDraft, Offers) {
 }
 
 TEST(UpgradeDraft, AutoLeadsEveryLaterOfferAndOffersStayWithinBounds) {
-    const Loadout ready = build({{"laser", 1}, {"missiles", 1}, {"lightning", 1}, {"plasma", 1},
-                                 {"cannonTrigger", 3}, {"laserTrigger", 3}, {"missileTrigger", 3},
-                                 {"lightningTrigger", 3}, {"plasmaTrigger", 3}, {"drones", 4}});
+    const Loadout ready = build({{"laser", 1},
+                                 {"missiles", 1},
+                                 {"lightning", 1},
+                                 {"plasma", 1},
+                                 {"cannonTrigger", 3},
+                                 {"laserTrigger", 3},
+                                 {"missileTrigger", 3},
+                                 {"lightningTrigger", 3},
+                                 {"plasmaTrigger", 3},
+                                 {"drones", 4}});
     // A stored drone level past the cap reads as 4.
     const Loadout pastCap = ready.upgraded("drones");
     Loadout missingTrigger = ready;
@@ -148,16 +165,17 @@ TEST(UpgradeDraft, OffersUpgradeAgreesWithTheDraftAndAllocatesNothing) {
         {"fresh with stamps", build({}), {{"prism", 3}}, true},
         {"everything capped", capped({}), {{"speed", 4}}, false},
         {"everything capped, no stamps", capped({}), {}, false},
-        {"levels past their caps read as capped", capped({{"rapid", 99}, {"drones", 9}}),
-         {{"speed", 4}}, false},
+        {"levels past their caps read as capped",
+         capped({{"rapid", 99}, {"drones", 9}}),
+         {{"speed", 4}},
+         false},
         {"first offer: the laser's last level", capped({{"laser", 19}}), {}, true},
         {"first offer: a drone short", capped({{"drones", 3}}), {}, true},
         // Only rapid cycling is left; the first offer never holds it.
         {"no stamps: only keys outside the first offer", capped({{"rapid", 0}}), {}, false},
         {"a stamp: any eligible key", capped({{"rapid", 0}}), {{"rapid", 1}}, true},
         {"a stamp read as 0 is no stamp", capped({{"rapid", 0}}), {{"rapid", -4}}, false},
-        {"a stamp past the range still counts", capped({{"rapid", 0}}), {{"rapid", 200000}},
-         true},
+        {"a stamp past the range still counts", capped({{"rapid", 0}}), {{"rapid", 200000}}, true},
         // 30 + 10 x 9 = 120: the armor is full although the level is below its cap.
         {"shield below its cap, armor full", capped({{"shield", 9}}), {{"speed", 1}}, false},
         {"shield with room in the armor", capped({{"shield", 6}}), {{"speed", 1}}, true},

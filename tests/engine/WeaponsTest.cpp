@@ -49,15 +49,21 @@ TEST(Weapons, TriggerPullsAndBursts) {
     std::vector<Input> again = press(40, false);
     again[5] = {true, true};  // still cooling down: ignored, not remembered
     std::vector<Input> twice = press(40, false);
-    twice[30] = {true, true};  // 0.3 s later: ready again
+    twice[30] = {true, true};                              // 0.3 s later: ready again
     std::vector<Input> holdStart(40, Input{true, false});  // a hold without a press event
     const Row rows[] = {
         {"a held press fires once", build({}), press(60, true), 1.0 / 120, {0}},
         // Full auto: every max(0.25 x 0.21, 0.065) s while held.
-        {"full auto refires", build({{"auto", 1}}), press(60, true), 1.0 / 120,
+        {"full auto refires",
+         build({{"auto", 1}}),
+         press(60, true),
+         1.0 / 120,
          {0, 8, 16, 24, 32, 40, 48, 56}},
         // Two follow-ups 0.06 s apart (0.0525 raised to the floor), every 6th sub-step.
-        {"a burst of three", build({{"laser", 1}, {"laserTrigger", 2}}), press(40, false), 0.01,
+        {"a burst of three",
+         build({{"laser", 1}, {"laserTrigger", 2}}),
+         press(40, false),
+         0.01,
          {0, 6, 12}},
         {"a press during the cooldown", build({}), again, 0.01, {0}},
         {"a press after the cooldown", build({}), twice, 0.01, {0, 30}},
@@ -109,23 +115,53 @@ TEST(Weapons, VolleysByWeapon) {
     };
     const double a = 0.085;
     const Row rows[] = {
-        {"a bare cannon fires straight", build({}), Weapon::cannon, Round::cannon, {{740, 0}},
-         3.2, "pulse"},
-        {"a cannon fan", build({{"cannon", 1}}), Weapon::cannon, Round::cannon,
-         {{740 * std::cos(-a), 740 * std::sin(-a)}, {740, 0}, {740 * std::cos(a), 740 * std::sin(a)}},
-         3.2, "pulse"},
+        {"a bare cannon fires straight",
+         build({}),
+         Weapon::cannon,
+         Round::cannon,
+         {{740, 0}},
+         3.2,
+         "pulse"},
+        {"a cannon fan",
+         build({{"cannon", 1}}),
+         Weapon::cannon,
+         Round::cannon,
+         {{740 * std::cos(-a), 740 * std::sin(-a)},
+          {740, 0},
+          {740 * std::cos(a), 740 * std::sin(a)}},
+         3.2,
+         "pulse"},
         // Alignment tightens the fan: 0.085 / (1 + 0.12 x 5); rapid speeds it: 740 x 1.08.
-        {"an aligned fast cannon", build({{"cannon", 1}, {"alignment", 5}, {"rapid", 2}}),
-         Weapon::cannon, Round::cannon,
-         {{799.2 * std::cos(-a / 1.6), 799.2 * std::sin(-a / 1.6)}, {799.2, 0},
+        {"an aligned fast cannon",
+         build({{"cannon", 1}, {"alignment", 5}, {"rapid", 2}}),
+         Weapon::cannon,
+         Round::cannon,
+         {{799.2 * std::cos(-a / 1.6), 799.2 * std::sin(-a / 1.6)},
+          {799.2, 0},
           {799.2 * std::cos(a / 1.6), 799.2 * std::sin(a / 1.6)}},
-         3.2, "pulse"},
-        {"laser beams", build({{"laser", 7}, {"rapid", 5}}), Weapon::laser, Round::laser,
-         {{1380, -17.5}, {1380, 17.5}}, 3.2, "laser"},
-        {"missiles", build({{"missiles", 4}}), Weapon::missiles, Round::missile,
-         {{310, -50}, {310, 50}}, 3.2, "missile"},
-        {"plasma bombs", build({{"plasma", 8}, {"velocity", 5}}), Weapon::plasma, Round::plasma,
-         {{200, -12}, {200, 12}}, 5.5, "plasma"},
+         3.2,
+         "pulse"},
+        {"laser beams",
+         build({{"laser", 7}, {"rapid", 5}}),
+         Weapon::laser,
+         Round::laser,
+         {{1380, -17.5}, {1380, 17.5}},
+         3.2,
+         "laser"},
+        {"missiles",
+         build({{"missiles", 4}}),
+         Weapon::missiles,
+         Round::missile,
+         {{310, -50}, {310, 50}},
+         3.2,
+         "missile"},
+        {"plasma bombs",
+         build({{"plasma", 8}, {"velocity", 5}}),
+         Weapon::plasma,
+         Round::plasma,
+         {{200, -12}, {200, 12}},
+         5.5,
+         "plasma"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -162,7 +198,8 @@ TEST(Weapons, MuzzlesAndSameSubStepFlight) {
     };
     const Row rows[] = {
         {"tier 0", build({}), {285, 450}},
-        {"tier 3", build({{"cannon", 20}, {"laser", 20}, {"drones", 4}, {"missiles", 4}}),
+        {"tier 3",
+         build({{"cannon", 20}, {"laser", 20}, {"drones", 4}, {"missiles", 4}}),
          {293.25, 450}},
     };
     for (const Row& r : rows) {
@@ -231,7 +268,8 @@ TEST(Weapons, ChainLightning) {
         {"the first jump is 620 long", {{906, 450}}, {}},
         {"never the same ship twice", {{600, 450}}, {{600, 450}}},
         {"never behind the muzzle", {{280, 450}, {200, 450}}, {}},
-        {"the nearest first, the earlier on a tie", {{700, 500}, {700, 400}, {650, 450}},
+        {"the nearest first, the earlier on a tie",
+         {{700, 500}, {700, 400}, {650, 450}},
          {{650, 450}, {700, 500}}},
         {"never at the right edge", {{1560, 450}}, {}},
     };

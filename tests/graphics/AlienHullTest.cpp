@@ -39,7 +39,9 @@ void expectNear(Vec3f a, Vec3f b, float tolerance = 1e-4f) {
     EXPECT_NEAR(a.z, b.z, tolerance);
 }
 
-const scene::Material& materialOf(const Node& n) { return *n.geometry->materials.at(0); }
+const scene::Material& materialOf(const Node& n) {
+    return *n.geometry->materials.at(0);
+}
 
 TEST(AlienHull, RootFollowsThePlayfieldAndBodyClonesTheModel) {
     auto m = model();
@@ -62,14 +64,15 @@ TEST(AlienHull, AHitSwellsTheBodyBySixPercentAndShrinksBackOverATenthOfASecond) 
         double scale;  // × radius
     };
     const Case cases[] = {
-        {std::nullopt, 5, 1.0},  {5.0, 5, 1.06},        {4.94, 5, 1.03},
-        {4.88, 5, 1.0},          {2.0, 5, 1.0},         {5.06, 5, 1.09},  // no upper bound
-        {std::nullopt, 0, 1.0},  {NAN, 5, 1.0},
+        {std::nullopt, 5, 1.0}, {5.0, 5, 1.06}, {4.94, 5, 1.03},
+        {4.88, 5, 1.0},         {2.0, 5, 1.0},  {5.06, 5, 1.09},  // no upper bound
+        {std::nullopt, 0, 1.0}, {NAN, 5, 1.0},
     };
     AlienHull hull(enemy(30), *model());
     for (const Case& c : cases) {
         hull.update(enemy(30), c.time, 0, c.hit);
-        EXPECT_NEAR(hull.body()->scale().x, 30 * c.scale, 1e-4) << c.time << " " << c.hit.value_or(-1);
+        EXPECT_NEAR(hull.body()->scale().x, 30 * c.scale, 1e-4)
+            << c.time << " " << c.hit.value_or(-1);
         EXPECT_EQ(hull.body()->scale().x, hull.body()->scale().z);
     }
     hull.update(enemy(30), 5, 0, std::nullopt);
@@ -111,8 +114,10 @@ TEST(AlienHull, TheOrientationTurnsAboutXThenYThenZ) {
                  heading = pi / 2 + 0.1 * std::sin(1.6 * 0.7 + 0.3);
     // Turn (0, 0, 1) by hand: about X by tilt, then Y by bank, then Z by heading.
     double x = 0, y = -std::sin(tilt), z = std::cos(tilt);
-    double x2 = x * std::cos(bank) + z * std::sin(bank), z2 = -x * std::sin(bank) + z * std::cos(bank);
-    double x3 = x2 * std::cos(heading) - y * std::sin(heading), y3 = x2 * std::sin(heading) + y * std::cos(heading);
+    double x2 = x * std::cos(bank) + z * std::sin(bank),
+           z2 = -x * std::sin(bank) + z * std::cos(bank);
+    double x3 = x2 * std::cos(heading) - y * std::sin(heading),
+           y3 = x2 * std::sin(heading) + y * std::cos(heading);
     expectNear(hull.body()->orientation().rotate({0, 0, 1}),
                {static_cast<float>(x3), static_cast<float>(y3), static_cast<float>(z2)});
 }
@@ -138,9 +143,9 @@ TEST(AlienHull, SwarmMembersGetAMirroredPairOfCrystalsColouredByFormation) {
         float scale;
     };
     const Case cases[] = {
-        {4, 30, {0.15f, 1.25f, 2.8f, 1}, 3.9f},   // 0.13 × 30
+        {4, 30, {0.15f, 1.25f, 2.8f, 1}, 3.9f},  // 0.13 × 30
         {7, 30, {2.8f, 0.78f, 0.12f, 1}, 3.9f},
-        {-3, 5, {2.8f, 0.78f, 0.12f, 1}, 1.4f},   // odd below zero too; at least 1.4
+        {-3, 5, {2.8f, 0.78f, 0.12f, 1}, 1.4f},  // odd below zero too; at least 1.4
     };
     for (const Case& c : cases) {
         Enemy e = enemy(c.radius);
@@ -151,15 +156,16 @@ TEST(AlienHull, SwarmMembersGetAMirroredPairOfCrystalsColouredByFormation) {
         ASSERT_EQ(crystals.size(), 2u);
         for (int i = 0; i < 2; ++i) {
             const float side = i == 0 ? -1.0f : 1.0f;
-            expectNear(crystals[i]->position(),
-                       {static_cast<float>(0.34 * c.radius), static_cast<float>(side * 0.4 * c.radius), 12});
+            expectNear(crystals[i]->position(), {static_cast<float>(0.34 * c.radius),
+                                                 static_cast<float>(side * 0.4 * c.radius), 12});
             EXPECT_NEAR(crystals[i]->scale().y, c.scale, 1e-5);
             const auto& m = materialOf(*crystals[i]);
             EXPECT_EQ(m.lightingModel, scene::LightingModel::constant);
             EXPECT_EQ(m.diffuse.color, c.color);
             EXPECT_EQ(m.emission.intensity, 0.0f);
             // Own material, shared vertex data.
-            EXPECT_EQ(crystals[i]->geometry->sources[0].data, AlienHull::crystal()->sources[0].data);
+            EXPECT_EQ(crystals[i]->geometry->sources[0].data,
+                      AlienHull::crystal()->sources[0].data);
         }
         EXPECT_NE(crystals[0]->geometry->materials[0], crystals[1]->geometry->materials[0]);
     }
@@ -169,7 +175,7 @@ TEST(AlienHull, ElitesGetAHaloAndAnArcOfMarkers) {
     struct Case {
         Elite elite;
         std::uint32_t srgb;
-        float halo;  // × radius
+        float halo;                  // × radius
         std::vector<double> angles;  // × π
         Vec3f markerScale;
         std::size_t markerVertices;
@@ -254,16 +260,20 @@ TEST(AlienHull, TheCrystalIsAnOctahedronWithOutwardFlatNormals) {
     EXPECT_EQ(crystal->elements[0].primitiveCount, 8u);
     EXPECT_EQ(crystal->elements[0].bytesPerIndex, 2);
     const float s = 1 / std::sqrt(3.0f);
-    expectNear({normals.component(0, 0), normals.component(0, 1), normals.component(0, 2)}, {s, s, s});
+    expectNear({normals.component(0, 0), normals.component(0, 1), normals.component(0, 2)},
+               {s, s, s});
     // First triangle: (1, 0, 0), (0, 1, 0), top; the second mirrors it below.
-    expectNear({positions.component(1, 0), positions.component(1, 1), positions.component(1, 2)}, {0, 1, 0});
-    expectNear({positions.component(5, 0), positions.component(5, 1), positions.component(5, 2)}, {0, 0, -1});
+    expectNear({positions.component(1, 0), positions.component(1, 1), positions.component(1, 2)},
+               {0, 1, 0});
+    expectNear({positions.component(5, 0), positions.component(5, 1), positions.component(5, 2)},
+               {0, 0, -1});
     for (std::size_t t = 0; t < 8; ++t) {
         Vec3f centroid{}, normal{};
         for (std::size_t k = 0; k < 3; ++k) {
             std::size_t i = crystal->elements[0].index(t * 3 + k);
             EXPECT_EQ(i, t * 3 + k);
-            centroid = centroid + Vec3f{positions.component(i, 0), positions.component(i, 1), positions.component(i, 2)};
+            centroid = centroid + Vec3f{positions.component(i, 0), positions.component(i, 1),
+                                        positions.component(i, 2)};
             normal = {normals.component(i, 0), normals.component(i, 1), normals.component(i, 2)};
         }
         EXPECT_GT(scene::dot(centroid, normal), 0.0f) << t;
@@ -279,7 +289,8 @@ TEST(AlienHull, PerFrameUpdatesAllocateNothing) {
     for (int frame = 0; frame < 60; ++frame) {
         e.p.x -= 2;
         e.velocityY = frame;
-        hull.update(e, frame / 60.0, frame / 60.0, frame % 7 == 0 ? std::optional<double>(frame / 60.0) : std::nullopt);
+        hull.update(e, frame / 60.0, frame / 60.0,
+                    frame % 7 == 0 ? std::optional<double>(frame / 60.0) : std::nullopt);
     }
     EXPECT_EQ(scope.count(), 0u);
 }

@@ -1,9 +1,9 @@
-#include "graphics/BloomReference.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "graphics/BloomReference.h"
 
 namespace skerryvale::graphics {
 namespace {

@@ -1,9 +1,8 @@
-#include "graphics/EdgeAntialiasingReference.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "graphics/EdgeAntialiasingReference.h"
 #include "graphics/FilmicToneMap.h"
 #include "graphics/HalfFloat.h"
 
@@ -12,7 +11,9 @@ namespace {
 
 using R = EdgeAntialiasingReference;
 
-FloatImage grey(int w, int h, float v) { return FloatImage(w, h, {v, v, v, 1.0f}); }
+FloatImage grey(int w, int h, float v) {
+    return FloatImage(w, h, {v, v, v, 1.0f});
+}
 
 TEST(EdgeAntialiasingReference, FlatImageHasNoEdgesNoWeightsAndIsJustToneMapped) {
     const R smaa;
@@ -117,7 +118,11 @@ TEST(FilmicToneMap, BlackStaysBlackAndBrightSaturates) {
         float linear;
         int code;
     };
-    const Case codes[] = {{0.0f, 0}, {1.0f, 255}, {0.0031308f, 10}, {0.5f, 188}, {0.2140f, 127}};  // 0.214 -> 0.49992 -> 127.48
+    const Case codes[] = {{0.0f, 0},
+                          {1.0f, 255},
+                          {0.0031308f, 10},
+                          {0.5f, 188},
+                          {0.2140f, 127}};  // 0.214 -> 0.49992 -> 127.48
     for (const Case& c : codes) EXPECT_EQ(FilmicToneMap::toSrgbByte(c.linear), c.code) << c.linear;
 }
 
@@ -130,18 +135,18 @@ TEST(HalfFloat, RoundingModes) {
     const Case cases[] = {
         {1.0f, 0x3C00, 0x3C00},
         {-2.0f, 0xC000, 0xC000},
-        {1.0f + 1.5f / 1024, 0x3C02, 0x3C01},   // nearer the upper half
-        {1.0f + 0.5f / 1024, 0x3C00, 0x3C00},   // tie to even
-        {1.0f + 2.5f / 1024, 0x3C02, 0x3C02},   // tie to even (down)
+        {1.0f + 1.5f / 1024, 0x3C02, 0x3C01},  // nearer the upper half
+        {1.0f + 0.5f / 1024, 0x3C00, 0x3C00},  // tie to even
+        {1.0f + 2.5f / 1024, 0x3C02, 0x3C02},  // tie to even (down)
         {-(1.0f + 1.75f / 1024), 0xBC02, 0xBC01},
         {65504.0f, 0x7BFF, 0x7BFF},
         {65519.0f, 0x7BFF, 0x7BFF},
-        {65520.0f, 0x7C00, 0x7BFF},              // overflows to infinity only when rounding up
+        {65520.0f, 0x7C00, 0x7BFF},  // overflows to infinity only when rounding up
         {1e9f, 0x7C00, 0x7BFF},
-        {5.9604645e-8f, 0x0001, 0x0001},         // smallest subnormal
+        {5.9604645e-8f, 0x0001, 0x0001},  // smallest subnormal
         {1.5f * 5.9604645e-8f, 0x0002, 0x0001},
         {2.9e-8f, 0x0000, 0x0000},
-        {6.097555e-5f, 0x03FF, 0x03FF},          // largest subnormal
+        {6.097555e-5f, 0x03FF, 0x03FF},  // largest subnormal
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

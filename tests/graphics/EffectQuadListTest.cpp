@@ -33,9 +33,8 @@ TEST(EffectRecords, ProgramRawValuesAreTheIdentityOnZeroToSixteen) {
         int raw;
         std::optional<Program> program;
     };
-    const Row rows[] = {{-1, std::nullopt},      {17, std::nullopt},
-                        {0, Program::ember},     {9, Program::ring},
-                        {11, Program::round},    {14, Program::atmosphere},
+    const Row rows[] = {{-1, std::nullopt},         {17, std::nullopt},   {0, Program::ember},
+                        {9, Program::ring},         {11, Program::round}, {14, Program::atmosphere},
                         {15, Program::normalSolid}, {16, Program::ward}};
     for (const Row& r : rows) EXPECT_EQ(programFromRawValue(r.raw), r.program) << r.raw;
 }
@@ -75,10 +74,10 @@ TEST(EffectQuadList, RefusesQuadsThatAreNotFiniteFloats) {
     EXPECT_FALSE(list.add(QuadRole::vital, {0, 0, inf, 1}, {1, 1, 1, 1}, {0, Program::solid, 0, 0},
                           {0, 0, 0, 0}));
     // Finite as a double, too large for the float lane the GPU reads.
-    EXPECT_FALSE(list.add(QuadRole::vital, {0, 0, 1, 1}, {1e39, 1, 1, 1},
-                          {0, Program::solid, 0, 0}, {0, 0, 0, 0}));
-    EXPECT_FALSE(list.add(QuadRole::vital, {0, 0, 1, 1}, {1, 1, 1, 1},
-                          {nan, Program::solid, 0, 0}, {0, 0, 0, 0}));
+    EXPECT_FALSE(list.add(QuadRole::vital, {0, 0, 1, 1}, {1e39, 1, 1, 1}, {0, Program::solid, 0, 0},
+                          {0, 0, 0, 0}));
+    EXPECT_FALSE(list.add(QuadRole::vital, {0, 0, 1, 1}, {1, 1, 1, 1}, {nan, Program::solid, 0, 0},
+                          {0, 0, 0, 0}));
     EXPECT_FALSE(list.add(QuadRole::vital, {0, 0, 1, 1}, {1, 1, 1, 1}, {0, Program::solid, 0, 0},
                           {0, 0, -inf, 0}));
     EXPECT_EQ(list.refused(), 5u);
@@ -135,7 +134,8 @@ TEST(EffectQuadList, AnOverfullFrameGivesUpDecorativeQuadsFirst) {
         EffectQuadList list;
         for (std::size_t g = 0; g < r.groups.size(); ++g) {
             for (int i = 0; i < r.groups[g].count; ++i) {
-                ASSERT_TRUE(addTagged(list, r.groups[g].role, static_cast<double>(g), r.groups[g].key));
+                ASSERT_TRUE(
+                    addTagged(list, r.groups[g].role, static_cast<double>(g), r.groups[g].key));
             }
         }
         list.finish();

@@ -4,11 +4,11 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "support/GlbFixture.h"
 #include "graphics/Fittings.h"
 #include "graphics/JsonFields.h"
 #include "platform/scene/Material.h"
 #include "support/AllocationCounter.h"
+#include "support/GlbFixture.h"
 
 using namespace skerryvale;
 using namespace skerryvale::graphics;
@@ -28,13 +28,25 @@ std::vector<std::uint8_t> bin() {
     return b;
 }
 
-Json part(const std::string& name, const Json& weapon, int level, const Json& extra = Json::object()) {
-    Json p = {{"name", name},         {"weapon", weapon},     {"level", level},
-              {"position", {0, 0, 0}}, {"rotation", {0, 0, 0}}, {"growth", {0, 0, 0}},
-              {"diffuse", {0.5, 0.5, 0.5}}, {"emission", {0, 0, 0}}, {"glow", false},
-              {"intensity", 0.5},     {"metal", 0.4},         {"rough", 0.6},
-              {"count", 3},           {"vertices", 0},        {"normals", 36},
-              {"triangles", 72},      {"indexCount", 3}};
+Json part(const std::string& name, const Json& weapon, int level,
+          const Json& extra = Json::object()) {
+    Json p = {{"name", name},
+              {"weapon", weapon},
+              {"level", level},
+              {"position", {0, 0, 0}},
+              {"rotation", {0, 0, 0}},
+              {"growth", {0, 0, 0}},
+              {"diffuse", {0.5, 0.5, 0.5}},
+              {"emission", {0, 0, 0}},
+              {"glow", false},
+              {"intensity", 0.5},
+              {"metal", 0.4},
+              {"rough", 0.6},
+              {"count", 3},
+              {"vertices", 0},
+              {"normals", 36},
+              {"triangles", 72},
+              {"indexCount", 3}};
     for (const auto& [key, value] : extra.items()) p[key] = value;
     if (weapon.is_null() && extra.contains("noWeaponKey")) p.erase("weapon");
     p.erase("noWeaponKey");
@@ -77,7 +89,9 @@ const Node& child(const Node& root, const std::string& name) {
     throw std::runtime_error("no part " + name);
 }
 
-const scene::Material& materialOf(const Node& n) { return *n.geometry->materials.at(0); }
+const scene::Material& materialOf(const Node& n) {
+    return *n.geometry->materials.at(0);
+}
 
 void expectColor(const scene::MaterialProperty& p, Vec3f rgb, float tolerance = 1e-5f) {
     ASSERT_TRUE(p.color.has_value());
@@ -94,8 +108,9 @@ void expectNear(Vec3f a, Vec3f b, float tolerance = 1e-5f) {
 }
 
 TEST(Fittings, GearShowsPartsByWeaponLevelTriggerAndMount) {
-    Json gear = {part("frame", nullptr, 0), part("spine", nullptr, 1), part("barrel", "cannon", 0),
-                 part("breech", "cannon", 1), part("twin", "multishot", 1), part("lens", "laser", 3),
+    Json gear = {part("frame", nullptr, 0),    part("spine", nullptr, 1),
+                 part("barrel", "cannon", 0),  part("breech", "cannon", 1),
+                 part("twin", "multishot", 1), part("lens", "laser", 3),
                  part("coil", "lightning", 0), part("odd", "drones", 0)};
     Fittings f = fittings({{"gear", gear}});
     struct Case {
@@ -105,11 +120,23 @@ TEST(Fittings, GearShowsPartsByWeaponLevelTriggerAndMount) {
     };
     const Case cases[] = {
         {build({}), Weapon::cannon, {"frame", "barrel", "odd"}},
-        {build({{"cannonTrigger", 1}}), Weapon::cannon, {"frame", "barrel", "breech", "twin", "odd"}},
+        {build({{"cannonTrigger", 1}}),
+         Weapon::cannon,
+         {"frame", "barrel", "breech", "twin", "odd"}},
         {build({{"auto", 1}}), Weapon::cannon, {"frame", "barrel", "breech", "twin", "odd"}},
-        {build({{"cannon", 1}, {"rapid", 1}}), Weapon::cannon,
-         {"frame", "spine", "barrel", "breech", "twin", "odd", }},
-        {build({{"laser", 2}, {"laserTrigger", 3}, {"cannonTrigger", 2}}), Weapon::laser, {"frame", "odd"}},
+        {build({{"cannon", 1}, {"rapid", 1}}),
+         Weapon::cannon,
+         {
+             "frame",
+             "spine",
+             "barrel",
+             "breech",
+             "twin",
+             "odd",
+         }},
+        {build({{"laser", 2}, {"laserTrigger", 3}, {"cannonTrigger", 2}}),
+         Weapon::laser,
+         {"frame", "odd"}},
         {build({{"laser", 3}}), Weapon::laser, {"frame", "lens", "odd"}},
         {build({{"lightning", 1}, {"cannon", 5}}), Weapon::lightning, {"frame", "coil", "odd"}},
     };
@@ -137,8 +164,10 @@ TEST(Fittings, ChassisStagesFollowInvestment) {
         {build({{"cannon", 9}, {"cannonTrigger", 1}}), 0, {"hull", "reactor"}, 0.8f},  // 9.5
         {build({{"cannon", 10}}), 1, {"hull", "wing", "reactor"}, 0.97f},
         {build({{"cannon", 20}, {"drones", 3}}), 2, {"hull", "wing", "fin", "reactor"}, 1.14f},
-        {build({{"cannon", 20}, {"laser", 20}, {"missiles", 12}}), 3,
-         {"hull", "wing", "fin", "crown", "reactor"}, 1.31f},
+        {build({{"cannon", 20}, {"laser", 20}, {"missiles", 12}}),
+         3,
+         {"hull", "wing", "fin", "crown", "reactor"},
+         1.31f},
     };
     for (const Case& c : cases) {
         auto root = f.model("chassis", c.build, Weapon::laser);
@@ -168,13 +197,19 @@ TEST(Fittings, ChassisStagesFollowInvestment) {
 TEST(Fittings, GearMaterialsBrightenWithLevelsTuningAndTrigger) {
     Json gear = {
         part("core", "cannon", 0, {{"glow", true}, {"emission", {1, 0, 0}}, {"intensity", 1}}),
-        part("trim", nullptr, 0, {{"diffuse", {0.2, 0.2, 0.2}}, {"emission", {0.6, 0.8, 1}}, {"intensity", 0.06}}),
-        part("frame", nullptr, 0, {{"diffuse", {0.2, 0.2, 0.2}}, {"emission", {0.6, 0.8, 1}}, {"intensity", 0.3},
-                                   {"metal", 0.9}, {"rough", 0.1}}),
+        part("trim", nullptr, 0,
+             {{"diffuse", {0.2, 0.2, 0.2}}, {"emission", {0.6, 0.8, 1}}, {"intensity", 0.06}}),
+        part("frame", nullptr, 0,
+             {{"diffuse", {0.2, 0.2, 0.2}},
+              {"emission", {0.6, 0.8, 1}},
+              {"intensity", 0.3},
+              {"metal", 0.9},
+              {"rough", 0.1}}),
     };
     Fittings f = fittings({{"gear", gear}});
-    auto root = f.model("gear", build({{"cannon", 10}, {"alignment", 2}, {"cannonTrigger", 2}, {"rapid", 4}}),
-                        Weapon::cannon);
+    auto root = f.model(
+        "gear", build({{"cannon", 10}, {"alignment", 2}, {"cannonTrigger", 2}, {"rapid", 4}}),
+        Weapon::cannon);
     // core: L 10, u 2, T 2: w = (10 + 0.55 × (2 + 2.8)) / 20 = 0.632.
     const auto& core = materialOf(child(*root, "core"));
     expectColor(core.diffuse, {0.52528f, 0.52528f, 0.52528f});
@@ -193,7 +228,8 @@ TEST(Fittings, GearMaterialsBrightenWithLevelsTuningAndTrigger) {
 }
 
 TEST(Fittings, DroneMaterialsTakeTheMountsAccent) {
-    Json drone = {part("shell", nullptr, 0, {{"intensity", 0.08}}), part("eye", nullptr, 0, {{"intensity", 2}}),
+    Json drone = {part("shell", nullptr, 0, {{"intensity", 0.08}}),
+                  part("eye", nullptr, 0, {{"intensity", 2}}),
                   part("strut", nullptr, 0, {{"intensity", 0.5}, {"emission", {0.1, 0.2, 0.3}}})};
     Fittings f = fittings({{"drone", drone}});
     auto root = f.model("drone", build({{"laser", 10}}), Weapon::laser);  // k = 0.5
@@ -216,8 +252,9 @@ TEST(Fittings, EquipmentGrowsStretchesAndPulses) {
                  part("rib", nullptr, 0, {{"position", {4, 5, 6}}, {"rotation", {0.1, 0.2, 0.3}}})};
     Fittings f = fittings({{"gear", gear}});
 
-    auto laser = f.model("gear", build({{"laser", 10}, {"prism", 5}, {"lens", 2}, {"laserTrigger", 2}}),
-                         Weapon::laser);
+    auto laser =
+        f.model("gear", build({{"laser", 10}, {"prism", 5}, {"lens", 2}, {"laserTrigger", 2}}),
+                Weapon::laser);
     // L 10, T 2: v 0.5, b 1.06; x (1 + 1.5 × 0.5) × 1.09, z 3 − 1.5 + 0.25 × 2 × 1.1.
     const Node& emitter = child(*laser, "emitter");
     expectNear(emitter.position(), {1.9075f, 2, 2.05f});
@@ -248,7 +285,8 @@ TEST(Fittings, EquipmentGrowsStretchesAndPulses) {
 
 TEST(Fittings, DronesShowByDroneCountAndStretchWithTheirWeapon) {
     Json drone;
-    for (int i = 0; i < 13; ++i) drone.push_back(part("p" + std::to_string(i), "plasma", i == 2 ? 8 : i == 3 ? 16 : 0));
+    for (int i = 0; i < 13; ++i)
+        drone.push_back(part("p" + std::to_string(i), "plasma", i == 2 ? 8 : i == 3 ? 16 : 0));
     Fittings f = fittings({{"drone", drone}});
     struct Case {
         Loadout build;
@@ -257,11 +295,26 @@ TEST(Fittings, DronesShowByDroneCountAndStretchWithTheirWeapon) {
         Vec3f first, rest, root;
     };
     const Case cases[] = {
-        {build({{"missiles", 20}, {"drones", 2}}), Weapon::missiles, 13, {1.9f, 1, 1.35f}, {1.4f, 1.8f, 1}, {1.04f, 1.04f, 1.04f}},
+        {build({{"missiles", 20}, {"drones", 2}}),
+         Weapon::missiles,
+         13,
+         {1.9f, 1, 1.35f},
+         {1.4f, 1.8f, 1},
+         {1.04f, 1.04f, 1.04f}},
         {build({{"laser", 20}}), Weapon::laser, 13, {1.4f, 1, 1.35f}, {2.2f, 1, 1}, {1, 1, 1}},
         {build({{"plasma", 30}}), Weapon::plasma, 13, {1.4f, 1.8f, 1.35f}, {1.4f, 1, 1}, {1, 1, 1}},
-        {build({{"missiles", 0}, {"drones", 1}}), Weapon::missiles, 11, {1, 1, 1}, {1, 1, 1}, {1.02f, 1.02f, 1.02f}},
-        {build({{"cannon", 10}, {"drones", 2}}), Weapon::cannon, 12, {1.2f, 1, 1.175f}, {1.2f, 1, 1}, {1.04f, 1.04f, 1.04f}},
+        {build({{"missiles", 0}, {"drones", 1}}),
+         Weapon::missiles,
+         11,
+         {1, 1, 1},
+         {1, 1, 1},
+         {1.02f, 1.02f, 1.02f}},
+        {build({{"cannon", 10}, {"drones", 2}}),
+         Weapon::cannon,
+         12,
+         {1.2f, 1, 1.175f},
+         {1.2f, 1, 1},
+         {1.04f, 1.04f, 1.04f}},
         {build({{"drones", 3}}), Weapon::cannon, 13, {1, 1, 1}, {1, 1, 1}, {1.06f, 1.06f, 1.06f}},
         {build({{"drones", 9}}), Weapon::cannon, 13, {1, 1, 1}, {1, 1, 1}, {1.08f, 1.08f, 1.08f}},
     };
@@ -271,15 +324,16 @@ TEST(Fittings, DronesShowByDroneCountAndStretchWithTheirWeapon) {
         expectNear(root->scale(), c.root);
         ASSERT_EQ(root->children().size(), c.shown);
         expectNear(child(*root, "p1").scale(), c.first);
-        for (int i = 7; i <= 12; ++i) expectNear(child(*root, "p" + std::to_string(i)).scale(), c.rest);
+        for (int i = 7; i <= 12; ++i)
+            expectNear(child(*root, "p" + std::to_string(i)).scale(), c.rest);
         expectNear(child(*root, "p4").scale(), {1, 1, 1});
     }
 }
 
 TEST(Fittings, PlatesEaseOutToTheirStageAndTheReactorSpins) {
     Json chassis = {part("base", nullptr, 0, {{"position", {5, 1, 2}}}), part("wing", nullptr, 1),
-                    part("fin", nullptr, 2, {{"position", {10, 3, 4}}}), part("reactor", nullptr, 0,
-                                                                        {{"rotation", {0.5, 0, 0.25}}})};
+                    part("fin", nullptr, 2, {{"position", {10, 3, 4}}}),
+                    part("reactor", nullptr, 0, {{"rotation", {0.5, 0, 0.25}}})};
     Fittings f = fittings({{"chassis", chassis}});
     auto root = f.model("chassis", build({{"cannon", 20}, {"drones", 3}}), Weapon::cannon);
     ASSERT_EQ(f.stage(), 2);
@@ -321,8 +375,9 @@ TEST(Fittings, PlatesEaseOutToTheirStageAndTheReactorSpins) {
 }
 
 TEST(Fittings, MaterialsAreSharedOnlyWhenEveryInputAgrees) {
-    Json gear = {part("a", "cannon", 0), part("b", "cannon", 0), part("c", "cannon", 0, {{"diffuse", {1, 1, 1}}}),
-                 part("d", "multishot", 0), part("e", "cannon", 0, {{"intensity", 0.06}})};
+    Json gear = {part("a", "cannon", 0), part("b", "cannon", 0),
+                 part("c", "cannon", 0, {{"diffuse", {1, 1, 1}}}), part("d", "multishot", 0),
+                 part("e", "cannon", 0, {{"intensity", 0.06}})};
     Fittings f = fittings({{"gear", gear}});
     auto root = f.model("gear", build({}), Weapon::cannon);
     ASSERT_EQ(root->children().size(), 5u);
@@ -333,7 +388,8 @@ TEST(Fittings, MaterialsAreSharedOnlyWhenEveryInputAgrees) {
     EXPECT_NE(m("a"), m("e"));
     // Each part's geometry is its own, over the shared vertex data.
     EXPECT_NE(child(*root, "a").geometry, child(*root, "b").geometry);
-    EXPECT_EQ(child(*root, "a").geometry->sources[0].data, child(*root, "b").geometry->sources[0].data);
+    EXPECT_EQ(child(*root, "a").geometry->sources[0].data,
+              child(*root, "b").geometry->sources[0].data);
     EXPECT_EQ(child(*root, "a").geometry->elements.at(0).primitiveCount, 1u);
     EXPECT_EQ(child(*root, "a").geometry->elements[0].bytesPerIndex, 4);
 }
@@ -361,7 +417,10 @@ TEST(Fittings, BadDataIsRejectedWithAClearError) {
         {"missing count", [](Json& j) { j["gear"][0].erase("count"); }},
         {"level not whole", [](Json& j) { j["gear"][0]["level"] = 1.5; }},
         {"glow not a bool", [](Json& j) { j["gear"][0]["glow"] = 1; }},
-        {"two-number position", [](Json& j) { j["gear"][0]["position"] = {1, 2}; }},
+        {"two-number position",
+         [](Json& j) {
+             j["gear"][0]["position"] = {1, 2};
+         }},
         {"weapon a number", [](Json& j) { j["gear"][0]["weapon"] = 3; }},
         {"intensity a string", [](Json& j) { j["gear"][0]["intensity"] = "1"; }},
     };
@@ -383,14 +442,16 @@ TEST(Fittings, BadDataIsRejectedWithAClearError) {
     for (const auto& [name, edit] : decodeCases) EXPECT_THROW(make(edit), DecodeError) << name;
     for (const auto& [name, edit] : invalidCases) EXPECT_THROW(make(edit), InvalidFittings) << name;
     const std::string broken = "{\"gear\": [";
-    EXPECT_THROW(Fittings(std::vector<std::uint8_t>(broken.begin(), broken.end()), bin()), DecodeError);
+    EXPECT_THROW(Fittings(std::vector<std::uint8_t>(broken.begin(), broken.end()), bin()),
+                 DecodeError);
     // Absent, null and unknown weapons are no weapon; unknown keys are ignored.
     Json fine = {{"gear", palette()}};
     fine["gear"].push_back(part("a", nullptr, 0, {{"noWeaponKey", true}, {"extra", 5}}));
     fine["gear"].push_back(part("b", "shield", 0));
     std::string text = fine.dump();
     Fittings f(std::vector<std::uint8_t>(text.begin(), text.end()), bin());
-    EXPECT_EQ(names(*f.model("gear", build({}), Weapon::cannon)), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(names(*f.model("gear", build({}), Weapon::cannon)),
+              (std::vector<std::string>{"a", "b"}));
 }
 
 }  // namespace

@@ -72,12 +72,10 @@ TEST(FlightEffects, MuzzleFlashSparksFollowTheirDraws) {
         bool reduced;
         std::size_t sparks;
     };
-    const Row rows[] = {{Weapon::cannon, 0x9BEFFF, 3, false, 2},
-                        {Weapon::lightning, 0x9BEFFF, 3, false, 2},
-                        {Weapon::laser, 0xF0A2FF, 3, false, 2},
-                        {Weapon::missiles, 0xFFC079, 3, false, 2},
-                        {Weapon::plasma, 0x6EFFD0, 5, false, 2},
-                        {Weapon::plasma, 0x6EFFD0, 5, true, 1}};
+    const Row rows[] = {
+        {Weapon::cannon, 0x9BEFFF, 3, false, 2}, {Weapon::lightning, 0x9BEFFF, 3, false, 2},
+        {Weapon::laser, 0xF0A2FF, 3, false, 2},  {Weapon::missiles, 0xFFC079, 3, false, 2},
+        {Weapon::plasma, 0x6EFFD0, 5, false, 2}, {Weapon::plasma, 0x6EFFD0, 5, true, 1}};
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(rawValue(r.weapon)) + (r.reduced ? " reduced" : ""));
         FlightEffects fx(r.reduced);
@@ -85,8 +83,7 @@ TEST(FlightEffects, MuzzleFlashSparksFollowTheirDraws) {
         fx.event(ShotEffect{{300, 200}, r.weapon});
         ASSERT_EQ(fx.sparks().size(), r.sparks);
         for (const Ember& s : fx.sparks()) {
-            const double u1 = draws.unit(), u2 = draws.unit(), u3 = draws.unit(),
-                         u4 = draws.unit();
+            const double u1 = draws.unit(), u2 = draws.unit(), u3 = draws.unit(), u4 = draws.unit();
             EXPECT_DOUBLE_EQ(s.life, 0.045 + 0.04 * u1);
             EXPECT_DOUBLE_EQ(s.v.x, 65 + 95 * u2);
             EXPECT_DOUBLE_EQ(s.v.y, (u3 - 0.5) * 80);
@@ -210,9 +207,9 @@ TEST(FlightEffects, ABossBlastAddsItsBurstsInOrder) {
         double radius, duration, stretch;
     };
     const Expected order[] = {
-        {Program::ring, 115, 0.55, 1.0},        {Program::explosion, 350, 1.1, 1.0},
-        {Program::ring, 145, 0.45, 1.0},        {Program::nova, 133.25, 0.48, 1.0},
-        {Program::ring, 265, 1.05, 1.9},        {Program::ring, 190, 0.8, 0.7},
+        {Program::ring, 115, 0.55, 1.0},  {Program::explosion, 350, 1.1, 1.0},
+        {Program::ring, 145, 0.45, 1.0},  {Program::nova, 133.25, 0.48, 1.0},
+        {Program::ring, 265, 1.05, 1.9},  {Program::ring, 190, 0.8, 0.7},
         {Program::ring, 430, 1.35, 1.25},
     };
     ASSERT_EQ(fx.bursts().size(), 7u);

@@ -6,11 +6,11 @@
 #include <string>
 #include <variant>
 
-#include "support/AllocationCounter.h"
 #include "engine/Clock.h"
 #include "engine/Combat.h"
 #include "graphics/FlightEffects.h"
 #include "sim/HeadlessRun.h"
+#include "support/AllocationCounter.h"
 
 using namespace skerryvale;
 using namespace skerryvale::graphics;
@@ -155,8 +155,12 @@ TEST(FlightEffectsUpdate, RoundsFollowTheirRecipesInKindOrder) {
     armed.age = 0.3;
     Shot young = armed;
     young.age = 0.1;
-    f.game.shots = {hostile, shot(Round::cannon, {400, 300}, {0, 100}), expired, armed,
-                    shot(Round::cannon, {420, 300}, {100, 0}), young,
+    f.game.shots = {hostile,
+                    shot(Round::cannon, {400, 300}, {0, 100}),
+                    expired,
+                    armed,
+                    shot(Round::cannon, {420, 300}, {100, 0}),
+                    young,
                     shot(Round::missile, {500, 500}, {200, 0})};
     f.update();
 
@@ -453,8 +457,8 @@ TEST(FlightEffectsUpdate, BurstsGlintsAndSparksAgeIntoTheirQuads) {
     const double speed = 100 * std::exp(-1.8 * 0.05);
     const double f1 = 1 - 0.05 / born.life;
     const double len = (born.size + 0.04 * speed) * (0.4 + 0.6 * f1);
-    expectNear(embers[0].frame, {500, 505, static_cast<float>(len),
-                                 static_cast<float>(len / (1.3 + speed / 80))});
+    expectNear(embers[0].frame,
+               {500, 505, static_cast<float>(len), static_cast<float>(len / (1.3 + speed / 80))});
     expectNear(embers[0].tint, {static_cast<float>(5 * f1), static_cast<float>(1.1 * f1 * f1),
                                 static_cast<float>(0.06 * f1 * f1), 1});
     EXPECT_NEAR(embers[0].layer.x, 7 + born.vz * 0.05, 1e-4);
@@ -487,7 +491,8 @@ TEST(FlightEffectsUpdate, ValuesThatAreNotNumbersNeverReachAQuad) {
     f.game.shields = 4;
     f.game.enemies = {enemy(Hull::manta, {nan, 300}, 30), enemy(Hull::beetle, {800, 300}, inf)};
     f.game.enemies[1].elite = Elite::sentinel;
-    f.game.shots = {shot(Round::cannon, {400, 300}, {nan, 0}), shot(Round::hostile, {inf, 2}, {1, 1})};
+    f.game.shots = {shot(Round::cannon, {400, 300}, {nan, 0}),
+                    shot(Round::hostile, {inf, 2}, {1, 1})};
     f.game.pickups = {Pickup{1, {500, nan}, 0}};
     f.game.lance = Lance{1, nan, 300, 1, false};
     f.game.drones = {{nan, nan}};
@@ -545,8 +550,8 @@ TEST(FlightEffectsUpdate, AScriptedMinuteStaysBoundedFiniteAndAllocationFree) {
             Combat& game = run.combat();
             const double dt = run.lastDt();
             time += dt;
-            frame.clock = {static_cast<float>(time), static_cast<float>(game.campaign.wave),
-                           0.4f, 0};
+            frame.clock = {static_cast<float>(time), static_cast<float>(game.campaign.wave), 0.4f,
+                           0};
             frame.travel.x = static_cast<float>(0.5 + 0.5 * std::sin(time));
             // The first frames fill the storage that the game reserves once; after them every
             // frame must allocate nothing.

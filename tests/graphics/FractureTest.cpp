@@ -61,9 +61,8 @@ TEST(Fracture, PlainCopiesKeepTheSourcesBurnAndConfigureRunsPerMaterialInOrder) 
     EXPECT_FLOAT_EQ(materialOf(*copy, 0, 1).roughness, 0.7f);
 
     int calls = 0;
-    auto numbered = Fracture::copy(*fragmentTemplate(), [&calls](Material& m) {
-        m.name = std::to_string(calls++);
-    });
+    auto numbered = Fracture::copy(*fragmentTemplate(),
+                                   [&calls](Material& m) { m.name = std::to_string(calls++); });
     EXPECT_EQ(calls, 4);
     EXPECT_EQ(materialOf(*numbered, 0, 0).name, "0");
     EXPECT_EQ(materialOf(*numbered, 0, 1).name, "1");
@@ -90,10 +89,11 @@ TEST(Fracture, BurnLevelRunsFromJustBelowZeroToAboveOne) {
     };
     // level = clamp((t − 10) / 2, 0, 1)^1.6 × 1.12 − 0.05
     const Case cases[] = {
-        {0, -0.05f},    {10, -0.05f},  {11, 0.319462f},  // 0.5^1.6 = 0.329877; × 1.12 = 0.369462
-        {12, 1.07f},    {50, 1.07f},
+        {0, -0.05f}, {10, -0.05f}, {11, 0.319462f},  // 0.5^1.6 = 0.329877; × 1.12 = 0.369462
+        {12, 1.07f}, {50, 1.07f},
     };
-    for (const Case& c : cases) EXPECT_NEAR(Fracture::burnLevel(c.time, burn), c.level, 1e-5) << c.time;
+    for (const Case& c : cases)
+        EXPECT_NEAR(Fracture::burnLevel(c.time, burn), c.level, 1e-5) << c.time;
     // A piece with no duration burns away when it starts, never producing NaN.
     EXPECT_FLOAT_EQ(Fracture::burnLevel(9.9, Burn{10, 0}), -0.05f);
     EXPECT_FLOAT_EQ(Fracture::burnLevel(10, Burn{10, 0}), 1.07f);

@@ -23,7 +23,8 @@ TEST(GeneratedAssets, EveryHullModelLoadsIntactWithItsFragments) {
         EXPECT_GT(s.materials, 0u);
         // The merged ship holds exactly the fragments' triangles.
         std::size_t merged = 0;
-        for (const auto& e : asset.intact->children().at(0)->geometry->elements) merged += e.primitiveCount;
+        for (const auto& e : asset.intact->children().at(0)->geometry->elements)
+            merged += e.primitiveCount;
         EXPECT_EQ(merged, s.triangles);
         Enemy enemy;
         enemy.hull = hull;

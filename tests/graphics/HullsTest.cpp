@@ -4,11 +4,11 @@
 #include <nlohmann/json.hpp>
 #include <numbers>
 
-#include "support/GlbFixture.h"
-#include "support/TestImages.h"
 #include "graphics/Hulls.h"
 #include "graphics/JsonFields.h"
 #include "platform/scene/Material.h"
+#include "support/GlbFixture.h"
+#include "support/TestImages.h"
 
 using namespace skerryvale::graphics;
 using namespace skerryvale::scene;
@@ -21,12 +21,12 @@ namespace {
 // 1 × 1 PNG at byte 104 for the texture cases.
 std::vector<std::uint8_t> trianglePayload() {
     std::vector<std::uint8_t> p;
-    skerryvale::testing::putFloats(p, {0, 0, 0, 1, 0, 0, 0, 1, 0});           // 0: positions
-    skerryvale::testing::putFloats(p, {0, 0, 1, 0, 0, 1, 0, 0, 1});           // 36: normals
-    skerryvale::testing::putFloats(p, {0, 0, 1, 0, 0, 1});                    // 72: texcoords
-    skerryvale::testing::putU16s(p, {0, 1, 2, 0});                            // 96: indices
+    skerryvale::testing::putFloats(p, {0, 0, 0, 1, 0, 0, 0, 1, 0});  // 0: positions
+    skerryvale::testing::putFloats(p, {0, 0, 1, 0, 0, 1, 0, 0, 1});  // 36: normals
+    skerryvale::testing::putFloats(p, {0, 0, 1, 0, 0, 1});           // 72: texcoords
+    skerryvale::testing::putU16s(p, {0, 1, 2, 0});                   // 96: indices
     std::vector<std::uint8_t> png = skerryvale::testing::pngBytes(1, 1, 0x808080FF);
-    p.insert(p.end(), png.begin(), png.end());                                 // 104: image
+    p.insert(p.end(), png.begin(), png.end());  // 104: image
     return p;
 }
 
@@ -46,7 +46,7 @@ Json triangleModel() {
                       {"buffer": 0, "byteOffset": 72, "byteLength": 24},
                       {"buffer": 0, "byteOffset": 96, "byteLength": 6},
                       {"buffer": 0, "byteOffset": 104, "byteLength": )" +
-                      std::to_string(pngSize) + R"(}],
+                       std::to_string(pngSize) + R"(}],
       "images": [], "textures": [],
       "materials": [{"name": "hull", "pbrMetallicRoughness":
                      {"baseColorFactor": [0.5, 0.25, 1, 0.5], "metallicFactor": 0.3,
@@ -104,7 +104,9 @@ TEST(HullAsset, MissingKeysAndWrongTypesFailToDecode) {
         [](Json& m) { m["accessors"][0]["count"] = 1e30; },
         [](Json& m) { m["materials"][0]["doubleSided"] = 1; },
         [](Json& m) { m["meshes"][0]["primitives"][0]["attributes"]["COLOR_0"] = "x"; },
-        [](Json& m) { m["materials"][0]["extensions"] = {{"KHR_materials_emissive_strength", Json::object()}}; },
+        [](Json& m) {
+            m["materials"][0]["extensions"] = {{"KHR_materials_emissive_strength", Json::object()}};
+        },
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         Json model = triangleModel();
@@ -115,9 +117,12 @@ TEST(HullAsset, MissingKeysAndWrongTypesFailToDecode) {
 }
 
 TEST(HullAsset, AModelWithoutNodesHasEmptyElementsForEachMaterial) {
-    Json model = {{"nodes", Json::array()},       {"meshes", Json::array()},
-                  {"accessors", Json::array()},   {"bufferViews", Json::array()},
-                  {"images", Json::array()},      {"textures", Json::array()},
+    Json model = {{"nodes", Json::array()},
+                  {"meshes", Json::array()},
+                  {"accessors", Json::array()},
+                  {"bufferViews", Json::array()},
+                  {"images", Json::array()},
+                  {"textures", Json::array()},
                   {"materials", {{{"name", "a"}}, {{"name", "b"}, {"doubleSided", true}}}}};
     HullAsset asset = HullAsset::read(glb(model.dump(), {}), "empty.glb");
     EXPECT_TRUE(asset.fragments.empty());
@@ -162,7 +167,7 @@ TEST(HullAsset, FragmentsKeepTheirOwnTrianglesAndTheMergedShipIsOffsetByNode) {
     EXPECT_EQ(merged.sources[0].vectorCount, 6u);
     EXPECT_EQ(merged.sources[0].component(1, 0), 11.0f);  // (1, 0, 0) + (10, 20, 30)
     EXPECT_EQ(merged.sources[0].component(1, 2), 30.0f);
-    EXPECT_EQ(merged.sources[0].component(4, 0), 0.0f);   // (1, 0, 0) + (−1, 0, 0)
+    EXPECT_EQ(merged.sources[0].component(4, 0), 0.0f);  // (1, 0, 0) + (−1, 0, 0)
     EXPECT_EQ(merged.sources[1].component(5, 2), 1.0f);
     EXPECT_EQ(merged.sources[2].component(2, 1), 1.0f);
     ASSERT_EQ(merged.elements.size(), 1u);
@@ -199,7 +204,8 @@ TEST(HullAsset, FileRulesThatWouldReadOutOfBoundsRejectTheModel) {
         {"negative view length", [](Json& m) { m["bufferViews"][0]["byteLength"] = -4; }},
         {"negative view offset", [](Json& m) { m["bufferViews"][0]["byteOffset"] = -8; }},
         {"view past the end", [](Json& m) { m["bufferViews"][1]["byteLength"] = 100000; }},
-        {"huge view offset", [](Json& m) { m["bufferViews"][0]["byteOffset"] = 9007199254740000LL; }},
+        {"huge view offset",
+         [](Json& m) { m["bufferViews"][0]["byteOffset"] = 9007199254740000LL; }},
         {"count past the view", [](Json& m) { m["accessors"][0]["count"] = 4; }},
         {"count whose product overflows",
          [](Json& m) { m["accessors"][0]["count"] = 4611686018427387904LL; }},
@@ -208,27 +214,44 @@ TEST(HullAsset, FileRulesThatWouldReadOutOfBoundsRejectTheModel) {
         {"stride shorter than a vector", [](Json& m) { m["bufferViews"][0]["byteStride"] = 4; }},
         {"position not float", [](Json& m) { m["accessors"][0]["componentType"] = 5123; }},
         {"texcoord not float", [](Json& m) { m["accessors"][2]["componentType"] = 5120; }},
-        {"no normals", [](Json& m) { m["meshes"][0]["primitives"][0]["attributes"].erase("NORMAL"); }},
-        {"no positions", [](Json& m) { m["meshes"][0]["primitives"][0]["attributes"].erase("POSITION"); }},
+        {"no normals",
+         [](Json& m) { m["meshes"][0]["primitives"][0]["attributes"].erase("NORMAL"); }},
+        {"no positions",
+         [](Json& m) { m["meshes"][0]["primitives"][0]["attributes"].erase("POSITION"); }},
         {"8-bit indices", [](Json& m) { m["accessors"][3]["componentType"] = 5121; }},
         {"indices past the view", [](Json& m) { m["accessors"][3]["count"] = 6; }},
         {"index count not a multiple of three",
-         [](Json& m) { m["accessors"][3]["count"] = 2; m["accessors"][3]["byteOffset"] = 2; }},
+         [](Json& m) {
+             m["accessors"][3]["count"] = 2;
+             m["accessors"][3]["byteOffset"] = 2;
+         }},
         {"attribute counts differ", [](Json& m) { m["accessors"][2]["count"] = 2; }},
         {"missing mesh", [](Json& m) { m["nodes"][0]["mesh"] = 1; }},
         {"negative mesh", [](Json& m) { m["nodes"][0]["mesh"] = -1; }},
         {"missing accessor", [](Json& m) { m["meshes"][0]["primitives"][0]["indices"] = 9; }},
         {"missing buffer view", [](Json& m) { m["accessors"][1]["bufferView"] = 9; }},
         {"missing material", [](Json& m) { m["meshes"][0]["primitives"][0]["material"] = 1; }},
-        {"short translation", [](Json& m) { m["nodes"][0]["translation"] = {1, 2}; }},
+        {"short translation",
+         [](Json& m) {
+             m["nodes"][0]["translation"] = {1, 2};
+         }},
         {"short base colour",
-         [](Json& m) { m["materials"][0]["pbrMetallicRoughness"]["baseColorFactor"] = {1, 1}; }},
+         [](Json& m) {
+             m["materials"][0]["pbrMetallicRoughness"]["baseColorFactor"] = {1, 1};
+         }},
         {"short emission colour", [](Json& m) { m["materials"][0]["emissiveFactor"] = {1}; }},
         {"image that does not decode",
-         [](Json& m) { m["images"] = {{{"bufferView", 0}}}; }},
-        {"image of a missing view", [](Json& m) { m["images"] = {{{"bufferView", 7}}}; }},
+         [](Json& m) {
+             m["images"] = {{{"bufferView", 0}}};
+         }},
+        {"image of a missing view",
+         [](Json& m) {
+             m["images"] = {{{"bufferView", 7}}};
+         }},
         {"missing texture",
-         [](Json& m) { m["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", 0}}; }},
+         [](Json& m) {
+             m["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", 0}};
+         }},
         {"texture of a missing image",
          [](Json& m) {
              m["textures"] = {{{"source", 3}}};
@@ -263,32 +286,67 @@ TEST(HullAsset, MaterialsFollowTexturesFactorsAndEmissionStrength) {
         std::optional<Color> emissionColor;
         float intensity;
     };
-    const Json pbrTextured = {{"baseColorTexture", {{"index", 0}}}, {"baseColorFactor", {0, 0, 0, 1}}};
+    const Json pbrTextured = {{"baseColorTexture", {{"index", 0}}},
+                              {"baseColorFactor", {0, 0, 0, 1}}};
     const Json strength = {{"KHR_materials_emissive_strength", {{"emissiveStrength", 2}}}};
     const Case cases[] = {
-        {"texture without factor", {{"name", "m"}, {"emissiveTexture", {{"index", 0}}}},
-         false, true, std::nullopt, 0},
+        {"texture without factor",
+         {{"name", "m"}, {"emissiveTexture", {{"index", 0}}}},
+         false,
+         true,
+         std::nullopt,
+         0},
         {"texture with empty factor",
          {{"name", "m"}, {"emissiveTexture", {{"index", 0}}}, {"emissiveFactor", Json::array()}},
-         false, true, std::nullopt, 0},
+         false,
+         true,
+         std::nullopt,
+         0},
         {"texture and factor",
          {{"name", "m"}, {"emissiveTexture", {{"index", 0}}}, {"emissiveFactor", {0.5, 1, 1}}},
-         false, true, std::nullopt, 0.5f},
-        {"factor alone", {{"name", "m"}, {"emissiveFactor", {0.5, 1, 1}}},
-         false, false, Color{0.5f, 1, 1, 1}, 1},
-        {"glowing factor", {{"name", "m"}, {"emissiveFactor", {2.5, 1, 1, 0.2}}},
-         false, false, Color{2.5f, 1, 1, 1}, 1},
-        {"strength extension", {{"name", "m"}, {"emissiveFactor", {0.5, 1, 1}}, {"extensions", strength}},
-         false, false, Color{0.5f, 1, 1, 1}, 2},
+         false,
+         true,
+         std::nullopt,
+         0.5f},
+        {"factor alone",
+         {{"name", "m"}, {"emissiveFactor", {0.5, 1, 1}}},
+         false,
+         false,
+         Color{0.5f, 1, 1, 1},
+         1},
+        {"glowing factor",
+         {{"name", "m"}, {"emissiveFactor", {2.5, 1, 1, 0.2}}},
+         false,
+         false,
+         Color{2.5f, 1, 1, 1},
+         1},
+        {"strength extension",
+         {{"name", "m"}, {"emissiveFactor", {0.5, 1, 1}}, {"extensions", strength}},
+         false,
+         false,
+         Color{0.5f, 1, 1, 1},
+         2},
         {"strength with texture",
-         {{"name", "m"}, {"emissiveTexture", {{"index", 0}}}, {"emissiveFactor", {0.5, 1, 1}},
+         {{"name", "m"},
+          {"emissiveTexture", {{"index", 0}}},
+          {"emissiveFactor", {0.5, 1, 1}},
           {"extensions", strength}},
-         false, true, std::nullopt, 1},
+         false,
+         true,
+         std::nullopt,
+         1},
         {"reactor overrides the extension",
          {{"name", "fighter reactor"}, {"emissiveFactor", {1, 1, 1}}, {"extensions", strength}},
-         false, false, Color{1, 1, 1, 1}, 1.2f},
+         false,
+         false,
+         Color{1, 1, 1, 1},
+         1.2f},
         {"base colour texture replaces the factor",
-         {{"name", "m"}, {"pbrMetallicRoughness", pbrTextured}}, true, false, std::nullopt, 1},
+         {{"name", "m"}, {"pbrMetallicRoughness", pbrTextured}},
+         true,
+         false,
+         std::nullopt,
+         1},
     };
     for (const Case& c : cases) {
         Json model = triangleModel();
@@ -329,12 +387,13 @@ TEST(HullAsset, AFragmentPlacedWithTheDisplayedShipsTransformCoversItsPart) {
     const GeometrySource& merged = mergedNode.geometry->sources[0];
     const Node& piece = *asset.fragments[0]->children()[0];
     const GeometrySource& own = piece.geometry->sources[0];
-    Mat4 placed = mergedNode.worldTransform() * asset.fragments[0]->localTransform() *
-                  piece.localTransform();
+    Mat4 placed =
+        mergedNode.worldTransform() * asset.fragments[0]->localTransform() * piece.localTransform();
     for (std::size_t i = 0; i < 3; ++i) {
         Vec3f m = mergedNode.worldTransform().transformPoint(
             {merged.component(i, 0), merged.component(i, 1), merged.component(i, 2)});
-        Vec3f f = placed.transformPoint({own.component(i, 0), own.component(i, 1), own.component(i, 2)});
+        Vec3f f =
+            placed.transformPoint({own.component(i, 0), own.component(i, 1), own.component(i, 2)});
         EXPECT_NEAR(m.x, f.x, 1e-3);
         EXPECT_NEAR(m.y, f.y, 1e-3);
         EXPECT_NEAR(m.z, f.z, 1e-3);

@@ -36,7 +36,8 @@ TEST(LightningBolt, HashIsTheLowBiasMix) {
         std::uint32_t in, out;
     };
     // Worked through the five steps by hand (wrapping 32-bit products).
-    const Row rows[] = {{0u, 0u}, {1u, 0x688990c0u}, {0x12345678u, 0xf5e71c96u}, {0xFFFFFFFFu, 0x6768824au}};
+    const Row rows[] = {
+        {0u, 0u}, {1u, 0x688990c0u}, {0x12345678u, 0xf5e71c96u}, {0xFFFFFFFFu, 0x6768824au}};
     for (const Row& r : rows) EXPECT_EQ(lowbias32(r.in), r.out) << r.in;
 }
 
@@ -45,7 +46,7 @@ TEST(LightningBolt, PiecesFollowTheSegmentLengthWithinFourToEighteen) {
         double length;
         int pieces;
     };
-    const Row rows[] = {{0, 4},   {10, 4},   {96, 4},  {96.5, 5}, {120, 5},
+    const Row rows[] = {{0, 4},   {10, 4},   {96, 4},   {96.5, 5}, {120, 5},
                         {121, 6}, {408, 17}, {409, 18}, {1000, 18}};
     for (const Row& r : rows) EXPECT_EQ(LightningBolt::pieces(r.length), r.pieces) << r.length;
     EXPECT_EQ(LightningBolt::pieces(std::nan("")), 4);
@@ -121,8 +122,8 @@ TEST(LightningBolt, LinesChainFromTheOriginAsGlowAndCorePairs) {
     Point a = origin;
     const Point ends[] = {{100, 0}, {100, 100}};
     for (std::uint32_t i = 0; i < 2; ++i) {
-        const BoltSegment s = LightningBolt::segment(
-            a, ends[i], LightningBolt::segmentKey(0, i, bolt.seed), style);
+        const BoltSegment s =
+            LightningBolt::segment(a, ends[i], LightningBolt::segmentKey(0, i, bolt.seed), style);
         Point previous = a;
         for (int k = 0; k < s.pieces; ++k) {
             lines.push_back({previous, s.joints[static_cast<std::size_t>(k)].at});

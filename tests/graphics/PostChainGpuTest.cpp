@@ -230,8 +230,7 @@ const std::vector<std::uint8_t>& areaRgba() {
 }
 
 const std::vector<std::uint8_t>& searchRgba() {
-    static const std::vector<std::uint8_t> table =
-        SmaaTables::toRgba(SmaaTables::searchTable(), 1);
+    static const std::vector<std::uint8_t> table = SmaaTables::toRgba(SmaaTables::searchTable(), 1);
     return table;
 }
 

@@ -1,8 +1,8 @@
-#include "graphics/SmaaTables.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
+
+#include "graphics/SmaaTables.h"
 
 namespace skerryvale::graphics {
 namespace {

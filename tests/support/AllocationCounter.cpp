@@ -45,19 +45,26 @@ AllocationScope::AllocationScope()
     counter().active = this;
 }
 
-AllocationScope::~AllocationScope() { counter().active = outer_; }
+AllocationScope::~AllocationScope() {
+    counter().active = outer_;
+}
 
-std::size_t AllocationScope::count() const { return counter().count - startCount_; }
-std::size_t AllocationScope::bytes() const { return counter().bytes - startBytes_; }
+std::size_t AllocationScope::count() const {
+    return counter().count - startCount_;
+}
+std::size_t AllocationScope::bytes() const {
+    return counter().bytes - startBytes_;
+}
 
 }  // namespace skerryvale::testing
-
 
 void* operator new(std::size_t size) {
     if (void* p = skerryvale::testing::allocate(size, 0)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     return skerryvale::testing::allocate(size, 0);
 }
@@ -68,12 +75,30 @@ void* operator new(std::size_t size, std::align_val_t al) {
     if (void* p = skerryvale::testing::allocate(size, static_cast<std::size_t>(al))) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size, std::align_val_t al) { return ::operator new(size, al); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size, std::align_val_t al) {
+    return ::operator new(size, al);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}

@@ -1,9 +1,9 @@
-#include "support/AllocationCounter.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
+
+#include "support/AllocationCounter.h"
 
 using skerryvale::testing::AllocationScope;
 

@@ -20,7 +20,9 @@ void GlTest::SetUpTestSuite() {
     }
 }
 
-void GlTest::TearDownTestSuite() { state().context.reset(); }
+void GlTest::TearDownTestSuite() {
+    state().context.reset();
+}
 
 void GlTest::SetUp() {
     const State& s = state();

@@ -29,7 +29,8 @@ inline void putU16s(std::vector<std::uint8_t>& out, std::initializer_list<std::u
 
 // magic, version 2, total length, JSON length and type, the JSON, the payload's chunk header
 // and the payload.
-inline std::vector<std::uint8_t> glb(const std::string& json, const std::vector<std::uint8_t>& payload,
+inline std::vector<std::uint8_t> glb(const std::string& json,
+                                     const std::vector<std::uint8_t>& payload,
                                      std::uint32_t magic = 0x46546C67, std::uint32_t version = 2) {
     std::vector<std::uint8_t> out;
     putU32(out, magic);

@@ -52,8 +52,8 @@ inline std::vector<std::uint8_t> webpBytes(int width, int height, std::uint32_t 
 
 // A flat (not run-length coded) Radiance picture, one row of RGBE pixels.
 inline std::vector<std::uint8_t> hdrBytes(const std::vector<std::uint8_t>& rgbe) {
-    std::string header = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X " +
-                         std::to_string(rgbe.size() / 4) + "\n";
+    std::string header =
+        "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X " + std::to_string(rgbe.size() / 4) + "\n";
     std::vector<std::uint8_t> out(header.begin(), header.end());
     out.insert(out.end(), rgbe.begin(), rgbe.end());
     return out;

@@ -24,7 +24,8 @@ using Json = nlohmann::json;
 
 std::uint32_t u32(const std::vector<std::uint8_t>& b, size_t at) {
     return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-           static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+           static_cast<std::uint32_t>(b[at + 2]) << 16 |
+           static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
 float f32(const std::vector<std::uint8_t>& b, size_t at) {
@@ -50,9 +51,9 @@ const GeneratedFile& file(const std::string& name) {
 
 TEST(AssetGenerator, MakesEveryFileTheGameReadsAndTheSameBytesEveryTime) {
     const std::set<std::string> expected = {
-        "fighter.glb",   "manta.glb",     "beetle.glb",         "carrier.glb",        "reaper.glb",
-        "wraith.glb",    "bulwark.glb",   "crown.glb",          "reaver.glb",         "seraph.glb",
-        "fittings.json", "fittings.bin",  "space.webp",         "pickup-shield.webp", "flight-room.hdr",
+        "fighter.glb",   "manta.glb",      "beetle.glb", "carrier.glb",        "reaper.glb",
+        "wraith.glb",    "bulwark.glb",    "crown.glb",  "reaver.glb",         "seraph.glb",
+        "fittings.json", "fittings.bin",   "space.webp", "pickup-shield.webp", "flight-room.hdr",
         "smaa-area.png", "smaa-search.png"};
     std::set<std::string> made;
     for (const auto& f : assets()) made.insert(f.name);
@@ -62,7 +63,8 @@ TEST(AssetGenerator, MakesEveryFileTheGameReadsAndTheSameBytesEveryTime) {
     ASSERT_EQ(again.size(), assets().size());
     for (size_t i = 0; i < again.size(); ++i) {
         EXPECT_EQ(again[i].name, assets()[i].name);
-        EXPECT_TRUE(again[i].bytes == assets()[i].bytes) << again[i].name << " differs between runs";
+        EXPECT_TRUE(again[i].bytes == assets()[i].bytes)
+            << again[i].name << " differs between runs";
     }
 }
 
@@ -103,7 +105,8 @@ TEST(HullDesigns, StayWithinTheirTriangleBudgetsAndBreakIntoSeveralParts) {
         EXPECT_LE(hull.model.triangleCount(), budget);
         EXPECT_GE(hull.model.triangleCount(), hull.boss ? 3000u : 600u);
         EXPECT_GE(hull.model.nodes.size(), hull.boss ? 8u : 4u);
-        for (const auto& node : hull.model.nodes) EXPECT_FALSE(node.primitives.empty()) << node.name;
+        for (const auto& node : hull.model.nodes)
+            EXPECT_FALSE(node.primitives.empty()) << node.name;
     }
 }
 
@@ -124,7 +127,8 @@ TEST(HullFiles, KeepEveryInvariantTheLoaderReliesOn) {
         ASSERT_LE(P, bytes.size());
         EXPECT_EQ(u32(bytes, 20 + L), bytes.size() - P);
         const Json doc = Json::parse(bytes.begin() + 20, bytes.begin() + 20 + static_cast<long>(L));
-        for (const char* key : {"nodes", "meshes", "accessors", "bufferViews", "images", "textures", "materials"}) {
+        for (const char* key :
+             {"nodes", "meshes", "accessors", "bufferViews", "images", "textures", "materials"}) {
             EXPECT_TRUE(doc.contains(key) && doc[key].is_array()) << key;
         }
         EXPECT_EQ(doc["nodes"].size(), hull.model.nodes.size());
@@ -152,7 +156,8 @@ TEST(HullFiles, KeepEveryInvariantTheLoaderReliesOn) {
                 ASSERT_LE(count * 12, nv["byteLength"].get<size_t>());
                 const size_t nStart = P + nv.value("byteOffset", 0u);
                 for (size_t i = 0; i < count; ++i) {
-                    const double x = f32(bytes, nStart + i * 12), y = f32(bytes, nStart + i * 12 + 4),
+                    const double x = f32(bytes, nStart + i * 12),
+                                 y = f32(bytes, nStart + i * 12 + 4),
                                  z = f32(bytes, nStart + i * 12 + 8);
                     ASSERT_NEAR(std::sqrt(x * x + y * y + z * z), 1.0, 1e-4);
                 }
@@ -163,8 +168,9 @@ TEST(HullFiles, KeepEveryInvariantTheLoaderReliesOn) {
                 ASSERT_LE(n * size, iv["byteLength"].get<size_t>());
                 const size_t iStart = P + iv.value("byteOffset", 0u);
                 for (size_t i = 0; i < n; ++i) {
-                    const size_t value = size == 2 ? (bytes[iStart + 2 * i] | bytes[iStart + 2 * i + 1] << 8)
-                                                   : u32(bytes, iStart + 4 * i);
+                    const size_t value =
+                        size == 2 ? (bytes[iStart + 2 * i] | bytes[iStart + 2 * i + 1] << 8)
+                                  : u32(bytes, iStart + 4 * i);
                     ASSERT_LT(value, count);
                 }
             }
@@ -183,7 +189,8 @@ TEST(GlbWriter, WritesASmallModelByteForByte) {
     Node node;
     node.name = "n";
     node.translation = {1, 2, 3};
-    node.primitives.push_back({0, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}, {0, 1, 2}});
+    node.primitives.push_back(
+        {0, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}, {0, 1, 2}});
     model.nodes.push_back(node);
     const auto bytes = writeGlb(model);
     const size_t L = u32(bytes, 12);
@@ -192,7 +199,7 @@ TEST(GlbWriter, WritesASmallModelByteForByte) {
     EXPECT_EQ(u32(bytes, 20 + L), 80u);
     EXPECT_EQ(bytes.size(), 28 + L + 80);
     const size_t P = 28 + L;
-    EXPECT_EQ(f32(bytes, P + 12), 1.0f);   // second position's x
+    EXPECT_EQ(f32(bytes, P + 12), 1.0f);      // second position's x
     EXPECT_EQ(f32(bytes, P + 36 + 8), 1.0f);  // first normal's z
     EXPECT_EQ(bytes[P + 72], 0);
     EXPECT_EQ(bytes[P + 74], 1);
@@ -217,9 +224,9 @@ TEST(FittingsFiles, NameEveryWeaponAndKeepEveryRangeInsideTheMeshFile) {
     for (const auto& [model, parts] : doc.items()) {
         for (const auto& p : parts) {
             SCOPED_TRACE(model + " " + p["name"].get<std::string>());
-            for (const char* key : {"name", "level", "position", "rotation", "growth", "diffuse", "emission",
-                                    "glow", "intensity", "metal", "rough", "count", "vertices", "normals",
-                                    "triangles", "indexCount"}) {
+            for (const char* key : {"name", "level", "position", "rotation", "growth", "diffuse",
+                                    "emission", "glow", "intensity", "metal", "rough", "count",
+                                    "vertices", "normals", "triangles", "indexCount"}) {
                 ASSERT_TRUE(p.contains(key)) << key;
             }
             if (p.contains("weapon")) {
@@ -238,10 +245,12 @@ TEST(FittingsFiles, NameEveryWeaponAndKeepEveryRangeInsideTheMeshFile) {
             ASSERT_LE(p["triangles"].get<size_t>() + 4 * n, bin.size());
             EXPECT_EQ(n % 3, 0u);
             EXPECT_GT(n, 0u);
-            for (size_t i = 0; i < n; ++i) ASSERT_LT(u32(bin, p["triangles"].get<size_t>() + 4 * i), count);
+            for (size_t i = 0; i < n; ++i)
+                ASSERT_LT(u32(bin, p["triangles"].get<size_t>() + 4 * i), count);
         }
     }
-    EXPECT_EQ(weapons, (std::set<std::string>{"cannon", "laser", "missiles", "lightning", "plasma"}));
+    EXPECT_EQ(weapons,
+              (std::set<std::string>{"cannon", "laser", "missiles", "lightning", "plasma"}));
     // The drone's growth rules address its parts by position 1 and 7 to 12.
     EXPECT_GE(doc["drone"].size(), 13u);
     // The reactor spins only when it is the chassis' last part, and it shows from stage 0.
@@ -249,7 +258,8 @@ TEST(FittingsFiles, NameEveryWeaponAndKeepEveryRangeInsideTheMeshFile) {
     EXPECT_EQ(doc["chassis"].back()["level"], 0);
     // An empty build shows some gear and some chassis: parts of level 0 without a foreign weapon.
     int bare = 0;
-    for (const auto& p : doc["gear"]) bare += p["level"] == 0 && (!p.contains("weapon") || p["weapon"] == "cannon");
+    for (const auto& p : doc["gear"])
+        bare += p["level"] == 0 && (!p.contains("weapon") || p["weapon"] == "cannon");
     EXPECT_GE(bare, 3);
 }
 
@@ -259,7 +269,8 @@ TEST(Pictures, DecodeAtTheirSizesWithAlphaWhereTheSpriteNeedsIt) {
         int width, height;
         bool alpha;
     };
-    for (const Case c : {Case{"space.webp", 2560, 1440, false}, Case{"pickup-shield.webp", 256, 256, true}}) {
+    for (const Case c :
+         {Case{"space.webp", 2560, 1440, false}, Case{"pickup-shield.webp", 256, 256, true}}) {
         SCOPED_TRACE(c.name);
         const auto& bytes = file(c.name).bytes;
         WebPBitstreamFeatures features;
@@ -290,11 +301,13 @@ TEST(RadianceWriter, EncodesSharedExponentPixelsAfterTheHeader) {
     const std::string header = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 2\n";
     ASSERT_EQ(bytes.size(), header.size() + 8);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + static_cast<long>(header.size())), header);
-    const std::vector<std::uint8_t> pixels(bytes.begin() + static_cast<long>(header.size()), bytes.end());
+    const std::vector<std::uint8_t> pixels(bytes.begin() + static_cast<long>(header.size()),
+                                           bytes.end());
     EXPECT_EQ(pixels, (std::vector<std::uint8_t>{128, 32, 0, 129, 192, 0, 0, 131}));
     const ImageHdr black{1, 1, {0, 0, 0}};
     const auto dark = encodeRadiance(black);
-    EXPECT_EQ(std::vector<std::uint8_t>(dark.end() - 4, dark.end()), (std::vector<std::uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(std::vector<std::uint8_t>(dark.end() - 4, dark.end()),
+              (std::vector<std::uint8_t>{0, 0, 0, 0}));
 }
 
 TEST(RadianceWriter, RunLengthEncodesEachChannelOfAWideScanline) {
@@ -310,13 +323,13 @@ TEST(RadianceWriter, RunLengthEncodesEachChannelOfAWideScanline) {
     for (int i = 0; i < 3; ++i) add(1, 1, 1);
     const auto bytes = encodeRadiance(ImageHdr{10, 1, rgb});
     const std::string header = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 10\n";
-    const std::vector<std::uint8_t> line(bytes.begin() + static_cast<long>(header.size()), bytes.end());
-    const std::vector<std::uint8_t> expected = {
-        2,   2,   0,   10,                           // scanline start, width 10
-        132, 128, 3,   192, 128, 192, 131, 128,      // red
-        132, 128, 3,   0,   128, 0,   131, 128,      // green
-        132, 128, 3,   0,   128, 0,   131, 128,      // blue
-        132, 129, 3,   131, 127, 131, 131, 129};     // exponent
+    const std::vector<std::uint8_t> line(bytes.begin() + static_cast<long>(header.size()),
+                                         bytes.end());
+    const std::vector<std::uint8_t> expected = {2,   2,   0, 10,  // scanline start, width 10
+                                                132, 128, 3, 192, 128, 192, 131, 128,   // red
+                                                132, 128, 3, 0,   128, 0,   131, 128,   // green
+                                                132, 128, 3, 0,   128, 0,   131, 128,   // blue
+                                                132, 129, 3, 131, 127, 131, 131, 129};  // exponent
     EXPECT_EQ(line, expected);
 }
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sys/stat.h>
 
 #include "check/AssetCheck.h"
 #include "support/GlbFixture.h"
@@ -29,7 +29,9 @@ std::vector<std::uint8_t> triangleModel() {
     return skerryvale::testing::glb(text, payload);
 }
 
-std::vector<std::uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<std::uint8_t> bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 std::string fittingsText() {
     std::string parts;
@@ -54,7 +56,8 @@ class CheckTool : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("skerryvale-check-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("skerryvale-check-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "pair");
         fs::create_directories(dir_ / "lonely");
@@ -63,7 +66,8 @@ protected:
     fs::path write(const std::string& name, const std::vector<std::uint8_t>& content) {
         fs::path p = dir_ / name;
         std::ofstream out(p, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+        out.write(reinterpret_cast<const char*>(content.data()),
+                  static_cast<std::streamsize>(content.size()));
         return p;
     }
     fs::path dir_;
@@ -80,25 +84,37 @@ TEST_F(CheckTool, ReportsWhatWasReadOrTheGamesErrorOnOneJsonLine) {
     fs::create_directories(dir_ / "folder.glb");
     ASSERT_EQ(::mkfifo((dir_ / "pipe.glb").c_str(), 0600), 0);  // no writer: opening must not wait
     const Case cases[] = {
-        {write("manta.glb", triangleModel()), true,
+        {write("manta.glb", triangleModel()),
+         true,
          {{"kind", "model"}, {"nodes", 1}, {"primitives", 1}, {"triangles", 1}, {"materials", 1}}},
-        {write("short.glb", std::vector<std::uint8_t>(28, 0)), false,
+        {write("short.glb", std::vector<std::uint8_t>(28, 0)),
+         false,
          {{"error", "Invalid model short.glb: the file is shorter than 29 bytes"}}},
-        {write("pair/fittings.json", bytes(fittingsText())), true,
+        {write("pair/fittings.json", bytes(fittingsText())),
+         true,
          {{"kind", "fittings"}, {"models", {{"gear", 5}}}, {"triangles", 5}, {"vertices", 15}}},
         {dir_ / "pair/fittings.bin", true, {{"kind", "fittings"}, {"triangles", 5}}},
-        {dir_ / "lonely/fittings.json", false, {{"error", "Cannot read fittings.bin: No such file or directory"}}},
-        {write("space.webp", skerryvale::testing::webpBytes(3, 2, 0xFFFFFFFF)), true,
+        {dir_ / "lonely/fittings.json",
+         false,
+         {{"error", "Cannot read fittings.bin: No such file or directory"}}},
+        {write("space.webp", skerryvale::testing::webpBytes(3, 2, 0xFFFFFFFF)),
+         true,
          {{"kind", "image"}, {"width", 3}, {"height", 2}, {"format", "rgba8"}}},
-        {write("area.png", skerryvale::testing::pngBytes(5, 4, 0xFFFFFFFF)), true,
+        {write("area.png", skerryvale::testing::pngBytes(5, 4, 0xFFFFFFFF)),
+         true,
          {{"kind", "image"}, {"width", 5}, {"height", 4}}},
-        {write("room.hdr", skerryvale::testing::hdrBytes({128, 128, 128, 128})), true,
+        {write("room.hdr", skerryvale::testing::hdrBytes({128, 128, 128, 128})),
+         true,
          {{"kind", "image"}, {"format", "rgba32f"}}},
         {write("notes.png", bytes("not a picture")), false, {{"error", "Cannot decode notes.png"}}},
-        {write("readme.txt", bytes("hello")), false, {{"error", "Not an asset file the game reads: readme.txt"}}},
+        {write("readme.txt", bytes("hello")),
+         false,
+         {{"error", "Not an asset file the game reads: readme.txt"}}},
         {dir_ / "folder.glb", false, {{"error", "Cannot read folder.glb: not a regular file"}}},
         {dir_ / "pipe.glb", false, {{"error", "Cannot read pipe.glb: not a regular file"}}},
-        {dir_ / "absent.glb", false, {{"error", "Cannot read absent.glb: No such file or directory"}}},
+        {dir_ / "absent.glb",
+         false,
+         {{"error", "Cannot read absent.glb: No such file or directory"}}},
     };
     for (const Case& c : cases) {
         skerryvale::check::Report report = checkFile(c.file);
@@ -107,7 +123,8 @@ TEST_F(CheckTool, ReportsWhatWasReadOrTheGamesErrorOnOneJsonLine) {
         json line = json::parse(report.line);
         EXPECT_EQ(line["file"], c.file.string());
         EXPECT_TRUE(line["ms"].is_number());
-        for (const auto& [key, value] : c.expected.items()) EXPECT_EQ(line[key], value) << report.line;
+        for (const auto& [key, value] : c.expected.items())
+            EXPECT_EQ(line[key], value) << report.line;
     }
 }
 

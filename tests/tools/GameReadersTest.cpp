@@ -98,10 +98,12 @@ TEST(GameReaders, FindTheLookupTablesTexelForTexelInTheirPictures) {
     for (int direction : {-1, 1}) {
         for (unsigned crossing = 0; crossing < 16; ++crossing) {
             for (unsigned line = 0; line < 16; ++line) {
-                const auto texel = SmaaTables::searchTexel(direction, SmaaTables::fetchValue(crossing),
-                                                           SmaaTables::fetchValue(line));
-                const size_t at = static_cast<size_t>(texel[1] * SmaaTables::kSearchWidth + texel[0]);
-                EXPECT_EQ(search->pixels[at * 4], SmaaTables::searchLength(direction, crossing, line))
+                const auto texel = SmaaTables::searchTexel(
+                    direction, SmaaTables::fetchValue(crossing), SmaaTables::fetchValue(line));
+                const size_t at =
+                    static_cast<size_t>(texel[1] * SmaaTables::kSearchWidth + texel[0]);
+                EXPECT_EQ(search->pixels[at * 4],
+                          SmaaTables::searchLength(direction, crossing, line))
                     << direction << " " << crossing << " " << line;
             }
         }
@@ -119,8 +121,10 @@ TEST(GameReaders, BuildTheFittingsForAnEmptyAndThePracticeBuild) {
     EXPECT_EQ(fittings.accents().size(), 5u);
     Loadout empty;
     Loadout practice;
-    for (const char* w : {"cannon", "laser", "missiles", "lightning", "plasma"}) practice.levels[w] = 20;
-    for (const char* t : {"cannonTrigger", "laserTrigger", "missileTrigger", "lightningTrigger", "plasmaTrigger"}) {
+    for (const char* w : {"cannon", "laser", "missiles", "lightning", "plasma"})
+        practice.levels[w] = 20;
+    for (const char* t :
+         {"cannonTrigger", "laserTrigger", "missileTrigger", "lightningTrigger", "plasmaTrigger"}) {
         practice.levels[t] = 3;
     }
     practice.levels["drones"] = 4;
@@ -148,7 +152,8 @@ TEST(GameReaders, BuildTheFittingsForAnEmptyAndThePracticeBuild) {
         }
     }
     // every other mount finds its accent and builds its own gear
-    for (Weapon mount : kAllWeapons) EXPECT_FALSE(fittings.model("gear", practice, mount)->children().empty());
+    for (Weapon mount : kAllWeapons)
+        EXPECT_FALSE(fittings.model("gear", practice, mount)->children().empty());
 }
 
 // The sheet is drawn from the files through the game's loaders: every one of its 24 cells (ten
@@ -161,14 +166,17 @@ TEST(ContactSheet, DrawsEveryHullFighterAndDroneIntoItsOwnCell) {
         int best = 0;
         for (int y = y0; y < y0 + h; ++y) {
             for (int x = x0; x < x0 + w; ++x) {
-                const auto* p = &sheet.rgba[(static_cast<size_t>(y) * 1200 + static_cast<size_t>(x)) * 4];
-                best = std::max({best, static_cast<int>(p[0]), static_cast<int>(p[1]), static_cast<int>(p[2])});
+                const auto* p =
+                    &sheet.rgba[(static_cast<size_t>(y) * 1200 + static_cast<size_t>(x)) * 4];
+                best = std::max(
+                    {best, static_cast<int>(p[0]), static_cast<int>(p[1]), static_cast<int>(p[2])});
             }
         }
         return best;
     };
     for (int cell = 0; cell < 24; ++cell) {
-        EXPECT_GT(brightest((cell % 4) * 300 + 100, (cell / 4) * 300 + 100, 100, 100), 120) << "cell " << cell;
+        EXPECT_GT(brightest((cell % 4) * 300 + 100, (cell / 4) * 300 + 100, 100, 100), 120)
+            << "cell " << cell;
     }
     EXPECT_LT(brightest(0, 0, 4, 4), 40);
     EXPECT_LT(brightest(1196, 1796, 4, 4), 40);

@@ -35,7 +35,8 @@ TEST(PartBuilder, SplitsNormalsAtCreasesAndKeepsSmoothSurfacesWhole) {
         {"box, hard", box({1, 1, 1}), 40, Transform{}, 26, 16},
         {"box, soft", box({1, 1, 1}), 100, Transform{}, 10, 16},
         {"sphere", sphere(4, 8, 1), 80, Transform{}, 26, 48},
-        {"mirrored box", box({1, 2, 3}), 40, Transform::mirrorX() * Transform::translate({2, 0, 0}), 26, 16},
+        {"mirrored box", box({1, 2, 3}), 40, Transform::mirrorX() * Transform::translate({2, 0, 0}),
+         26, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,7 +88,8 @@ TEST(Loft, ClosesEveryEndAndPointsItsApexes) {
     // closed: every edge is used by exactly two triangles, once in each direction
     std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
     for (const auto& t : s.triangles) {
-        for (int k = 0; k < 3; ++k) edges[{t[static_cast<size_t>(k)], t[static_cast<size_t>((k + 1) % 3)]}]++;
+        for (int k = 0; k < 3; ++k)
+            edges[{t[static_cast<size_t>(k)], t[static_cast<size_t>((k + 1) % 3)]}]++;
     }
     for (const auto& [e, n] : edges) {
         EXPECT_EQ(n, 1);

@@ -1,11 +1,10 @@
-#include "storedforms/StoredFormCommands.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "../platform/system/TemporaryFolder.h"
+#include "storedforms/StoredFormCommands.h"
 
 namespace skerryvale::tools {
 namespace {
@@ -19,8 +18,7 @@ struct Case {
 };
 
 TEST(StoredFormCommands, PrintsWhatTheGameWouldWriteOrWhyItRefuses) {
-    const std::string bindingsIn =
-        R"({"secondary":[],"primary":["fire",13,"fire",7.0]})";
+    const std::string bindingsIn = R"({"secondary":[],"primary":["fire",13,"fire",7.0]})";
     const std::string campaignIn =
         R"({"seed":1,"wave":2,"score":10,"rank":0,"credits":0,"research":0,)"
         R"("build":{"levels":{}},"entryBuild":{"levels":{}},"seen":{},"bossWear":0})";
@@ -43,7 +41,10 @@ TEST(StoredFormCommands, PrintsWhatTheGameWouldWriteOrWhyItRefuses) {
         R"("startBuild":{"levels":{}},"lifetime":0,"recordedAt":0,"finalScore":0,)"
         R"("finalSector":1,"samples":[{"dt":0.02,"ax":1,"ay":0,"held":true,"pressed":false}]})";
     const Case cases[] = {
-        {"bindings", bindingsIn, 0, R"({"primary":["fire",7],"secondary":[]})" "\n", ""},
+        {"bindings", bindingsIn, 0,
+         R"({"primary":["fire",7],"secondary":[]})"
+         "\n",
+         ""},
         {"bindings", R"({"primary":["Fire",7],"secondary":[]})", 3, "", "Fire"},
         {"campaign", campaignIn, 0, campaignOut + "\n", ""},
         {"campaign", R"({"seed":1,"wave":0,"score":0})", 3, "",

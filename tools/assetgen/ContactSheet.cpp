@@ -38,8 +38,8 @@ Transform sideView() {
     return v;
 }
 
-
-const std::vector<std::uint8_t>& bytesOf(const std::vector<GeneratedFile>& files, const std::string& name) {
+const std::vector<std::uint8_t>& bytesOf(const std::vector<GeneratedFile>& files,
+                                         const std::string& name) {
     for (const auto& f : files) {
         if (f.name == name) return f.bytes;
     }
@@ -76,8 +76,9 @@ Picture contactSheet(const std::vector<GeneratedFile>& files) {
         for (int view = 0; view < 2; ++view) {
             const Vec3 c = centre(static_cast<int>(i * 2) + view);
             const double scale = 0.44 * kCell * kSuper;
-            const Transform turn = view == 0 ? Transform::rotateZ(kPi / 2) * Transform::rotateX(0.18)
-                                             : sideView() * unturn;
+            const Transform turn = view == 0
+                                       ? Transform::rotateZ(kPi / 2) * Transform::rotateX(0.18)
+                                       : sideView() * unturn;
             canvas.draw(intact, screen(c.x, c.y, scale) * turn);
         }
     }
@@ -86,12 +87,28 @@ Picture contactSheet(const std::vector<GeneratedFile>& files) {
     // the chassis for the build's first mount, all turned nose-right and scaled by the build.
     graphics::Fittings fittings(bytesOf(files, "fittings.json"), bytesOf(files, "fittings.bin"));
     const Loadout empty;
-    const Loadout mid = loadout({{"cannon", 10}, {"cannonTrigger", 2}, {"laser", 6}, {"missiles", 4},
-                                 {"lightning", 2}, {"drones", 2}, {"rapid", 6}, {"alignment", 3}});
-    const Loadout practice = loadout({{"cannon", 20}, {"laser", 20}, {"missiles", 20}, {"lightning", 20},
-                                      {"plasma", 20}, {"cannonTrigger", 3}, {"laserTrigger", 3},
-                                      {"missileTrigger", 3}, {"lightningTrigger", 3}, {"plasmaTrigger", 3},
-                                      {"drones", 4}, {"auto", 1}, {"rapid", 10}, {"shield", 10}});
+    const Loadout mid = loadout({{"cannon", 10},
+                                 {"cannonTrigger", 2},
+                                 {"laser", 6},
+                                 {"missiles", 4},
+                                 {"lightning", 2},
+                                 {"drones", 2},
+                                 {"rapid", 6},
+                                 {"alignment", 3}});
+    const Loadout practice = loadout({{"cannon", 20},
+                                      {"laser", 20},
+                                      {"missiles", 20},
+                                      {"lightning", 20},
+                                      {"plasma", 20},
+                                      {"cannonTrigger", 3},
+                                      {"laserTrigger", 3},
+                                      {"missileTrigger", 3},
+                                      {"lightningTrigger", 3},
+                                      {"plasmaTrigger", 3},
+                                      {"drones", 4},
+                                      {"auto", 1},
+                                      {"rapid", 10},
+                                      {"shield", 10}});
     const Loadout* builds[3] = {&empty, &mid, &practice};
     for (int b = 0; b < 3; ++b) {
         const Loadout& build = *builds[b];
@@ -107,13 +124,15 @@ Picture contactSheet(const std::vector<GeneratedFile>& files) {
         gear->addChild(fittings.model("gear", build, mount));
         gear->addChild(fittings.model("chassis", build, mount));
         fighter->addChild(gear);
-        for (int frame = 0; frame < 30; ++frame) fittings.tick(frame * 0.1, 0.1, false);  // plates out
+        for (int frame = 0; frame < 30; ++frame)
+            fittings.tick(frame * 0.1, 0.1, false);  // plates out
         const Vec3 c = centre(hullRows * columns + b);
         canvas.draw(flatten(*fighter), screen(c.x, c.y, 0.38 * kCell * kSuper / 24.0));
     }
     const Vec3 c = centre(hullRows * columns + 3);
     const double scale = 0.14 * kCell * kSuper / 12.0;
-    canvas.draw(flatten(*fittings.model("drone", mid, Weapon::laser)), screen(c.x - 0.22 * kCell * kSuper, c.y, scale));
+    canvas.draw(flatten(*fittings.model("drone", mid, Weapon::laser)),
+                screen(c.x - 0.22 * kCell * kSuper, c.y, scale));
     canvas.draw(flatten(*fittings.model("drone", practice, Weapon::missiles)),
                 screen(c.x + 0.22 * kCell * kSuper, c.y, scale));
     return {canvas.width() / kSuper, canvas.height() / kSuper, canvas.rgba(kSuper)};

@@ -25,12 +25,12 @@ std::vector<GeneratedFile> generateAssets() {
     files.push_back({"flight-room.hdr", encodeRadiance(flightRoom())});
     using graphics::SmaaTables;
     using platform::PngWriter;
-    files.push_back({"smaa-area.png",
-                     PngWriter::encode(SmaaTables::kAreaWidth, SmaaTables::kAreaHeight,
-                                       SmaaTables::toRgba(SmaaTables::areaTable(), 2))});
-    files.push_back({"smaa-search.png",
-                     PngWriter::encode(SmaaTables::kSearchWidth, SmaaTables::kSearchHeight,
-                                       SmaaTables::toRgba(SmaaTables::searchTable(), 1))});
+    files.push_back(
+        {"smaa-area.png", PngWriter::encode(SmaaTables::kAreaWidth, SmaaTables::kAreaHeight,
+                                            SmaaTables::toRgba(SmaaTables::areaTable(), 2))});
+    files.push_back(
+        {"smaa-search.png", PngWriter::encode(SmaaTables::kSearchWidth, SmaaTables::kSearchHeight,
+                                              SmaaTables::toRgba(SmaaTables::searchTable(), 1))});
     return files;
 }
 
@@ -39,11 +39,11 @@ namespace {
 bool sameBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    const std::vector<char> old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return old.size() == bytes.size() && std::equal(old.begin(), old.end(), bytes.begin(),
-                                                    [](char a, std::uint8_t b) {
-                                                        return static_cast<std::uint8_t>(a) == b;
-                                                    });
+    const std::vector<char> old((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+    return old.size() == bytes.size() &&
+           std::equal(old.begin(), old.end(), bytes.begin(),
+                      [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
 }
 
 }  // namespace

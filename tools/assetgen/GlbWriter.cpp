@@ -12,7 +12,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // Material values carry four decimals; anything finer is noise in a file meant to be read.
-double tidy(double x) { return std::round(x * 10000.0) / 10000.0; }
+double tidy(double x) {
+    return std::round(x * 10000.0) / 10000.0;
+}
 
 class Payload {
 public:
@@ -85,8 +87,12 @@ std::vector<std::uint8_t> writeGlb(const Model& model) {
                 hi.push_back(b);
             }
             const size_t pv = payload.view(pos.data(), pos.size() * 4, 34962, views);
-            accessors.push_back({{"bufferView", pv}, {"componentType", 5126}, {"count", count},
-                                 {"type", "VEC3"}, {"min", lo}, {"max", hi}});
+            accessors.push_back({{"bufferView", pv},
+                                 {"componentType", 5126},
+                                 {"count", count},
+                                 {"type", "VEC3"},
+                                 {"min", lo},
+                                 {"max", hi}});
             const size_t pa = accessors.size() - 1;
             const size_t nv = payload.view(nrm.data(), nrm.size() * 4, 34962, views);
             accessors.push_back(
@@ -101,8 +107,10 @@ std::vector<std::uint8_t> writeGlb(const Model& model) {
             } else {
                 iv = payload.view(prim.indices.data(), prim.indices.size() * 4, 34963, views);
             }
-            accessors.push_back({{"bufferView", iv}, {"componentType", indexType},
-                                 {"count", prim.indices.size()}, {"type", "SCALAR"}});
+            accessors.push_back({{"bufferView", iv},
+                                 {"componentType", indexType},
+                                 {"count", prim.indices.size()},
+                                 {"type", "SCALAR"}});
             const size_t ia = accessors.size() - 1;
             primitives.push_back({{"attributes", {{"POSITION", pa}, {"NORMAL", na}}},
                                   {"indices", ia},
@@ -110,12 +118,12 @@ std::vector<std::uint8_t> writeGlb(const Model& model) {
                                   {"mode", 4}});
         }
         meshes.push_back({{"name", node.name}, {"primitives", primitives}});
-        nodes.push_back({{"name", node.name},
-                         {"mesh", i},
-                         {"translation",
-                          {static_cast<float>(node.translation.x),
-                           static_cast<float>(node.translation.y),
-                           static_cast<float>(node.translation.z)}}});
+        nodes.push_back(
+            {{"name", node.name},
+             {"mesh", i},
+             {"translation",
+              {static_cast<float>(node.translation.x), static_cast<float>(node.translation.y),
+               static_cast<float>(node.translation.z)}}});
     }
     for (const auto& m : model.materials) {
         Json j;
@@ -128,8 +136,8 @@ std::vector<std::uint8_t> writeGlb(const Model& model) {
             j["emissiveFactor"] = {tidy(m.emissive[0]), tidy(m.emissive[1]), tidy(m.emissive[2])};
         }
         if (m.emissiveStrength != 1) {
-            j["extensions"] = {
-                {"KHR_materials_emissive_strength", {{"emissiveStrength", tidy(m.emissiveStrength)}}}};
+            j["extensions"] = {{"KHR_materials_emissive_strength",
+                                {{"emissiveStrength", tidy(m.emissiveStrength)}}}};
         }
         if (m.doubleSided) j["doubleSided"] = true;
         materials.push_back(j);

@@ -21,7 +21,11 @@ Palette paint(Model& model, const std::string& hull, unsigned plate, unsigned pa
     p.trim = model.material({hull + " frame", linear(trim), 0.82, 0.48, {0, 0, 0}, 1, false});
     const auto g = linear(glow);
     p.glow = model.material({glowName.empty() ? hull + " glow" : glowName,
-                             {g[0] * 0.4, g[1] * 0.4, g[2] * 0.4}, 0.0, 0.3, g, glowStrength,
+                             {g[0] * 0.4, g[1] * 0.4, g[2] * 0.4},
+                             0.0,
+                             0.3,
+                             g,
+                             glowStrength,
                              false});
     const auto gl = linear(glow);
     p.glass = model.material({hull + " canopy",
@@ -36,7 +40,9 @@ Palette paint(Model& model, const std::string& hull, unsigned plate, unsigned pa
 
 namespace {
 
-double smooth(double x) { return x * x * (3 - 2 * x); }
+double smooth(double x) {
+    return x * x * (3 - 2 * x);
+}
 
 Station blend(const std::vector<Station>& keys, double t) {
     if (t <= keys.front().t) return keys.front();
@@ -47,7 +53,11 @@ Station blend(const std::vector<Station>& keys, double t) {
     const Station& b = keys[i + 1];
     const double k = smooth((t - a.t) / (b.t - a.t));
     auto m = [k](double x, double y) { return x + (y - x) * k; };
-    return {t, m(a.width, b.width), m(a.top, b.top), m(a.bottom, b.bottom), m(a.power, b.power),
+    return {t,
+            m(a.width, b.width),
+            m(a.top, b.top),
+            m(a.bottom, b.bottom),
+            m(a.power, b.power),
             m(a.y, b.y)};
 }
 

@@ -81,7 +81,8 @@ Image8 spaceBackdrop() {
             const double dust = smoothstep(0.45, 0.75, lanes);
             const double hue = fbm(u * 0.7 + 3.3, v * 0.7, 3, 15);
             // teal into violet into a warm rose core
-            Vec3 colour = lerp(Vec3{0.02, 0.16, 0.22}, Vec3{0.16, 0.05, 0.3}, smoothstep(0.3, 0.6, hue));
+            Vec3 colour =
+                lerp(Vec3{0.02, 0.16, 0.22}, Vec3{0.16, 0.05, 0.3}, smoothstep(0.3, 0.6, hue));
             colour = lerp(colour, Vec3{0.36, 0.08, 0.16}, smoothstep(0.6, 0.8, hue) * band);
             const double glow = density * (1 - 0.6 * dust);
             Vec3 c = Vec3{0.004, 0.006, 0.014} + colour * (glow * 0.9) +
@@ -100,7 +101,9 @@ Image8 spaceBackdrop() {
             const double tx = gx - x0, ty = gy - y0;
             for (int k = 0; k < 3; ++k) {
                 auto at = [&](int cx, int cy) {
-                    return cloud[static_cast<size_t>(std::min(cy, ch - 1) * cw + std::min(cx, cw - 1)) * 3 +
+                    return cloud[static_cast<size_t>(std::min(cy, ch - 1) * cw +
+                                                     std::min(cx, cw - 1)) *
+                                     3 +
                                  static_cast<size_t>(k)];
                 };
                 const double top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * tx;
@@ -121,8 +124,10 @@ Image8 spaceBackdrop() {
                 const double d2 = (ex * ex + ey * ey) / (radius * radius);
                 double k = std::exp(-d2 * 1.6);
                 if (glint) {
-                    k += 0.5 * std::exp(-std::fabs(ey) / (radius * 0.35)) * std::exp(-std::fabs(ex) / (radius * 3.5));
-                    k += 0.5 * std::exp(-std::fabs(ex) / (radius * 0.35)) * std::exp(-std::fabs(ey) / (radius * 3.5));
+                    k += 0.5 * std::exp(-std::fabs(ey) / (radius * 0.35)) *
+                         std::exp(-std::fabs(ex) / (radius * 3.5));
+                    k += 0.5 * std::exp(-std::fabs(ex) / (radius * 0.35)) *
+                         std::exp(-std::fabs(ey) / (radius * 3.5));
                 }
                 float* p = &image[(static_cast<size_t>(py) * w + px) * 3];
                 p[0] += static_cast<float>(colour.x * k);
@@ -137,7 +142,9 @@ Image8 spaceBackdrop() {
         const double sx = hash(id, 1, 21) * w, sy = hash(id, 2, 21) * h;
         const double m = hash(id, 3, 21);
         const double t = hash(id, 4, 21);
-        const Vec3 tint = t < 0.2 ? Vec3{1.0, 0.75, 0.55} : t < 0.45 ? Vec3{0.7, 0.82, 1.0} : Vec3{0.92, 0.95, 1.0};
+        const Vec3 tint = t < 0.2    ? Vec3{1.0, 0.75, 0.55}
+                          : t < 0.45 ? Vec3{0.7, 0.82, 1.0}
+                                     : Vec3{0.92, 0.95, 1.0};
         const double bright = std::pow(m, 9) * 6 + 0.05 + 0.25 * m;
         const double radius = 0.55 + 0.9 * std::pow(m, 6);
         splat(sx, sy, radius, tint * bright, m > 0.985);
@@ -189,14 +196,18 @@ Image8 shieldSprite() {
                         const double inner = (d > 0.12 && d < 0.155) ? 0.7 : 0.0;
                         auto chevron = [&](double apex) {
                             return (std::fabs(y - (apex + std::fabs(x) * 0.75)) < 0.075 &&
-                                    std::fabs(x) < 0.3) ? 1.0 : 0.0;
+                                    std::fabs(x) < 0.3)
+                                       ? 1.0
+                                       : 0.0;
                         };
                         const double mark = std::max({inner, chevron(-0.32), chevron(-0.08)});
                         r = r + (1.0 - r) * mark;
                         g = g + (1.0 - g) * mark;
                         b = b + (1.0 - b) * mark;
                         // a gloss highlight on the upper left
-                        const double gloss = std::exp(-(std::pow(x + 0.22, 2) * 10 + std::pow(y + 0.35, 2) * 18)) * 0.45;
+                        const double gloss =
+                            std::exp(-(std::pow(x + 0.22, 2) * 10 + std::pow(y + 0.35, 2) * 18)) *
+                            0.45;
                         r += gloss;
                         g += gloss;
                         b += gloss;
@@ -204,7 +215,8 @@ Image8 shieldSprite() {
                     } else {
                         // soft cyan glow outside the edge
                         // fading out before the sprite's border, so its edges are clear
-                        const double glow = std::exp(d * 14) * 0.75 * (1 - smoothstep(0.24, 0.34, -d));
+                        const double glow =
+                            std::exp(d * 14) * 0.75 * (1 - smoothstep(0.24, 0.34, -d));
                         r = 0.35;
                         g = 0.85;
                         b = 1.0;
@@ -241,17 +253,21 @@ ImageHdr flightRoom() {
         Vec3 colour;
     };
     const Panel panels[] = {
-        {normalize({-0.5, 0.7, 0.55}), 0.5, 0.35, {22, 19, 16}},  // warm key softbox, upper front left
-        {normalize({0.8, 0.1, -0.4}), 0.12, 0.9, {4, 8, 14}},     // cool strip on the right
-        {normalize({-0.85, 0.05, -0.3}), 0.12, 0.9, {6, 7, 9}},   // neutral strip on the left
-        {normalize({0.0, 1.0, 0.0}), 0.35, 0.35, {5, 5, 5.5}},      // ceiling panel
-        {normalize({0.3, -0.2, 0.9}), 0.35, 0.18, {1.5, 2.2, 3}}, // low fill bounce in front
+        {normalize({-0.5, 0.7, 0.55}),
+         0.5,
+         0.35,
+         {22, 19, 16}},                                        // warm key softbox, upper front left
+        {normalize({0.8, 0.1, -0.4}), 0.12, 0.9, {4, 8, 14}},  // cool strip on the right
+        {normalize({-0.85, 0.05, -0.3}), 0.12, 0.9, {6, 7, 9}},    // neutral strip on the left
+        {normalize({0.0, 1.0, 0.0}), 0.35, 0.35, {5, 5, 5.5}},     // ceiling panel
+        {normalize({0.3, -0.2, 0.9}), 0.35, 0.18, {1.5, 2.2, 3}},  // low fill bounce in front
     };
     for (int y = 0; y < out.height; ++y) {
         const double lat = kPi / 2 - kPi * (y + 0.5) / out.height;
         for (int x = 0; x < out.width; ++x) {
             const double lon = 2 * kPi * (x + 0.5) / out.width - kPi;
-            const Vec3 d{std::cos(lat) * std::sin(lon), std::sin(lat), std::cos(lat) * std::cos(lon)};
+            const Vec3 d{std::cos(lat) * std::sin(lon), std::sin(lat),
+                         std::cos(lat) * std::cos(lon)};
             // walls: dim grey-blue, a darker floor, a faint horizon line
             const double up = d.y;
             Vec3 c = up > 0 ? lerp(Vec3{0.16, 0.17, 0.2}, Vec3{0.1, 0.11, 0.14}, up)
@@ -259,8 +275,9 @@ ImageHdr flightRoom() {
             c = c + Vec3{0.12, 0.12, 0.13} * std::exp(-std::fabs(up) * 40);
             for (const Panel& p : panels) {
                 // the panel's frame on the sphere: across and up around its centre
-                const Vec3 across = normalize(std::fabs(p.direction.y) > 0.9 ? Vec3{1, 0, 0}
-                                                                           : cross(Vec3{0, 1, 0}, p.direction));
+                const Vec3 across =
+                    normalize(std::fabs(p.direction.y) > 0.9 ? Vec3{1, 0, 0}
+                                                             : cross(Vec3{0, 1, 0}, p.direction));
                 const Vec3 upward = cross(p.direction, across);
                 const double f = dot(d, p.direction);
                 if (f <= 0) continue;
@@ -281,7 +298,8 @@ ImageHdr flightRoom() {
 std::vector<std::uint8_t> encodeWebp(const Image8& image, float quality) {
     if (image.channels != 3) throw std::invalid_argument("lossy WebP takes RGB pictures");
     std::uint8_t* data = nullptr;
-    const size_t size = WebPEncodeRGB(image.pixels.data(), image.width, image.height, image.width * 3, quality, &data);
+    const size_t size = WebPEncodeRGB(image.pixels.data(), image.width, image.height,
+                                      image.width * 3, quality, &data);
     if (size == 0) throw std::runtime_error("WebP encoding failed");
     std::vector<std::uint8_t> out(data, data + size);
     WebPFree(data);
@@ -290,10 +308,11 @@ std::vector<std::uint8_t> encodeWebp(const Image8& image, float quality) {
 
 std::vector<std::uint8_t> encodeWebpLossless(const Image8& image) {
     std::uint8_t* data = nullptr;
-    const size_t size =
-        image.channels == 4
-            ? WebPEncodeLosslessRGBA(image.pixels.data(), image.width, image.height, image.width * 4, &data)
-            : WebPEncodeLosslessRGB(image.pixels.data(), image.width, image.height, image.width * 3, &data);
+    const size_t size = image.channels == 4
+                            ? WebPEncodeLosslessRGBA(image.pixels.data(), image.width, image.height,
+                                                     image.width * 4, &data)
+                            : WebPEncodeLosslessRGB(image.pixels.data(), image.width, image.height,
+                                                    image.width * 3, &data);
     if (size == 0) throw std::runtime_error("WebP encoding failed");
     std::vector<std::uint8_t> out(data, data + size);
     WebPFree(data);
@@ -346,8 +365,9 @@ void encodeChannel(const std::vector<std::uint8_t>& v, std::vector<std::uint8_t>
 
 std::vector<std::uint8_t> encodeRadiance(const ImageHdr& image) {
     char header[128];
-    const int n = std::snprintf(header, sizeof header, "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y %d +X %d\n",
-                                image.height, image.width);
+    const int n =
+        std::snprintf(header, sizeof header, "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y %d +X %d\n",
+                      image.height, image.width);
     std::vector<std::uint8_t> out(header, header + n);
     const bool rle = image.width >= 8 && image.width <= 32767;
     std::vector<std::uint8_t> channel[4];
@@ -355,7 +375,8 @@ std::vector<std::uint8_t> encodeRadiance(const ImageHdr& image) {
         for (auto& c : channel) c.clear();
         for (int x = 0; x < image.width; ++x) {
             const float* p = &image.rgb[(static_cast<size_t>(y) * static_cast<size_t>(image.width) +
-                                         static_cast<size_t>(x)) * 3];
+                                         static_cast<size_t>(x)) *
+                                        3];
             std::uint8_t px[4];
             rgbe(p[0], p[1], p[2], px);
             if (!rle) {

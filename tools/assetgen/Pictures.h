@@ -9,7 +9,7 @@ namespace skerryvale::assetgen {
 
 struct Image8 {
     int width = 0, height = 0, channels = 0;  // 3 (RGB) or 4 (RGBA, straight alpha)
-    std::vector<std::uint8_t> pixels;          // rows top first
+    std::vector<std::uint8_t> pixels;         // rows top first
 };
 
 struct ImageHdr {

@@ -19,7 +19,8 @@ void Canvas::fillBackground(unsigned top, unsigned bottom) {
         const double t = static_cast<double>(y) / std::max(1, height_ - 1);
         for (int x = 0; x < width_; ++x) {
             float* c = &colour_[(static_cast<size_t>(y) * static_cast<size_t>(width_) +
-                                 static_cast<size_t>(x)) * 3];
+                                 static_cast<size_t>(x)) *
+                                3];
             for (size_t k = 0; k < 3; ++k) c[k] = static_cast<float>(a[k] + (b[k] - a[k]) * t);
         }
     }
@@ -47,7 +48,8 @@ Vec3 shade(const Material& m, Vec3 n, const std::vector<Light>& lights) {
         const double ndl = std::max(0.0, dot(n, l.direction));
         if (ndl <= 0) continue;
         const Vec3 h = normalize(l.direction + eye);
-        const double highlight = std::pow(std::max(0.0, dot(n, h)), shininess) * (shininess + 8) / 25.0;
+        const double highlight =
+            std::pow(std::max(0.0, dot(n, h)), shininess) * (shininess + 8) / 25.0;
         const Vec3 s = f0 * highlight;
         out = out + Vec3{(diffuse.x + s.x) * l.colour.x, (diffuse.y + s.y) * l.colour.y,
                          (diffuse.z + s.z) * l.colour.z} *
@@ -86,16 +88,20 @@ void Canvas::draw(const Model& model, const Transform& view) {
                 // Screen y is down, so a front face has negative area here.
                 if (area > 0 && !mat.doubleSided) continue;
                 const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-                const int x1 = std::min(width_ - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+                const int x1 =
+                    std::min(width_ - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
                 const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-                const int y1 = std::min(height_ - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+                const int y1 =
+                    std::min(height_ - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
                 const Vec3 na = sn[prim.indices[t]], nb = sn[prim.indices[t + 1]],
                            nc = sn[prim.indices[t + 2]];
                 for (int y = y0; y <= y1; ++y) {
                     for (int x = x0; x <= x1; ++x) {
                         const double px = x + 0.5, py = y + 0.5;
-                        const double w0 = ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) / area;
-                        const double w1 = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) / area;
+                        const double w0 =
+                            ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) / area;
+                        const double w1 =
+                            ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) / area;
                         const double w2 = 1 - w0 - w1;
                         if (w0 < 0 || w1 < 0 || w2 < 0) continue;
                         const double z = a.z * w0 + b.z * w1 + c.z * w2;
@@ -131,12 +137,15 @@ std::vector<std::uint8_t> Canvas::rgba(int down) const {
             double sum[3] = {0, 0, 0};
             for (int dy = 0; dy < down; ++dy) {
                 for (int dx = 0; dx < down; ++dx) {
-                    const size_t at = (static_cast<size_t>(y * down + dy) * static_cast<size_t>(width_) +
-                                       static_cast<size_t>(x * down + dx)) * 3;
+                    const size_t at =
+                        (static_cast<size_t>(y * down + dy) * static_cast<size_t>(width_) +
+                         static_cast<size_t>(x * down + dx)) *
+                        3;
                     for (size_t k = 0; k < 3; ++k) sum[k] += colour_[at + k];
                 }
             }
-            const size_t o = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+            const size_t o =
+                (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
             for (size_t k = 0; k < 3; ++k) out[o + k] = encode(sum[k] / (down * down));
             out[o + 3] = 255;
         }

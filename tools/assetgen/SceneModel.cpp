@@ -56,7 +56,8 @@ struct Flattener {
         if (!pos || !nrm || g.materials.empty()) return;
         // normals go through the inverse transpose (the cofactors, sign-corrected)
         const double det = world.determinant();
-        const Vec3 n0 = cross(world.c1, world.c2), n1 = cross(world.c2, world.c0), n2 = cross(world.c0, world.c1);
+        const Vec3 n0 = cross(world.c1, world.c2), n1 = cross(world.c2, world.c0),
+                   n2 = cross(world.c0, world.c1);
         const double sign = det < 0 ? -1 : 1;
         Node node;
         node.name = name;
@@ -70,14 +71,16 @@ struct Flattener {
                 if (v >= pos->vectorCount || v >= nrm->vectorCount) return;
                 auto [it, fresh] = used.emplace(v, static_cast<std::uint32_t>(p.positions.size()));
                 if (fresh) {
-                    p.positions.push_back(world.point({pos->component(v, 0), pos->component(v, 1), pos->component(v, 2)}));
+                    p.positions.push_back(world.point(
+                        {pos->component(v, 0), pos->component(v, 1), pos->component(v, 2)}));
                     const Vec3 n{nrm->component(v, 0), nrm->component(v, 1), nrm->component(v, 2)};
                     p.normals.push_back(normalize((n0 * n.x + n1 * n.y + n2 * n.z) * sign));
                 }
                 p.indices.push_back(it->second);
             }
             if (det < 0) {
-                for (size_t i = 0; i + 2 < p.indices.size(); i += 3) std::swap(p.indices[i + 1], p.indices[i + 2]);
+                for (size_t i = 0; i + 2 < p.indices.size(); i += 3)
+                    std::swap(p.indices[i + 1], p.indices[i + 2]);
             }
             node.primitives.push_back(std::move(p));
         }

@@ -8,10 +8,13 @@ namespace skerryvale::assetgen {
 void Shape::append(const Shape& other) {
     const auto base = static_cast<std::uint32_t>(points.size());
     points.insert(points.end(), other.points.begin(), other.points.end());
-    for (const auto& t : other.triangles) triangles.push_back({t[0] + base, t[1] + base, t[2] + base});
+    for (const auto& t : other.triangles)
+        triangles.push_back({t[0] + base, t[1] + base, t[2] + base});
 }
 
-std::vector<Vec2> ellipse(int n, double rx, double ry) { return superellipse(n, rx, ry, ry, 2); }
+std::vector<Vec2> ellipse(int n, double rx, double ry) {
+    return superellipse(n, rx, ry, ry, 2);
+}
 
 std::vector<Vec2> superellipse(int n, double rx, double top, double bottom, double power) {
     std::vector<Vec2> out;
@@ -34,7 +37,8 @@ std::vector<Vec2> blade(int n, double chord, double thickness) {
     const int half = n / 2;
     for (int i = 0; i < n; ++i) {
         const bool upper = i < half;
-        const double k = upper ? static_cast<double>(i) / half : static_cast<double>(i - half) / half;
+        const double k =
+            upper ? static_cast<double>(i) / half : static_cast<double>(i - half) / half;
         const double s = upper ? 1 - k : k;  // 0 at the leading edge, 1 at the trailing edge
         const double u = -chord / 2 + chord * (1 - std::cos(s * kPi / 2));
         const double shape = std::pow(std::sin(kPi * std::pow(1 - s, 1.94)), 0.7);
@@ -47,7 +51,7 @@ std::vector<Vec2> blade(int n, double chord, double thickness) {
 std::vector<Vec2> chamferedRect(double rx, double ry, double chamfer) {
     if (chamfer <= 0) return {{rx, -ry}, {rx, ry}, {-rx, ry}, {-rx, -ry}};
     const double c = std::fmin(chamfer, std::fmin(rx, ry) * 0.9);
-    return {{rx, -ry + c}, {rx, ry - c}, {rx - c, ry},   {-rx + c, ry},
+    return {{rx, -ry + c}, {rx, ry - c},   {rx - c, ry},   {-rx + c, ry},
             {-rx, ry - c}, {-rx, -ry + c}, {-rx + c, -ry}, {rx - c, -ry}};
 }
 
@@ -62,7 +66,9 @@ std::vector<Vec2> polygon(int n, double r, double phase) {
 
 namespace {
 
-Vec3 place(const Section& s, Vec2 p) { return s.centre + s.u * p.x + s.v * p.y; }
+Vec3 place(const Section& s, Vec2 p) {
+    return s.centre + s.u * p.x + s.v * p.y;
+}
 
 double signedVolume(const Shape& shape) {
     double v = 0;
@@ -81,7 +87,8 @@ Shape loft(const std::vector<Section>& sections, std::optional<Vec3> startApex,
     const size_t n = sections.front().outline.size();
     if (n < 3) return shape;
     for (const auto& s : sections) {
-        for (size_t j = 0; j < n; ++j) shape.points.push_back(place(s, s.outline[j % s.outline.size()]));
+        for (size_t j = 0; j < n; ++j)
+            shape.points.push_back(place(s, s.outline[j % s.outline.size()]));
     }
     auto at = [n](size_t ring, size_t j) { return static_cast<std::uint32_t>(ring * n + j % n); };
     for (size_t r = 0; r + 1 < sections.size(); ++r) {
@@ -96,8 +103,10 @@ Shape loft(const std::vector<Section>& sections, std::optional<Vec3> startApex,
         const auto c = static_cast<std::uint32_t>(shape.points.size());
         shape.points.push_back(centre);
         for (size_t j = 0; j < n; ++j) {
-            if (reverse) shape.triangles.push_back({c, at(ring, j + 1), at(ring, j)});
-            else shape.triangles.push_back({c, at(ring, j), at(ring, j + 1)});
+            if (reverse)
+                shape.triangles.push_back({c, at(ring, j + 1), at(ring, j)});
+            else
+                shape.triangles.push_back({c, at(ring, j), at(ring, j + 1)});
         }
     };
     cap(0, startApex, true);

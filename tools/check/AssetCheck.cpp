@@ -35,9 +35,8 @@ Json describeModel(const fs::path& path, const std::string& name) {
             }
         }
     }
-    return {{"kind", "model"},           {"nodes", s.nodes},
-            {"primitives", s.primitives}, {"triangles", s.triangles},
-            {"materials", s.materials},   {"textures", textures}};
+    return {{"kind", "model"},          {"nodes", s.nodes},         {"primitives", s.primitives},
+            {"triangles", s.triangles}, {"materials", s.materials}, {"textures", textures}};
 }
 
 Json describeFittings(const fs::path& json, const fs::path& bin) {
@@ -51,7 +50,8 @@ Json describeFittings(const fs::path& json, const fs::path& bin) {
             vertices += geometry->sources.at(0).vectorCount;
         }
     }
-    return {{"kind", "fittings"}, {"models", models}, {"triangles", triangles}, {"vertices", vertices}};
+    return {
+        {"kind", "fittings"}, {"models", models}, {"triangles", triangles}, {"vertices", vertices}};
 }
 
 Json describeImage(const fs::path& path, const std::string& name) {

@@ -12,26 +12,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "TestFrame.h"
+#include "UiDemo.h"
 #include "graphics/Bloom.h"
 #include "graphics/EdgeAntialiasing.h"
 #include "graphics/SmaaTables.h"
-#include "platform/gl/HeadlessContext.h"
+#include "interface/kit/Cabinet.h"
 #include "platform/gl/FullScreenTriangle.h"
+#include "platform/gl/HeadlessContext.h"
 #include "platform/gl/Objects.h"
 #include "platform/gl/ShaderProgram.h"
 #include "platform/image/PngWriter.h"
-#include "UiDemo.h"
-#include "interface/kit/Cabinet.h"
 #include "platform/ui/Stage.h"
 #include "platform/ui/gl/UiRenderer.h"
-
-#include <filesystem>
-#include <iostream>
 
 namespace {
 
@@ -133,7 +132,8 @@ int render(const Options& o) {
         gl::Framebuffer outputTarget = gl::createFramebuffer(chain.output);
         drawUiDemo(outputTarget.get(), o.width, o.height);
     }
-    const std::vector<std::uint8_t> pixels = gl::readTextureBytes(chain.output, o.width, o.height, 4);
+    const std::vector<std::uint8_t> pixels =
+        gl::readTextureBytes(chain.output, o.width, o.height, 4);
     try {
         platform::PngWriter::write(o.out, o.width, o.height, pixels);
     } catch (const std::exception& e) {
@@ -241,15 +241,16 @@ int bench(const Options& o, const std::string& renderer) {
     auto totals = [&](std::map<std::string, std::vector<double>>& m) {
         std::vector<double> total(static_cast<std::size_t>(o.bench), 0.0);
         for (const char* p : passes) {
-            for (int i = 0; i < o.bench; ++i) total[static_cast<std::size_t>(i)] += m[p][static_cast<std::size_t>(i)];
+            for (int i = 0; i < o.bench; ++i)
+                total[static_cast<std::size_t>(i)] += m[p][static_cast<std::size_t>(i)];
         }
         m["total"] = total;
     };
     totals(ours);
     totals(bare);
 
-    std::string json = "{\"width\":1280,\"height\":720,\"frames\":" + std::to_string(o.bench) +
-                       ",\"renderer\":\"";
+    std::string json =
+        "{\"width\":1280,\"height\":720,\"frames\":" + std::to_string(o.bench) + ",\"renderer\":\"";
     for (char c : renderer) {
         if (c == '"' || c == '\\') json += '\\';
         if (static_cast<unsigned char>(c) >= 0x20) json += c;
@@ -297,7 +298,8 @@ int main(int argc, char** argv) {
         if (arg == "--out" && hasValue) {
             o.out = argv[++i];
         } else if (arg == "--bench" && hasValue) {
-            if (!parseInt(argv[++i], 1, 100000, o.bench)) return usage("--bench needs a frame count");
+            if (!parseInt(argv[++i], 1, 100000, o.bench))
+                return usage("--bench needs a frame count");
         } else if (arg == "--ui-demo") {
             o.uiDemo = true;
         } else if (arg == "--frame" && hasValue) {
@@ -305,8 +307,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--size" && hasValue) {
             const std::string size = argv[++i];
             const std::size_t x = size.find('x');
-            if (x == std::string::npos ||
-                !parseInt(size.substr(0, x).c_str(), 1, 8192, o.width) ||
+            if (x == std::string::npos || !parseInt(size.substr(0, x).c_str(), 1, 8192, o.width) ||
                 !parseInt(size.substr(x + 1).c_str(), 1, 8192, o.height)) {
                 return usage("--size needs WIDTHxHEIGHT, each 1 to 8192");
             }

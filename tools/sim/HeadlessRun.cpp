@@ -19,12 +19,18 @@ Campaign initialCampaign(const RunOptions& options, const Clock& clock) {
 
 const char* phaseName(Phase phase) {
     switch (phase) {
-    case Phase::hangar: return "hangar";
-    case Phase::flight: return "flight";
-    case Phase::paused: return "paused";
-    case Phase::workshop: return "workshop";
-    case Phase::dying: return "dying";
-    case Phase::lost: return "lost";
+        case Phase::hangar:
+            return "hangar";
+        case Phase::flight:
+            return "flight";
+        case Phase::paused:
+            return "paused";
+        case Phase::workshop:
+            return "workshop";
+        case Phase::dying:
+            return "dying";
+        case Phase::lost:
+            return "lost";
     }
     return "hangar";
 }

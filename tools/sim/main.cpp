@@ -11,8 +11,8 @@
 // 18,000 frames). --replay plays a replay file back and prints the same JSON as the recorded run,
 // digest included. --audio-out also renders the run's music and cues offline (the game's mixer,
 // 48 kHz stereo float WAV) and adds "audioCpuShare": the CPU time of the audio work as a share
-// of the sound's duration. The stored-form commands print the file as the game would write it again.
-// A file the game would not accept: its reason on standard error and exit status 3.
+// of the sound's duration. The stored-form commands print the file as the game would write it
+// again. A file the game would not accept: its reason on standard error and exit status 3.
 //
 // --seed takes any seed code or phrase, read exactly as the game reads a typed code (so 12345
 // is hexadecimal); for a campaign it is the campaign's seed. Bad options: one line on standard
@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 
+#include "audio/WavFile.h"
 #include "engine/ChallengeSeed.h"
 #include "engine/Clock.h"
 #include "engine/DecodingError.h"
@@ -36,11 +37,9 @@
 #include "platform/system/AtomicFile.h"
 #include "platform/system/ReplayFile.h"
 #include "platform/text/UnicodeCase.h"
-#include "audio/WavFile.h"
 #include "sim/HeadlessRun.h"
 #include "sim/RunAudio.h"
 #include "storedforms/StoredFormCommands.h"
-
 
 namespace {
 
@@ -86,9 +85,8 @@ void printResult(const sim::RunResult& r, std::optional<double> audioCpuShare = 
         "\"frames\":%lld,\"phase\":\"%s\",\"sector\":%lld,\"score\":%lld,\"kills\":%lld,"
         "\"creditsSpent\":%lld,\"digest\":\"%016llX\"",
         std::string(rawValue(r.mode)).c_str(), ChallengeSeed::seedCode(r.seed).c_str(),
-        static_cast<long long>(r.startSector), r.simulatedSeconds,
-        static_cast<long long>(r.frames), sim::phaseName(r.phase),
-        static_cast<long long>(r.sector), static_cast<long long>(r.score),
+        static_cast<long long>(r.startSector), r.simulatedSeconds, static_cast<long long>(r.frames),
+        sim::phaseName(r.phase), static_cast<long long>(r.sector), static_cast<long long>(r.score),
         static_cast<long long>(r.kills), static_cast<long long>(r.creditsSpent),
         static_cast<unsigned long long>(r.digest));
     if (audioCpuShare) std::printf(",\"audioCpuShare\":%.6f", *audioCpuShare);

@@ -4,9 +4,8 @@
 //   skerryvale-ui-demo --out demo.png       one frame, headless, written as PNG
 //       [--scale S] [--compact] [--reduce-motion] [--time SECONDS]
 
-#include <epoxy/gl.h>
-
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +40,8 @@ int renderHeadless(const std::string& out, float scale, bool compact, bool reduc
                    const std::string& assets) {
     gl::HeadlessContext context;
     auto fonts = Cabinet::registerFonts(assets, &std::cerr);
-    int w = static_cast<int>(ui::kCanvasWidth * scale), h = static_cast<int>(ui::kCanvasHeight * scale);
+    int w = static_cast<int>(ui::kCanvasWidth * scale),
+        h = static_cast<int>(ui::kCanvasHeight * scale);
     gl::Texture target = gl::createTexture2D(GL_SRGB8_ALPHA8, w, h, GL_NEAREST);
     gl::Framebuffer fb = gl::createFramebuffer(target);
     glBindFramebuffer(GL_FRAMEBUFFER, fb.get());
@@ -53,8 +53,8 @@ int renderHeadless(const std::string& out, float scale, bool compact, bool reduc
     state.seed.setText("SV-1A2B3C4D");
     state.seed.key(ui::EditKey::left, true);
     state.seed.key(ui::EditKey::left, true);
-    screen.update({ui::kCanvasWidth, ui::kCanvasHeight}, ui::Transform::scaling(scale, scale), time, reduce,
-                  [&](ui::Ui& u) { tools::buildUiDemo(u, state); });
+    screen.update({ui::kCanvasWidth, ui::kCanvasHeight}, ui::Transform::scaling(scale, scale), time,
+                  reduce, [&](ui::Ui& u) { tools::buildUiDemo(u, state); });
     ui::UiRenderer renderer(*fonts);
     renderer.draw(screen, w, h);
     glFinish();
@@ -80,8 +80,10 @@ int runWindow(const std::string& assets) {
     for (bool running = true; running;) {
         auto px = window.drawableSize();
         auto pt = window.pointSize();
-        ui::StageGeometry stage = ui::stageFor(static_cast<float>(pt.width), static_cast<float>(pt.height));
-        float ppp = pt.width > 0 ? static_cast<float>(px.width) / static_cast<float>(pt.width) : 1.f;
+        ui::StageGeometry stage =
+            ui::stageFor(static_cast<float>(pt.width), static_cast<float>(pt.height));
+        float ppp =
+            pt.width > 0 ? static_cast<float>(px.width) / static_cast<float>(pt.width) : 1.f;
         ui::Transform toPixels = stage.canvasToPixels(ppp);
         SDL_Event e;
         const ui::DrawList& list = screen.drawList();
@@ -89,29 +91,59 @@ int runWindow(const std::string& assets) {
         while (SDL_PollEvent(&e)) {
             ui::Interaction& in = screen.interaction();
             switch (e.type) {
-                case SDL_QUIT: running = false; break;
-                case SDL_MOUSEMOTION: in.pointerMoved({e.motion.x * ppp, e.motion.y * ppp}, list, now); break;
-                case SDL_MOUSEBUTTONDOWN: in.pointerPressed({e.button.x * ppp, e.button.y * ppp}, list, now); break;
-                case SDL_MOUSEBUTTONUP: in.pointerReleased({e.button.x * ppp, e.button.y * ppp}, list, now); break;
-                case SDL_MOUSEWHEEL: in.scrolled(in.pointer(), static_cast<float>(-e.wheel.y) * 24.f, list); break;
+                case SDL_QUIT:
+                    running = false;
+                    break;
+                case SDL_MOUSEMOTION:
+                    in.pointerMoved({e.motion.x * ppp, e.motion.y * ppp}, list, now);
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    in.pointerPressed({e.button.x * ppp, e.button.y * ppp}, list, now);
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    in.pointerReleased({e.button.x * ppp, e.button.y * ppp}, list, now);
+                    break;
+                case SDL_MOUSEWHEEL:
+                    in.scrolled(in.pointer(), static_cast<float>(-e.wheel.y) * 24.f, list);
+                    break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_LEAVE) in.pointerLeft();
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window.sizeChanged();
                     break;
-                case SDL_TEXTINPUT: state.seed.insert(e.text.text); break;
+                case SDL_TEXTINPUT:
+                    state.seed.insert(e.text.text);
+                    break;
                 case SDL_KEYDOWN: {
                     bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
                     bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
                     switch (e.key.keysym.sym) {
-                        case SDLK_ESCAPE: running = false; break;
-                        case SDLK_LEFT: state.seed.key(ui::EditKey::left, shift); break;
-                        case SDLK_RIGHT: state.seed.key(ui::EditKey::right, shift); break;
-                        case SDLK_HOME: state.seed.key(ui::EditKey::home, shift); break;
-                        case SDLK_END: state.seed.key(ui::EditKey::end, shift); break;
-                        case SDLK_BACKSPACE: state.seed.key(ui::EditKey::backspace); break;
-                        case SDLK_DELETE: state.seed.key(ui::EditKey::deleteForward); break;
-                        case SDLK_F2: state.compact = !state.compact; break;
-                        case SDLK_F11: window.toggleFullScreen(); break;
+                        case SDLK_ESCAPE:
+                            running = false;
+                            break;
+                        case SDLK_LEFT:
+                            state.seed.key(ui::EditKey::left, shift);
+                            break;
+                        case SDLK_RIGHT:
+                            state.seed.key(ui::EditKey::right, shift);
+                            break;
+                        case SDLK_HOME:
+                            state.seed.key(ui::EditKey::home, shift);
+                            break;
+                        case SDLK_END:
+                            state.seed.key(ui::EditKey::end, shift);
+                            break;
+                        case SDLK_BACKSPACE:
+                            state.seed.key(ui::EditKey::backspace);
+                            break;
+                        case SDLK_DELETE:
+                            state.seed.key(ui::EditKey::deleteForward);
+                            break;
+                        case SDLK_F2:
+                            state.compact = !state.compact;
+                            break;
+                        case SDLK_F11:
+                            window.toggleFullScreen();
+                            break;
                         case SDLK_a:
                             if (ctrl) state.seed.key(ui::EditKey::selectAll);
                             break;
@@ -125,13 +157,16 @@ int runWindow(const std::string& assets) {
                             break;
                         case SDLK_c:
                             if (ctrl && state.seed.hasSelection())
-                                SDL_SetClipboardText(std::string(state.seed.selectedText()).c_str());
+                                SDL_SetClipboardText(
+                                    std::string(state.seed.selectedText()).c_str());
                             break;
-                        default: break;
+                        default:
+                            break;
                     }
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
         }
         state.fraction = 0.5 + 0.5 * std::sin(now * 0.7);
@@ -163,14 +198,20 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (a == "--out") out = value();
-        else if (a == "--scale") scale = std::strtof(value(), nullptr);
-        else if (a == "--time") time = std::strtod(value(), nullptr);
-        else if (a == "--compact") compact = true;
-        else if (a == "--reduce-motion") reduce = true;
+        if (a == "--out")
+            out = value();
+        else if (a == "--scale")
+            scale = std::strtof(value(), nullptr);
+        else if (a == "--time")
+            time = std::strtod(value(), nullptr);
+        else if (a == "--compact")
+            compact = true;
+        else if (a == "--reduce-motion")
+            reduce = true;
         else {
-            std::fprintf(stderr, "usage: skerryvale-ui-demo [--out FILE.png [--scale S] [--compact] "
-                                 "[--reduce-motion] [--time SECONDS]]\n");
+            std::fprintf(stderr,
+                         "usage: skerryvale-ui-demo [--out FILE.png [--scale S] [--compact] "
+                         "[--reduce-motion] [--time SECONDS]]\n");
             return 2;
         }
     }
@@ -180,7 +221,8 @@ int main(int argc, char** argv) {
     }
     try {
         std::string assets = assetsDirectory(argv[0]);
-        return out.empty() ? runWindow(assets) : renderHeadless(out, scale, compact, reduce, time, assets);
+        return out.empty() ? runWindow(assets)
+                           : renderHeadless(out, scale, compact, reduce, time, assets);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "skerryvale-ui-demo: %s\n", e.what());
         return 1;

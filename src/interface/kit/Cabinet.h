@@ -18,7 +18,9 @@ namespace skerryvale {
 // Inherited by every view below the cockpit root; true selects the compact layout.
 inline constexpr ui::EnvironmentKey kCompactCabinetKey{0, 0.0};
 
-inline bool compactCabinet(const ui::Ui& ui) { return ui.environment(kCompactCabinetKey) != 0.0; }
+inline bool compactCabinet(const ui::Ui& ui) {
+    return ui.environment(kCompactCabinetKey) != 0.0;
+}
 
 template <class Body>
 void withCompactCabinet(ui::Ui& ui, bool compact, Body&& body) {

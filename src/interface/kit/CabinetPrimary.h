@@ -19,7 +19,8 @@ struct CabinetPrimary {
     static constexpr float kCornerRadius = 10;
 
     // The face alone, as drawn with the given hover state (no click handling).
-    static ui::View face(ui::Ui& ui, ui::ViewId id, std::string_view title, bool hover, bool enabled);
+    static ui::View face(ui::Ui& ui, ui::ViewId id, std::string_view title, bool hover,
+                         bool enabled);
 
     // The button; a disabled one is dimmed and takes no clicks.
     template <class Action>

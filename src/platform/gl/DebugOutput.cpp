@@ -9,8 +9,8 @@ namespace skerryvale::gl {
 #ifndef NDEBUG
 namespace {
 
-void GLAPIENTRY report(GLenum /*source*/, GLenum type, GLuint id, GLenum severity,
-                       GLsizei length, const GLchar* message, const void* /*user*/) {
+void GLAPIENTRY report(GLenum /*source*/, GLenum type, GLuint id, GLenum severity, GLsizei length,
+                       const GLchar* message, const void* /*user*/) {
     if (severity != GL_DEBUG_SEVERITY_HIGH && severity != GL_DEBUG_SEVERITY_MEDIUM) return;
     std::fprintf(stderr, "GL %s 0x%X (%u): %.*s\n",
                  type == GL_DEBUG_TYPE_ERROR ? "error" : "warning", type, id,

@@ -54,11 +54,16 @@ namespace {
 
 GLenum pixelFormat(int channels) {
     switch (channels) {
-        case 1: return GL_RED;
-        case 2: return GL_RG;
-        case 3: return GL_RGB;
-        case 4: return GL_RGBA;
-        default: throw std::invalid_argument("a texel has 1 to 4 channels");
+        case 1:
+            return GL_RED;
+        case 2:
+            return GL_RG;
+        case 3:
+            return GL_RGB;
+        case 4:
+            return GL_RGBA;
+        default:
+            throw std::invalid_argument("a texel has 1 to 4 channels");
     }
 }
 

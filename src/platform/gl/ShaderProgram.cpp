@@ -49,13 +49,20 @@ Shader compile(std::string_view name, const ShaderStage& stage) {
 
 const char* stageName(GLenum type) {
     switch (type) {
-        case GL_VERTEX_SHADER: return "vertex";
-        case GL_FRAGMENT_SHADER: return "fragment";
-        case GL_GEOMETRY_SHADER: return "geometry";
-        case GL_TESS_CONTROL_SHADER: return "tessellation control";
-        case GL_TESS_EVALUATION_SHADER: return "tessellation evaluation";
-        case GL_COMPUTE_SHADER: return "compute";
-        default: return "unknown";
+        case GL_VERTEX_SHADER:
+            return "vertex";
+        case GL_FRAGMENT_SHADER:
+            return "fragment";
+        case GL_GEOMETRY_SHADER:
+            return "geometry";
+        case GL_TESS_CONTROL_SHADER:
+            return "tessellation control";
+        case GL_TESS_EVALUATION_SHADER:
+            return "tessellation evaluation";
+        case GL_COMPUTE_SHADER:
+            return "compute";
+        default:
+            return "unknown";
     }
 }
 
@@ -80,8 +87,8 @@ Program buildProgram(std::string_view name, std::initializer_list<ShaderStage> s
 
 Program buildProgram(std::string_view name, std::string_view vertexSource,
                      std::string_view fragmentSource) {
-    return buildProgram(name, {{GL_VERTEX_SHADER, vertexSource},
-                               {GL_FRAGMENT_SHADER, fragmentSource}});
+    return buildProgram(name,
+                        {{GL_VERTEX_SHADER, vertexSource}, {GL_FRAGMENT_SHADER, fragmentSource}});
 }
 
 std::string glslFloat(float value) {

@@ -53,8 +53,7 @@ std::vector<std::uint8_t> PngWriter::encode(int width, int height,
         throw std::runtime_error("PNG encoding failed: " + message);
     }
     std::vector<std::uint8_t> bytes(size);
-    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba.data(), stride,
-                                   nullptr)) {
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba.data(), stride, nullptr)) {
         const std::string message = image.message;
         png_image_free(&image);
         throw std::runtime_error("PNG encoding failed: " + message);

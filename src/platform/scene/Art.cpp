@@ -1,10 +1,11 @@
 #include "platform/scene/Art.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 namespace skerryvale::scene {
@@ -22,7 +23,9 @@ Art Art::forExecutable() {
 }
 
 fs::path Art::url(std::string_view name) const {
-    auto missing = [name] { return AssetError(AssetError::missing, "Missing asset: " + std::string(name)); };
+    auto missing = [name] {
+        return AssetError(AssetError::missing, "Missing asset: " + std::string(name));
+    };
     if (name.empty() || name == "." || name == ".." ||
         name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
         throw missing();
@@ -48,7 +51,9 @@ Image Art::image(std::string_view name) const {
 
 std::vector<std::uint8_t> readFile(const fs::path& path, std::uintmax_t maxBytes) {
     const std::string shown = path.filename().string();
-    auto fail = [&shown](const std::string& why) { return FileError("Cannot read " + shown + ": " + why); };
+    auto fail = [&shown](const std::string& why) {
+        return FileError("Cannot read " + shown + ": " + why);
+    };
     // Opened without blocking, so a FIFO or device never hangs us; only regular files are read.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) throw fail(std::strerror(errno));

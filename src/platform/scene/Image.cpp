@@ -1,10 +1,11 @@
 #include "platform/scene/Image.h"
 
-#include <climits>
-#include <cstring>
 #include <png.h>
 #include <stb_image.h>
 #include <webp/decode.h>
+
+#include <climits>
+#include <cstring>
 
 namespace skerryvale::scene {
 namespace {
@@ -46,8 +47,7 @@ std::optional<Image> decodePNG(std::span<const std::uint8_t> bytes) {
 
 std::optional<Image> decodeWebP(std::span<const std::uint8_t> bytes) {
     int width = 0, height = 0;
-    if (!WebPGetInfo(bytes.data(), bytes.size(), &width, &height) ||
-        !sizeAllowed(width, height)) {
+    if (!WebPGetInfo(bytes.data(), bytes.size(), &width, &height) || !sizeAllowed(width, height)) {
         return std::nullopt;
     }
     Image image;

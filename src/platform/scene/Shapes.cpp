@@ -35,9 +35,9 @@ std::shared_ptr<Geometry> makeBox(float width, float height, float length) {
     const Vec3f half{width / 2, height / 2, length / 2};
     // Each face: its outward normal and two in-plane axes u, v with u × v = normal.
     const Vec3f faces[6][3] = {
-        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
     };
     std::vector<float> positions, normals, texcoords;
     std::vector<std::uint16_t> indices;
@@ -50,10 +50,10 @@ std::shared_ptr<Geometry> makeBox(float width, float height, float length) {
             normals.insert(normals.end(), {face[0].x, face[0].y, face[0].z});
             texcoords.insert(texcoords.end(), {(c[0] + 1) / 2, (1 - c[1]) / 2});
         }
-        indices.insert(indices.end(), {base, static_cast<std::uint16_t>(base + 1),
-                                       static_cast<std::uint16_t>(base + 2), base,
-                                       static_cast<std::uint16_t>(base + 2),
-                                       static_cast<std::uint16_t>(base + 3)});
+        indices.insert(
+            indices.end(),
+            {base, static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 2), base,
+             static_cast<std::uint16_t>(base + 2), static_cast<std::uint16_t>(base + 3)});
     }
     return makeGeometry(positions, normals, texcoords, indices);
 }

@@ -81,8 +81,8 @@ FileContents readFileBounded(const std::filesystem::path& path, std::size_t limi
     FileContents result;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        result.status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::missing
-                                                              : ReadStatus::failed;
+        result.status =
+            errno == ENOENT || errno == ENOTDIR ? ReadStatus::missing : ReadStatus::failed;
         return result;
     }
     struct stat info {};

@@ -128,8 +128,8 @@ ChildProcess::ChildProcess(ProcessRequest request) : request_(std::move(request)
     argv.push_back(nullptr);
 
     pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, program->c_str(), &actions, &attributes, argv.data(),
-                                 environ);
+    const int rc =
+        ::posix_spawn(&pid, program->c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(inputPair[1]);
@@ -157,8 +157,12 @@ ChildProcess::~ChildProcess() {
     closeOutput();
 }
 
-void ChildProcess::closeInput() { closeFd(inputFd_); }
-void ChildProcess::closeOutput() { closeFd(outputFd_); }
+void ChildProcess::closeInput() {
+    closeFd(inputFd_);
+}
+void ChildProcess::closeOutput() {
+    closeFd(outputFd_);
+}
 
 void ChildProcess::drainOutput() {
     char buffer[16384];
@@ -193,7 +197,8 @@ bool ChildProcess::pump() {
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
-            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) closeInput();  // it stopped reading
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+                closeInput();  // it stopped reading
             break;
         }
     }

@@ -17,13 +17,13 @@ namespace skerryvale::platform {
 struct ProcessRequest {
     // arguments[0] names the program: a path when it holds a '/', else a name found in searchPath.
     std::vector<std::string> arguments;
-    std::string input;                 // written to standard input, which is then closed
-    bool captureOutput = true;         // else standard output goes to /dev/null
-    bool captureErrors = false;        // standard error joins the collected output (else
-                                       // /dev/null); needs captureOutput
+    std::string input;                  // written to standard input, which is then closed
+    bool captureOutput = true;          // else standard output goes to /dev/null
+    bool captureErrors = false;         // standard error joins the collected output (else
+                                        // /dev/null); needs captureOutput
     std::size_t outputLimit = 1 << 20;  // bytes of output kept; the rest is read and dropped
-    double timeoutSeconds = 0;         // 0: no deadline
-    std::string searchPath;            // the PATH to search; empty: the process's own PATH
+    double timeoutSeconds = 0;          // 0: no deadline
+    std::string searchPath;             // the PATH to search; empty: the process's own PATH
 };
 
 struct ProcessOutcome {

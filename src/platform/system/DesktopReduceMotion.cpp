@@ -45,7 +45,9 @@ DesktopReduceMotion::DesktopReduceMotion(const Environment& environment, std::st
 
 DesktopReduceMotion::~DesktopReduceMotion() = default;
 
-bool DesktopReduceMotion::hasDesktopSetting() const { return settings_ != nullptr; }
+bool DesktopReduceMotion::hasDesktopSetting() const {
+    return settings_ != nullptr;
+}
 
 bool DesktopReduceMotion::reduceMotion() {
     if (const auto value = environment_.variable("SKERRYVALE_REDUCE_MOTION")) {

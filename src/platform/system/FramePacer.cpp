@@ -9,7 +9,9 @@
 
 namespace skerryvale::platform {
 
-double SystemMonotonicClock::now() { return monotonicSeconds(); }
+double SystemMonotonicClock::now() {
+    return monotonicSeconds();
+}
 
 void SystemMonotonicClock::sleepUntil(double seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds)) return;
@@ -30,8 +32,8 @@ FramePacer::FramePacer(MonotonicClock& clock, double interval)
 }
 
 void FramePacer::setInterval(double seconds) {
-    interval_ = std::isfinite(seconds) && seconds >= 0.001 && seconds <= 0.1 ? seconds
-                                                                             : kDefaultInterval;
+    interval_ =
+        std::isfinite(seconds) && seconds >= 0.001 && seconds <= 0.1 ? seconds : kDefaultInterval;
 }
 
 double FramePacer::beginFrame() {

@@ -9,7 +9,7 @@ namespace skerryvale::platform {
 class MonotonicClock {
 public:
     virtual ~MonotonicClock() = default;
-    virtual double now() = 0;                   // seconds
+    virtual double now() = 0;                     // seconds
     virtual void sleepUntil(double seconds) = 0;  // returns at once for a time already past
 };
 

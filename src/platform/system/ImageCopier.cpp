@@ -10,8 +10,8 @@ std::optional<std::vector<std::string>> ImageCopier::command() const {
         return std::vector<std::string>{"wl-copy", "--type", "image/png"};
     }
     if (isSet(environment_, "DISPLAY") && findProgram("xclip", path)) {
-        return std::vector<std::string>{"xclip", "-selection", "clipboard", "-target",
-                                        "image/png", "-in"};
+        return std::vector<std::string>{"xclip",   "-selection", "clipboard",
+                                        "-target", "image/png",  "-in"};
     }
     return std::nullopt;
 }

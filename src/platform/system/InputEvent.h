@@ -37,8 +37,8 @@ struct TextEvent {
 struct PointerEvent {
     enum class Kind { moved, pressed, released, entered, left };
     Kind kind = Kind::moved;
-    double x = 0;  // window points from the left edge
-    double y = 0;  // window points from the top edge (y grows downwards)
+    double x = 0;    // window points from the left edge
+    double y = 0;    // window points from the top edge (y grows downwards)
     int button = 0;  // 1 left, 2 middle, 3 right, for presses and releases
 };
 

@@ -57,7 +57,8 @@ std::vector<std::string> asideNames(const Names& names, std::string_view key) {
         const std::string_view rest = std::string_view(name).substr(prefix.size());
         const std::string_view stamp = rest.substr(0, std::min<std::size_t>(rest.size(), 16));
         long counter = 1;
-        if (rest.size() > 17 && rest[16] == '-') counter = std::strtol(name.c_str() + prefix.size() + 17, nullptr, 10);
+        if (rest.size() > 17 && rest[16] == '-')
+            counter = std::strtol(name.c_str() + prefix.size() + 17, nullptr, 10);
         return std::pair<std::string, long>(std::string(stamp), counter);
     };
     std::sort(found.begin(), found.end(),

@@ -38,9 +38,8 @@ std::optional<std::filesystem::path> ZenitySaveDialog::fallbackPath(
     if (!folder) return std::nullopt;
     // Never overwrite an earlier photo.
     std::filesystem::path path = *folder / defaultName;
-    const std::string stem = endsWithPng(defaultName)
-                                 ? defaultName.substr(0, defaultName.size() - 4)
-                                 : defaultName;
+    const std::string stem =
+        endsWithPng(defaultName) ? defaultName.substr(0, defaultName.size() - 4) : defaultName;
     for (int n = 2; pathExists(path) && n < 10000; ++n) {
         path = *folder / (stem + "-" + std::to_string(n) + ".png");
     }
@@ -61,7 +60,8 @@ bool ZenitySaveDialog::askForPng(const std::string& defaultName, Completion done
     defaultName_ = defaultName;
 
     const std::string searchPath = searchPathOf(environment_);
-    const bool hasDisplay = isSet(environment_, "DISPLAY") || isSet(environment_, "WAYLAND_DISPLAY");
+    const bool hasDisplay =
+        isSet(environment_, "DISPLAY") || isSet(environment_, "WAYLAND_DISPLAY");
     if (!hasDisplay || !findProgram("zenity", searchPath)) {
         if (hasDisplay && !warned_ && warnings_ != nullptr) {
             std::fputs("Skerryvale: without zenity, photos are saved to the pictures folder\n",

@@ -27,7 +27,10 @@ double Curve::at(double t) const {
     for (int i = 0; i < 60; ++i) {
         double x = sx(u);
         if (std::fabs(x - t) < 1e-9) break;
-        if (x < t) lo = u; else hi = u;
+        if (x < t)
+            lo = u;
+        else
+            hi = u;
         u = 0.5 * (lo + hi);
     }
     return sy(u);

@@ -111,7 +111,9 @@ void DrawList::walk(const ViewTree& tree, std::int32_t i, State s) {
             walk(tree, n.first, s);
             return;
         }
-        case NodeKind::overlay: children(s); return;
+        case NodeKind::overlay:
+            children(s);
+            return;
         case NodeKind::offset:
             s.xf = s.xf * Transform::translation(n.vector.x, n.vector.y);
             children(s);
@@ -161,10 +163,12 @@ void DrawList::walk(const ViewTree& tree, std::int32_t i, State s) {
             // Clips are kept in output pixels as one rounded rectangle: the box of the clip
             // shape under the current transform, intersected with the enclosing clip.
             Point a = local.apply({0, 0}), b = local.apply({n.frame.width, n.frame.height});
-            Rect r{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+            Rect r{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
+                   std::fabs(b.y - a.y)};
             float pixelScale = std::sqrt(std::fabs(local.a * local.d - local.b * local.c));
-            DrawClip clip{r, n.kind == NodeKind::clip ? n.shape.radiusFor(n.frame.size()) * pixelScale : 0.f,
-                          n.kind == NodeKind::clip && n.shape.kind == ShapeKind::roundedRectangle};
+            DrawClip clip{
+                r, n.kind == NodeKind::clip ? n.shape.radiusFor(n.frame.size()) * pixelScale : 0.f,
+                n.kind == NodeKind::clip && n.shape.kind == ShapeKind::roundedRectangle};
             if (s.clip >= 0) {
                 const DrawClip& outer = clips_[static_cast<std::size_t>(s.clip)];
                 clip.rect = clip.rect.intersection(outer.rect);
@@ -212,7 +216,8 @@ void DrawList::walk(const ViewTree& tree, std::int32_t i, State s) {
             children(s);
             return;
         }
-        case NodeKind::hidden: return;
+        case NodeKind::hidden:
+            return;
         case NodeKind::noHitTest:
             s.hits = false;
             children(s);
@@ -224,7 +229,9 @@ void DrawList::walk(const ViewTree& tree, std::int32_t i, State s) {
             addRegion(s, local, n.frame.size(), n.shape.radiusFor(n.frame.size()), false, n.id);
             children(s);
             return;
-        default: children(s); return;
+        default:
+            children(s);
+            return;
     }
 }
 
@@ -233,7 +240,8 @@ const HitRegion* DrawList::hitTest(Point p) const {
         if (it->clip >= 0) {
             const DrawClip& c = clips_[static_cast<std::size_t>(it->clip)];
             Point q{p.x - c.rect.x, p.y - c.rect.y};
-            if (!insideRounded(q, c.rect.size(), std::min(c.radius, std::min(c.rect.width, c.rect.height) * 0.5f)))
+            if (!insideRounded(q, c.rect.size(),
+                               std::min(c.radius, std::min(c.rect.width, c.rect.height) * 0.5f)))
                 continue;
         }
         if (insideRounded(it->inverse.apply(p), it->size, it->radius)) return &*it;

@@ -13,8 +13,8 @@
 namespace skerryvale::ui {
 
 struct DrawClip {
-    Rect rect;        // output pixels
-    float radius = 0; // rounded corners of the innermost clip shape, pixels
+    Rect rect;                // output pixels
+    float radius = 0;         // rounded corners of the innermost clip shape, pixels
     bool continuous = false;  // smooth (continuous-curvature) corners rather than circular arcs
 };
 
@@ -27,24 +27,24 @@ struct DrawCommand {
     Transform transform;  // the node's local points (origin its top-left corner) to output pixels
     Size size;            // the node's size in points
     Shape shape;
-    std::uint32_t paint = 0;     // shapes: index into the tree's paints
-    std::uint32_t text = 0;      // text: index into the tree's texts and placed layouts
-    float strokeWidth = 0;       // 0: filled; else the outline's width in points
-    bool strokeInside = false;   // outline laid inside the edge (else centred on it)
-    bool tinted = false;         // a shadow copy: every colour replaced by `tint` (alpha kept)
+    std::uint32_t paint = 0;    // shapes: index into the tree's paints
+    std::uint32_t text = 0;     // text: index into the tree's texts and placed layouts
+    float strokeWidth = 0;      // 0: filled; else the outline's width in points
+    bool strokeInside = false;  // outline laid inside the edge (else centred on it)
+    bool tinted = false;        // a shadow copy: every colour replaced by `tint` (alpha kept)
     Color tint;
-    float blur = 0;              // blur radius in points (shadows and glows)
+    float blur = 0;  // blur radius in points (shadows and glows)
     float opacity = 1;
-    std::int32_t clip = -1;      // index into clips, or -1
+    std::int32_t clip = -1;  // index into clips, or -1
 };
 
 struct HitRegion {
-    Transform inverse;    // output pixels to the region's local points
+    Transform inverse;  // output pixels to the region's local points
     Size size;
-    float radius = 0;     // rounded corners in local points
-    ViewId id = 0;        // the control the region belongs to; 0: absorbs clicks, no control
+    float radius = 0;  // rounded corners in local points
+    ViewId id = 0;     // the control the region belongs to; 0: absorbs clicks, no control
     bool enabled = true;
-    bool scroll = false;  // a scroll view (takes wheel input for `id`)
+    bool scroll = false;        // a scroll view (takes wheel input for `id`)
     std::int32_t tooltip = -1;  // text index, or -1
     std::int32_t clip = -1;
 };

@@ -5,18 +5,21 @@
 #include FT_FREETYPE_H
 #include <hb-ot.h>
 #include <hb.h>
+#include <sys/stat.h>
 
 #include <ostream>
-#include <sys/stat.h>
 #include <unordered_map>
 
 namespace skerryvale::ui {
 
 const char* faceFileName(FaceId face) {
     switch (face) {
-        case FaceId::displayBold: return "Oxanium-SemiBold";
-        case FaceId::display: return "Oxanium-Medium";
-        case FaceId::body: return "BaiJamjuree-Regular";
+        case FaceId::displayBold:
+            return "Oxanium-SemiBold";
+        case FaceId::display:
+            return "Oxanium-Medium";
+        case FaceId::body:
+            return "BaiJamjuree-Regular";
     }
     return "BaiJamjuree-Regular";
 }
@@ -62,8 +65,8 @@ std::uint32_t decodeUtf8(std::string_view s, std::size_t& i) {
 
 namespace {
 
-constexpr std::size_t kCacheLimit = 4096;             // texts
-constexpr std::size_t kCacheByteLimit = 8u << 20;    // and their glyphs, roughly
+constexpr std::size_t kCacheLimit = 4096;          // texts
+constexpr std::size_t kCacheByteLimit = 8u << 20;  // and their glyphs, roughly
 
 struct Font {
     std::string path;
@@ -74,7 +77,7 @@ struct Font {
 };
 
 bool readableFile(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -172,9 +175,9 @@ struct FontLibrary::Impl {
             FcChar8* file = nullptr;
             int index = 0;
             FcCharSet* has = nullptr;
-            bool covers = !codepoint || (FcPatternGetCharSet(found, FC_CHARSET, 0, &has) ==
-                                             FcResultMatch &&
-                                         FcCharSetHasChar(has, codepoint));
+            bool covers =
+                !codepoint || (FcPatternGetCharSet(found, FC_CHARSET, 0, &has) == FcResultMatch &&
+                               FcCharSetHasChar(has, codepoint));
             if (covers && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
                 FcPatternGetInteger(found, FC_INDEX, 0, &index);
                 slot = open(reinterpret_cast<const char*>(file), index);
@@ -226,7 +229,8 @@ struct FontLibrary::Impl {
                 continue;
             }
             std::size_t end = start + 1;
-            while (end < n && codepoints[end] != '\n' && fontOfCodepoint[end] == fontOfCodepoint[start])
+            while (end < n && codepoints[end] != '\n' &&
+                   fontOfCodepoint[end] == fontOfCodepoint[start])
                 ++end;
             int slot = fontOfCodepoint[start];
             const Font& font = fonts[slot];
@@ -342,12 +346,20 @@ const ShapedText& FontLibrary::ellipsis(FaceId face) {
 const FaceMetrics& FontLibrary::metrics(FaceId face) const {
     return impl_->fonts[impl_->faceSlot[static_cast<int>(face)]].metrics;
 }
-bool FontLibrary::faceLoaded(FaceId face) const { return impl_->faceLoaded[static_cast<int>(face)]; }
+bool FontLibrary::faceLoaded(FaceId face) const {
+    return impl_->faceLoaded[static_cast<int>(face)];
+}
 std::uint16_t FontLibrary::faceSlot(FaceId face) const {
     return impl_->faceSlot[static_cast<int>(face)];
 }
-int FontLibrary::fontCount() const { return static_cast<int>(impl_->fonts.size()); }
-const std::string& FontLibrary::fontPath(int slot) const { return impl_->fonts.at(slot).path; }
-void* FontLibrary::ftFace(int slot) const { return impl_->fonts.at(slot).ft; }
+int FontLibrary::fontCount() const {
+    return static_cast<int>(impl_->fonts.size());
+}
+const std::string& FontLibrary::fontPath(int slot) const {
+    return impl_->fonts.at(slot).path;
+}
+void* FontLibrary::ftFace(int slot) const {
+    return impl_->fonts.at(slot).ft;
+}
 
 }  // namespace skerryvale::ui

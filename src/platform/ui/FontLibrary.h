@@ -22,15 +22,16 @@ inline constexpr int kFaceCount = 3;
 const char* faceFileName(FaceId face);
 
 struct ShapedGlyph {
-    static constexpr std::uint8_t kSpace = 1;      // a break opportunity; not counted at a line end
-    static constexpr std::uint8_t kNewline = 2;    // a hard line break; draws nothing
-    static constexpr std::uint8_t kBreakAfter = 4; // a break opportunity after this glyph (hyphen)
-    static constexpr std::uint8_t kClusterEnd = 8; // last glyph of its character; tracking goes here
+    static constexpr std::uint8_t kSpace = 1;    // a break opportunity; not counted at a line end
+    static constexpr std::uint8_t kNewline = 2;  // a hard line break; draws nothing
+    static constexpr std::uint8_t kBreakAfter = 4;  // a break opportunity after this glyph (hyphen)
+    static constexpr std::uint8_t kClusterEnd =
+        8;  // last glyph of its character; tracking goes here
 
     std::uint32_t glyph = 0;
     std::uint16_t font = 0;  // the font slot (the face itself or a fallback)
     std::uint8_t flags = 0;
-    float advance = 0;       // points per point of size
+    float advance = 0;               // points per point of size
     float xOffset = 0, yOffset = 0;  // points per point of size; y up, as fonts have it
 };
 
@@ -38,7 +39,7 @@ struct ShapedText {
     std::vector<ShapedGlyph> glyphs;
 };
 
-struct FaceMetrics {  // points per point of size
+struct FaceMetrics {                                   // points per point of size
     float ascent = 0.8f, descent = 0.2f, lineGap = 0;  // descent positive, below the baseline
     float underlineOffset = 0.1f, underlineThickness = 0.05f;  // offset below the baseline
     float lineHeight() const { return ascent + descent + lineGap; }

@@ -32,7 +32,9 @@ struct Rect {
     float midX() const { return x + width * 0.5f; }
     float midY() const { return y + height * 0.5f; }
     Size size() const { return {width, height}; }
-    bool contains(Point p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    bool contains(Point p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
     bool empty() const { return !(width > 0) || !(height > 0); }
     Rect intersection(const Rect& o) const {
         float x0 = std::max(x, o.x), y0 = std::max(y, o.y);
@@ -95,8 +97,8 @@ struct Transform {
     }
     // this after other: apply `other` first, then this.
     Transform operator*(const Transform& o) const {
-        return {a * o.a + c * o.b,        b * o.a + d * o.b,        a * o.c + c * o.d,
-                b * o.c + d * o.d,        a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     bool invertible() const { return std::fabs(a * d - b * c) > 1e-12f; }

@@ -12,7 +12,8 @@ namespace {
 constexpr int kPad = 1;
 constexpr int kMaxBlur = 24;
 
-std::uint64_t keyOf(std::uint16_t font, std::uint32_t glyph, std::int32_t size64, int phase, int blur) {
+std::uint64_t keyOf(std::uint16_t font, std::uint32_t glyph, std::int32_t size64, int phase,
+                    int blur) {
     std::uint64_t k = glyph;
     k = k * 0x9E3779B97F4A7C15ull ^ font;
     k = k * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(size64);
@@ -81,8 +82,10 @@ const AtlasGlyph& GlyphAtlas::glyph(std::uint16_t font, std::uint32_t glyph, flo
                     if (!allocate(w, h, x, y)) return kNothing;
                 }
                 for (int r = 0; r < bh; ++r) {
-                    const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch;
-                    std::uint8_t* dst = &pixels_[static_cast<std::size_t>(y + spread + r) * size_ + x + spread];
+                    const unsigned char* src =
+                        bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch;
+                    std::uint8_t* dst =
+                        &pixels_[static_cast<std::size_t>(y + spread + r) * size_ + x + spread];
                     std::copy(src, src + bw, dst);
                 }
                 if (blur > 0) {
@@ -102,12 +105,14 @@ const AtlasGlyph& GlyphAtlas::glyph(std::uint16_t font, std::uint32_t glyph, flo
                                 int n = 0;
                                 for (int k = -radius; k <= radius; ++k) {
                                     int cc = c + k;
-                                    if (cc >= 0 && cc < w) sum += a[static_cast<std::size_t>(r) * w + cc];
+                                    if (cc >= 0 && cc < w)
+                                        sum += a[static_cast<std::size_t>(r) * w + cc];
                                     ++n;
                                 }
                                 line[static_cast<std::size_t>(c)] = sum / static_cast<float>(n);
                             }
-                            std::copy(line.begin(), line.begin() + w, a.begin() + static_cast<std::ptrdiff_t>(r) * w);
+                            std::copy(line.begin(), line.begin() + w,
+                                      a.begin() + static_cast<std::ptrdiff_t>(r) * w);
                         }
                         for (int c = 0; c < w; ++c) {
                             for (int r = 0; r < h; ++r) {
@@ -115,18 +120,22 @@ const AtlasGlyph& GlyphAtlas::glyph(std::uint16_t font, std::uint32_t glyph, flo
                                 int n = 0;
                                 for (int k = -radius; k <= radius; ++k) {
                                     int rr = r + k;
-                                    if (rr >= 0 && rr < h) sum += a[static_cast<std::size_t>(rr) * w + c];
+                                    if (rr >= 0 && rr < h)
+                                        sum += a[static_cast<std::size_t>(rr) * w + c];
                                     ++n;
                                 }
                                 line[static_cast<std::size_t>(r)] = sum / static_cast<float>(n);
                             }
-                            for (int r = 0; r < h; ++r) a[static_cast<std::size_t>(r) * w + c] = line[static_cast<std::size_t>(r)];
+                            for (int r = 0; r < h; ++r)
+                                a[static_cast<std::size_t>(r) * w + c] =
+                                    line[static_cast<std::size_t>(r)];
                         }
                     }
                     for (int r = 0; r < h; ++r)
                         for (int c = 0; c < w; ++c)
-                            pixels_[static_cast<std::size_t>(y + r) * size_ + x + c] = static_cast<std::uint8_t>(
-                                std::clamp(std::lround(a[static_cast<std::size_t>(r) * w + c]), 0l, 255l));
+                            pixels_[static_cast<std::size_t>(y + r) * size_ + x + c] =
+                                static_cast<std::uint8_t>(std::clamp(
+                                    std::lround(a[static_cast<std::size_t>(r) * w + c]), 0l, 255l));
                 }
                 dirtyTop_ = std::min(dirtyTop_, y);
                 dirtyBottom_ = std::max(dirtyBottom_, y + h);

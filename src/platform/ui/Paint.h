@@ -25,11 +25,13 @@ struct Shape {
         float half = std::min(s.width, s.height) * 0.5f;
         if (!(half > 0)) return 0;
         switch (kind) {
-            case ShapeKind::rectangle: return 0;
+            case ShapeKind::rectangle:
+                return 0;
             case ShapeKind::roundedRectangle:
                 return cornerRadius > 0 ? std::min(cornerRadius, std::max(half, 0.f)) : 0.f;
             case ShapeKind::capsule:
-            case ShapeKind::circle: return half;
+            case ShapeKind::circle:
+                return half;
         }
         return 0;
     }

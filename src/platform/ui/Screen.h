@@ -22,14 +22,15 @@ public:
     // Builds a frame with `build(Ui&)` on a canvas of `canvas` points drawn through `toPixels`.
     // Returns true when the drawing changed.
     template <class Build>
-    bool update(Size canvas, const Transform& toPixels, double now, bool reduceMotion, Build&& build) {
+    bool update(Size canvas, const Transform& toPixels, double now, bool reduceMotion,
+                Build&& build) {
         animator_.beginFrame(now, reduceMotion);
         ui_.begin();
         build(ui_);
         animator_.endFrame();
         std::uint64_t h = tree_.contentHash();
-        const float geometry[] = {canvas.width, canvas.height, toPixels.a, toPixels.b, toPixels.c,
-                                  toPixels.d, toPixels.tx, toPixels.ty};
+        const float geometry[] = {canvas.width, canvas.height, toPixels.a,  toPixels.b,
+                                  toPixels.c,   toPixels.d,    toPixels.tx, toPixels.ty};
         for (float v : geometry) {
             std::uint32_t u;
             __builtin_memcpy(&u, &v, sizeof u);

@@ -13,8 +13,8 @@ inline constexpr float kCanvasHeight = 720;
 inline constexpr float kCompactHeight = 500;
 
 struct StageGeometry {
-    Rect stage;           // in window points
-    float scale = 1;      // design points to window points
+    Rect stage;       // in window points
+    float scale = 1;  // design points to window points
     bool compact = false;
 
     // Canvas points to window pixels for a window whose pixels are `pixelsPerPoint` points.

@@ -23,7 +23,9 @@ void appendUtf8(std::string& out, std::uint32_t cp) {
     }
 }
 
-bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool isContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 }  // namespace
 
@@ -86,15 +88,23 @@ void TextFieldState::key(EditKey key, bool extend) {
     };
     switch (key) {
         case EditKey::left:
-            if (hasSelection() && !extend) moveTo(selectionStart());
-            else moveTo(previousBoundary(caret_));
+            if (hasSelection() && !extend)
+                moveTo(selectionStart());
+            else
+                moveTo(previousBoundary(caret_));
             break;
         case EditKey::right:
-            if (hasSelection() && !extend) moveTo(selectionEnd());
-            else moveTo(nextBoundary(caret_));
+            if (hasSelection() && !extend)
+                moveTo(selectionEnd());
+            else
+                moveTo(nextBoundary(caret_));
             break;
-        case EditKey::home: moveTo(0); break;
-        case EditKey::end: moveTo(text_.size()); break;
+        case EditKey::home:
+            moveTo(0);
+            break;
+        case EditKey::end:
+            moveTo(text_.size());
+            break;
         case EditKey::backspace:
             if (!hasSelection()) anchor_ = previousBoundary(caret_);
             eraseSelection();

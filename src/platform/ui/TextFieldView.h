@@ -17,6 +17,7 @@ struct TextFieldLook {
     std::string_view placeholder;  // shown dimmed while the field is empty
 };
 
-View textField(Ui& ui, ViewId id, const TextFieldState& state, const TextFieldLook& look, bool focused);
+View textField(Ui& ui, ViewId id, const TextFieldState& state, const TextFieldLook& look,
+               bool focused);
 
 }  // namespace skerryvale::ui

@@ -25,7 +25,8 @@ float contentWidth(const std::vector<ShapedGlyph>& gs, std::uint32_t first, std:
     while (end > first && (gs[end - 1].flags & (ShapedGlyph::kSpace | ShapedGlyph::kNewline)))
         --end;
     float w = 0;
-    for (std::uint32_t i = first; i < end; ++i) w += gs[i].advance * size + trackingOf(gs[i], tracking);
+    for (std::uint32_t i = first; i < end; ++i)
+        w += gs[i].advance * size + trackingOf(gs[i], tracking);
     if (end > first) w -= trackingOf(gs[end - 1], tracking);
     return w;
 }
@@ -117,7 +118,8 @@ void layOut(FontLibrary& fonts, const ShapedText& text, const TextStyle& style, 
 
     float scale = 1;
     breakLines(gs, size, tracking, maxWidth, lines);
-    float minScale = std::clamp(std::isfinite(style.minimumScale) ? style.minimumScale : 1.f, 0.01f, 1.f);
+    float minScale =
+        std::clamp(std::isfinite(style.minimumScale) ? style.minimumScale : 1.f, 0.01f, 1.f);
     if (minScale < 1 && !fits(lines, style.lineLimit, maxWidth)) {
         float lo = minScale, hi = 1;
         breakLines(gs, size * lo, tracking * lo, maxWidth, lines);
@@ -125,7 +127,10 @@ void layOut(FontLibrary& fonts, const ShapedText& text, const TextStyle& style, 
             for (int k = 0; k < 12; ++k) {
                 float mid = 0.5f * (lo + hi);
                 breakLines(gs, size * mid, tracking * mid, maxWidth, lines);
-                if (fits(lines, style.lineLimit, maxWidth)) lo = mid; else hi = mid;
+                if (fits(lines, style.lineLimit, maxWidth))
+                    lo = mid;
+                else
+                    hi = mid;
             }
         }
         scale = lo;
@@ -144,7 +149,8 @@ void layOut(FontLibrary& fonts, const ShapedText& text, const TextStyle& style, 
         Range& last = lines.back();
         ellipsis = &fonts.ellipsis(style.face);
         float ew = 0;
-        for (const ShapedGlyph& g : ellipsis->glyphs) ew += g.advance * size + trackingOf(g, tracking);
+        for (const ShapedGlyph& g : ellipsis->glyphs)
+            ew += g.advance * size + trackingOf(g, tracking);
         float room = maxWidth - ew;
         std::uint32_t e = last.first;
         float w = 0;
@@ -170,14 +176,16 @@ void layOut(FontLibrary& fonts, const ShapedText& text, const TextStyle& style, 
             w = 0;
             for (std::uint32_t i = r.first; i < r.first + r.count; ++i)
                 w += gs[i].advance * size + trackingOf(gs[i], tracking);
-            for (const ShapedGlyph& g : ellipsis->glyphs) w += g.advance * size + trackingOf(g, tracking);
+            for (const ShapedGlyph& g : ellipsis->glyphs)
+                w += g.advance * size + trackingOf(g, tracking);
             if (!ellipsis->glyphs.empty()) w -= trackingOf(ellipsis->glyphs.back(), tracking);
         }
         boxWidth = std::max(boxWidth, w);
         TextLine line;
         line.first = static_cast<std::uint32_t>(out.glyphs.size());
         line.width = w;
-        line.baseline = m.ascent * size + static_cast<float>(out.lines.size()) * (lineHeight + spacing);
+        line.baseline =
+            m.ascent * size + static_cast<float>(out.lines.size()) * (lineHeight + spacing);
         line.ellipsis = r.ellipsis;
         float pen = 0;
         if (!emitGlyphs) {
@@ -185,7 +193,8 @@ void layOut(FontLibrary& fonts, const ShapedText& text, const TextStyle& style, 
             continue;
         }
         auto emit = [&](const ShapedGlyph& g) {
-            out.glyphs.push_back({g.glyph, g.font, pen + g.xOffset * size, line.baseline - g.yOffset * size});
+            out.glyphs.push_back(
+                {g.glyph, g.font, pen + g.xOffset * size, line.baseline - g.yOffset * size});
             pen += g.advance * size + trackingOf(g, tracking);
         };
         for (std::uint32_t i = r.first; i < r.first + r.count; ++i) emit(gs[i]);
@@ -200,7 +209,8 @@ void layOut(FontLibrary& fonts, const ShapedText& text, const TextStyle& style, 
                  : style.alignment == HAlign::trailing ? free
                                                        : 0.f;
         if (emitGlyphs)
-            for (std::uint32_t i = line.first; i < line.first + line.count; ++i) out.glyphs[i].x += line.x;
+            for (std::uint32_t i = line.first; i < line.first + line.count; ++i)
+                out.glyphs[i].x += line.x;
     }
     auto n = static_cast<float>(out.lines.size());
     out.size = {boxWidth, out.lines.empty() ? 0.f : n * lineHeight + (n - 1) * spacing};

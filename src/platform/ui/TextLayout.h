@@ -18,9 +18,9 @@ struct TextStyle {
     // Extra space after every character, in points (may be negative). The space after the last
     // character of a line is not part of the line's width, so tracked text stays centred.
     float tracking = 0;
-    float lineSpacing = 0;    // extra points between lines
-    int lineLimit = 0;        // 0: no limit; otherwise at most this many lines, the last truncated
-    float minimumScale = 1;   // the text may shrink down to this factor to fit its limit and width
+    float lineSpacing = 0;   // extra points between lines
+    int lineLimit = 0;       // 0: no limit; otherwise at most this many lines, the last truncated
+    float minimumScale = 1;  // the text may shrink down to this factor to fit its limit and width
     HAlign alignment = HAlign::leading;  // of the lines within the text's width
     bool underline = false;
     friend bool operator==(const TextStyle&, const TextStyle&) = default;
@@ -28,10 +28,10 @@ struct TextStyle {
 
 struct TextLine {
     std::uint32_t first = 0, count = 0;  // glyph range in TextLayout::glyphs
-    float x = 0;           // left edge of the line within the text box
-    float baseline = 0;    // from the top of the text box
+    float x = 0;                         // left edge of the line within the text box
+    float baseline = 0;                  // from the top of the text box
     float width = 0;
-    bool ellipsis = false; // the line ends in an ellipsis that is in the glyph range
+    bool ellipsis = false;  // the line ends in an ellipsis that is in the glyph range
 };
 
 struct PlacedGlyph {
@@ -46,7 +46,7 @@ struct TextLayout {
     Size size;
     float scale = 1;  // the scale-to-fit factor that was applied
     float firstBaseline = 0, lastBaseline = 0;
-    float pointSize = 0;  // the style's size times `scale`
+    float pointSize = 0;           // the style's size times `scale`
     std::vector<TextLine> breaks;  // working storage of the line breaker
 };
 

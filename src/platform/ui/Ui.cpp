@@ -6,7 +6,9 @@
 namespace skerryvale::ui {
 namespace {
 
-float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+float finiteOr(float v, float fallback) {
+    return std::isfinite(v) ? v : fallback;
+}
 
 }  // namespace
 
@@ -20,7 +22,9 @@ void Ui::begin() {
     envMask_ = 0;
 }
 
-View Ui::leaf(NodeKind kind) { return View(*this, tree_->add(kind, current_)); }
+View Ui::leaf(NodeKind kind) {
+    return View(*this, tree_->add(kind, current_));
+}
 
 View Ui::text(std::string_view text, const TextStyle& style) {
     View v = leaf(NodeKind::text);
@@ -52,7 +56,9 @@ View Ui::spacer(float minLength) {
     return v;
 }
 
-View Ui::empty() { return leaf(NodeKind::empty); }
+View Ui::empty() {
+    return leaf(NodeKind::empty);
+}
 
 View Ui::divider(Color c) {
     bool vertical = current_ >= 0 && tree_->node(current_).kind == NodeKind::hstack;
@@ -72,7 +78,9 @@ double Ui::environment(EnvironmentKey key) const {
     return (envMask_ & (1u << s)) ? env_[s] : key.defaultValue;
 }
 
-View View::wrap(NodeKind kind) { return View(*ui_, ui_->tree_->wrap(node_, kind)); }
+View View::wrap(NodeKind kind) {
+    return View(*ui_, ui_->tree_->wrap(node_, kind));
+}
 
 View View::padding(Insets in) {
     View w = wrap(NodeKind::padding);
@@ -184,9 +192,13 @@ View View::shadow(Color color, float radius, float dx, float dy) {
     return w;
 }
 
-View View::hidden(bool hide) { return hide ? wrap(NodeKind::hidden) : *this; }
+View View::hidden(bool hide) {
+    return hide ? wrap(NodeKind::hidden) : *this;
+}
 
-View View::hitTesting(bool enabled) { return enabled ? *this : wrap(NodeKind::noHitTest); }
+View View::hitTesting(bool enabled) {
+    return enabled ? *this : wrap(NodeKind::noHitTest);
+}
 
 View View::position(float x, float y) {
     View w = wrap(NodeKind::position);
@@ -219,20 +231,20 @@ View View::tooltip(std::string_view text) {
     if (id == 0 || ui_->interaction_->tooltipControl(ui_->animator_->now()) != id) return *this;
     Ui& ui = *ui_;
     return overlay(
-               [&] {
-                   TextStyle st;
-                   st.face = FaceId::body;
-                   st.size = 12;
-                   st.color = Color::hex(0xEEF6FF);
-                   ui.text(text, st)
-                       .fixedSize()
-                       .padding(Insets::sym(8, 4))
-                       .background(Shape::rounded(6), Paint::solid(Color::hex(0x101F32, 0.96f)))
-                       .border(Shape::rounded(6), Color::hex(0x9CBED2, 0.35f), 1)
-                       .offset(0, 30)
-                       .hitTesting(false);
-               },
-               Alignment::bottom());
+        [&] {
+            TextStyle st;
+            st.face = FaceId::body;
+            st.size = 12;
+            st.color = Color::hex(0xEEF6FF);
+            ui.text(text, st)
+                .fixedSize()
+                .padding(Insets::sym(8, 4))
+                .background(Shape::rounded(6), Paint::solid(Color::hex(0x101F32, 0.96f)))
+                .border(Shape::rounded(6), Color::hex(0x9CBED2, 0.35f), 1)
+                .offset(0, 30)
+                .hitTesting(false);
+        },
+        Alignment::bottom());
 }
 
 View View::absorbClicks() {

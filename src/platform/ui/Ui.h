@@ -161,7 +161,8 @@ private:
     View container(NodeKind kind, float spacing, Alignment alignment, Body& body) {
         std::int32_t n = tree_->add(kind, current_);
         Node& node = tree_->node(n);
-        node.spacing = spacing == spacing && spacing < kInfinity && spacing > -kInfinity ? spacing : 0.f;
+        node.spacing =
+            spacing == spacing && spacing < kInfinity && spacing > -kInfinity ? spacing : 0.f;
         node.alignment = alignment;
         std::int32_t saved = current_;
         current_ = n;

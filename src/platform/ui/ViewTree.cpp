@@ -13,9 +13,12 @@ constexpr float kDefaultShapeSize = 10;
 
 float alignX(HAlign a, float container, float child) {
     switch (a) {
-        case HAlign::leading: return 0;
-        case HAlign::center: return (container - child) * 0.5f;
-        case HAlign::trailing: return container - child;
+        case HAlign::leading:
+            return 0;
+        case HAlign::center:
+            return (container - child) * 0.5f;
+        case HAlign::trailing:
+            return container - child;
     }
     return 0;
 }
@@ -24,9 +27,12 @@ float alignY(VAlign a, float container, float child) {
     switch (a) {
         case VAlign::top:
         case VAlign::firstBaseline:
-        case VAlign::lastBaseline: return 0;
-        case VAlign::center: return (container - child) * 0.5f;
-        case VAlign::bottom: return container - child;
+        case VAlign::lastBaseline:
+            return 0;
+        case VAlign::center:
+            return (container - child) * 0.5f;
+        case VAlign::bottom:
+            return container - child;
     }
     return 0;
 }
@@ -36,7 +42,9 @@ std::optional<float> shrink(std::optional<float> p, float by) {
     return std::max(0.f, *p - by);
 }
 
-float nonNegative(float v) { return v > 0 ? v : 0.f; }
+float nonNegative(float v) {
+    return v > 0 ? v : 0.f;
+}
 
 // What a frame offers its child along one axis: the offer clamped to the frame's limits, or its
 // ideal length when nothing is offered.
@@ -58,10 +66,13 @@ Proposal childProposal(const Node& n, Proposal p) {
             return {n.idealW >= 0 ? std::optional<float>(n.idealW) : p.width,
                     n.idealH >= 0 ? std::optional<float>(n.idealH) : p.height};
         case NodeKind::fixedSize:
-            return {n.flagA ? std::optional<float>() : p.width, n.flagB ? std::optional<float>() : p.height};
+            return {n.flagA ? std::optional<float>() : p.width,
+                    n.flagB ? std::optional<float>() : p.height};
         case NodeKind::flexFrame:
-            return {limited(p.width, n.minW, n.idealW, n.maxW), limited(p.height, n.minH, n.idealH, n.maxH)};
-        default: return p;
+            return {limited(p.width, n.minW, n.idealW, n.maxW),
+                    limited(p.height, n.minH, n.idealH, n.maxH)};
+        default:
+            return p;
     }
 }
 
@@ -98,7 +109,10 @@ void ViewTree::appendChild(std::int32_t parent, std::int32_t child) {
     c.parent = parent;
     c.prev = p.last;
     c.next = -1;
-    if (p.last >= 0) node(p.last).next = child; else p.first = child;
+    if (p.last >= 0)
+        node(p.last).next = child;
+    else
+        p.first = child;
     p.last = child;
 }
 
@@ -263,7 +277,8 @@ Measured ViewTree::compute(std::int32_t i, Proposal p) {
     const Node n = node(i);  // a copy: measuring children may not move it, but keep it simple
     auto bottom = [](Size s) { return Measured{s, s.height, s.height}; };
     switch (n.kind) {
-        case NodeKind::empty: return {};
+        case NodeKind::empty:
+            return {};
         case NodeKind::text: {
             // Offered at least its one-line width, a text takes exactly that: lay it out once
             // unwrapped and answer every such offer from it.
@@ -284,23 +299,32 @@ Measured ViewTree::compute(std::int32_t i, Proposal p) {
         }
         case NodeKind::fill:
         case NodeKind::stroke:
-            return bottom({p.width.value_or(kDefaultShapeSize), p.height.value_or(kDefaultShapeSize)});
+            return bottom(
+                {p.width.value_or(kDefaultShapeSize), p.height.value_or(kDefaultShapeSize)});
         case NodeKind::spacer: {
             float len = n.amount;
             switch (stackAxisOf(i)) {
-                case NodeKind::hstack: return bottom({std::max(len, p.width.value_or(len)), 0});
-                case NodeKind::vstack: return bottom({0, std::max(len, p.height.value_or(len))});
-                default: return bottom({p.width.value_or(0), p.height.value_or(0)});
+                case NodeKind::hstack:
+                    return bottom({std::max(len, p.width.value_or(len)), 0});
+                case NodeKind::vstack:
+                    return bottom({0, std::max(len, p.height.value_or(len))});
+                default:
+                    return bottom({p.width.value_or(0), p.height.value_or(0)});
             }
         }
-        case NodeKind::hstack: return measureStack(i, p, true, false, {});
-        case NodeKind::vstack: return measureStack(i, p, false, false, {});
-        case NodeKind::adaptive: return measureStack(i, p, adaptiveIsHorizontal(i, p), false, {});
-        case NodeKind::zstack: return measureZ(i, p, false, {});
+        case NodeKind::hstack:
+            return measureStack(i, p, true, false, {});
+        case NodeKind::vstack:
+            return measureStack(i, p, false, false, {});
+        case NodeKind::adaptive:
+            return measureStack(i, p, adaptiveIsHorizontal(i, p), false, {});
+        case NodeKind::zstack:
+            return measureZ(i, p, false, {});
         case NodeKind::padding: {
             if (n.first < 0) return {};
             const Insets& in = n.insets;
-            Proposal inner{shrink(p.width, in.leading + in.trailing), shrink(p.height, in.top + in.bottom)};
+            Proposal inner{shrink(p.width, in.leading + in.trailing),
+                           shrink(p.height, in.top + in.bottom)};
             Measured c = measure(n.first, inner);
             Size s{nonNegative(c.size.width + in.leading + in.trailing),
                    nonNegative(c.size.height + in.top + in.bottom)};
@@ -308,7 +332,8 @@ Measured ViewTree::compute(std::int32_t i, Proposal p) {
         }
         case NodeKind::frame: {
             Measured c = n.first >= 0 ? measure(n.first, childProposal(n, p)) : Measured{};
-            Size s{n.idealW >= 0 ? n.idealW : c.size.width, n.idealH >= 0 ? n.idealH : c.size.height};
+            Size s{n.idealW >= 0 ? n.idealW : c.size.width,
+                   n.idealH >= 0 ? n.idealH : c.size.height};
             float dy = alignY(n.alignment.v, s.height, c.size.height);
             return {s, c.firstBaseline + dy, c.lastBaseline + dy};
         }
@@ -326,16 +351,19 @@ Measured ViewTree::compute(std::int32_t i, Proposal p) {
             float dy = alignY(n.alignment.v, s.height, c.size.height);
             return {s, c.firstBaseline + dy, c.lastBaseline + dy};
         }
-        case NodeKind::fixedSize: return n.first >= 0 ? measure(n.first, childProposal(n, p)) : Measured{};
+        case NodeKind::fixedSize:
+            return n.first >= 0 ? measure(n.first, childProposal(n, p)) : Measured{};
         case NodeKind::position: {
             Measured c = n.first >= 0 ? measure(n.first, p) : Measured{};
             Size s{p.width.value_or(c.size.width), p.height.value_or(c.size.height)};
             return bottom(s);
         }
         case NodeKind::relativeWidth: {
-            Proposal cp{p.width ? std::optional<float>(*p.width * n.amount) : std::nullopt, p.height};
+            Proposal cp{p.width ? std::optional<float>(*p.width * n.amount) : std::nullopt,
+                        p.height};
             Measured c = n.first >= 0 ? measure(n.first, cp) : Measured{};
-            return {{p.width.value_or(c.size.width), c.size.height}, c.firstBaseline, c.lastBaseline};
+            return {
+                {p.width.value_or(c.size.width), c.size.height}, c.firstBaseline, c.lastBaseline};
         }
         case NodeKind::scroll: {
             Measured c = n.first >= 0 ? measure(n.first, {p.width, std::nullopt}) : Measured{};
@@ -370,7 +398,8 @@ Measured ViewTree::measureStack(std::int32_t i, Proposal p, bool horizontal, boo
     sizes_.resize(base + static_cast<std::size_t>(count) * kStride);
     order_.resize(orderBase + static_cast<std::size_t>(count));
     auto slot = [&](int k, int field) -> float& {
-        return sizes_[base + static_cast<std::size_t>(k) * kStride + static_cast<std::size_t>(field)];
+        return sizes_[base + static_cast<std::size_t>(k) * kStride +
+                      static_cast<std::size_t>(field)];
     };
     auto childAt = [&](int k) {
         std::int32_t c = firstChild;
@@ -411,8 +440,10 @@ Measured ViewTree::measureStack(std::int32_t i, Proposal p, bool horizontal, boo
         for (int a = 1; a < count; ++a) {
             std::int32_t v = order_[orderBase + static_cast<std::size_t>(a)];
             int b = a - 1;
-            while (b >= 0 && slot(order_[orderBase + static_cast<std::size_t>(b)], 1) > slot(v, 1)) {
-                order_[orderBase + static_cast<std::size_t>(b) + 1] = order_[orderBase + static_cast<std::size_t>(b)];
+            while (b >= 0 &&
+                   slot(order_[orderBase + static_cast<std::size_t>(b)], 1) > slot(v, 1)) {
+                order_[orderBase + static_cast<std::size_t>(b) + 1] =
+                    order_[orderBase + static_cast<std::size_t>(b)];
                 --b;
             }
             order_[orderBase + static_cast<std::size_t>(b) + 1] = v;
@@ -430,8 +461,8 @@ Measured ViewTree::measureStack(std::int32_t i, Proposal p, bool horizontal, boo
     float sumAlong = totalSpacing;
     float crossSize = 0;
     float maxAbove = 0, maxBelow = 0;
-    bool baselineAligned = horizontal && (alignment.v == VAlign::firstBaseline ||
-                                          alignment.v == VAlign::lastBaseline);
+    bool baselineAligned =
+        horizontal && (alignment.v == VAlign::firstBaseline || alignment.v == VAlign::lastBaseline);
     for (int k = 0; k < count; ++k) {
         sumAlong += slot(k, 1);
         crossSize = std::max(crossSize, slot(k, 2));
@@ -470,7 +501,8 @@ Measured ViewTree::measureStack(std::int32_t i, Proposal p, bool horizontal, boo
             float a = slot(k, 0);
             std::optional<float> prop = std::isnan(a) ? std::nullopt : std::optional<float>(a);
             float co = crossOffset(k);
-            Point at = horizontal ? Point{origin.x + pos, origin.y + co} : Point{origin.x + co, origin.y + pos};
+            Point at = horizontal ? Point{origin.x + pos, origin.y + co}
+                                  : Point{origin.x + co, origin.y + pos};
             place(c, at, proposalFor(prop));
             pos += slot(k, 1) + spacing;
         }
@@ -503,7 +535,8 @@ Measured ViewTree::measureZ(std::int32_t i, Proposal p, bool placeChildren, Poin
     if (baseline) s.height = maxAbove + maxBelow;
     auto offsetOf = [&](const Measured& m) {
         float dx = alignX(alignment.h, s.width, m.size.width);
-        float dy = baseline ? maxAbove - (alignment.v == VAlign::lastBaseline ? m.lastBaseline : m.firstBaseline)
+        float dy = baseline ? maxAbove - (alignment.v == VAlign::lastBaseline ? m.lastBaseline
+                                                                              : m.firstBaseline)
                             : alignY(alignment.v, s.height, m.size.height);
         return Point{dx, dy};
     };
@@ -534,14 +567,23 @@ void ViewTree::place(std::int32_t i, Point origin, Proposal p) {
             layoutText(*fonts_, shaped, run.style, p.width.value_or(kInfinity), layouts_[n.text]);
             return;
         }
-        case NodeKind::hstack: measureStack(i, p, true, true, origin); return;
-        case NodeKind::vstack: measureStack(i, p, false, true, origin); return;
-        case NodeKind::adaptive: measureStack(i, p, adaptiveIsHorizontal(i, p), true, origin); return;
-        case NodeKind::zstack: measureZ(i, p, true, origin); return;
+        case NodeKind::hstack:
+            measureStack(i, p, true, true, origin);
+            return;
+        case NodeKind::vstack:
+            measureStack(i, p, false, true, origin);
+            return;
+        case NodeKind::adaptive:
+            measureStack(i, p, adaptiveIsHorizontal(i, p), true, origin);
+            return;
+        case NodeKind::zstack:
+            measureZ(i, p, true, origin);
+            return;
         case NodeKind::padding: {
             if (n.first < 0) return;
             const Insets& in = n.insets;
-            Proposal inner{shrink(p.width, in.leading + in.trailing), shrink(p.height, in.top + in.bottom)};
+            Proposal inner{shrink(p.width, in.leading + in.trailing),
+                           shrink(p.height, in.top + in.bottom)};
             place(n.first, {origin.x + in.leading, origin.y + in.top}, inner);
             return;
         }
@@ -572,12 +614,16 @@ void ViewTree::place(std::int32_t i, Point origin, Proposal p) {
         case NodeKind::position: {
             if (n.first < 0) return;
             Measured c = measure(n.first, p);
-            place(n.first, {origin.x + n.vector.x - c.size.width * 0.5f, origin.y + n.vector.y - c.size.height * 0.5f}, p);
+            place(n.first,
+                  {origin.x + n.vector.x - c.size.width * 0.5f,
+                   origin.y + n.vector.y - c.size.height * 0.5f},
+                  p);
             return;
         }
         case NodeKind::relativeWidth: {
             if (n.first < 0) return;
-            Proposal cp{p.width ? std::optional<float>(*p.width * n.amount) : std::nullopt, p.height};
+            Proposal cp{p.width ? std::optional<float>(*p.width * n.amount) : std::nullopt,
+                        p.height};
             place(n.first, origin, cp);
             return;
         }

@@ -24,34 +24,34 @@ namespace skerryvale::ui {
 class FontLibrary;
 
 enum class NodeKind : std::uint8_t {
-    empty,       // takes no space
-    text,        // a run of styled text
-    fill,        // a shape filled with a paint; takes the space offered
-    stroke,      // a shape's outline; takes the space offered
-    spacer,      // flexible space along its stack's axis
+    empty,   // takes no space
+    text,    // a run of styled text
+    fill,    // a shape filled with a paint; takes the space offered
+    stroke,  // a shape's outline; takes the space offered
+    spacer,  // flexible space along its stack's axis
     hstack,
     vstack,
     zstack,
-    adaptive,    // a horizontal stack when its children fit side by side, else a vertical one
+    adaptive,  // a horizontal stack when its children fit side by side, else a vertical one
     padding,
-    frame,       // fixed width and/or height
-    flexFrame,   // minimum, ideal and maximum width and height
-    fixedSize,   // the child at its ideal size along the chosen axes
-    background,  // child 0 the content, child 1 drawn behind it at its size
-    overlay,     // child 0 the content, child 1 drawn over it at its size
-    position,    // takes the space offered and puts the child's centre at a point in it
-    relativeWidth, // takes the width offered; the child gets that width times a fraction
-    scroll,      // vertical scroll view: the child at its ideal height, moved by the offset
-    offset,      // drawing and hit testing moved; layout unchanged
+    frame,          // fixed width and/or height
+    flexFrame,      // minimum, ideal and maximum width and height
+    fixedSize,      // the child at its ideal size along the chosen axes
+    background,     // child 0 the content, child 1 drawn behind it at its size
+    overlay,        // child 0 the content, child 1 drawn over it at its size
+    position,       // takes the space offered and puts the child's centre at a point in it
+    relativeWidth,  // takes the width offered; the child gets that width times a fraction
+    scroll,         // vertical scroll view: the child at its ideal height, moved by the offset
+    offset,         // drawing and hit testing moved; layout unchanged
     scale,
     rotation,
     opacity,
-    group,       // opacity of the whole subtree, composited as one layer
+    group,  // opacity of the whole subtree, composited as one layer
     clip,
-    shadow,      // a blurred copy of the content behind it (a glow when not offset)
-    hidden,      // takes its space, draws nothing, takes no pointer input
-    noHitTest,   // the subtree takes no pointer input
-    interactive, // a control: an identity for hover, press and click; also a click absorber
+    shadow,       // a blurred copy of the content behind it (a glow when not offset)
+    hidden,       // takes its space, draws nothing, takes no pointer input
+    noHitTest,    // the subtree takes no pointer input
+    interactive,  // a control: an identity for hover, press and click; also a click absorber
 };
 
 struct Proposal {
@@ -83,12 +83,12 @@ struct Node {
     Alignment alignment;
     Insets insets;
     float minW = -1, idealW = -1, maxW = -1, minH = -1, idealH = -1, maxH = -1;  // -1: not given
-    Point vector;     // offset, scale factors, position
+    Point vector;              // offset, scale factors, position
     Point anchor{0.5f, 0.5f};  // unit point of the node's frame for scale and rotation
-    float amount = 0; // opacity, rotation radians, stroke width, shadow radius, spacer length
+    float amount = 0;  // opacity, rotation radians, stroke width, shadow radius, spacer length
     bool flagA = false, flagB = false;  // fixedSize axes; stroke inside the edge; enabled control
     Shape shape;
-    Color color;      // shadow colour
+    Color color;                        // shadow colour
     std::uint32_t paint = 0, text = 0;  // indices into the tree's paints and texts
     ViewId id = 0;
     std::int32_t tooltip = -1;  // text index of a control's tooltip

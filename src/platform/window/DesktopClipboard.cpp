@@ -24,6 +24,8 @@ void DesktopClipboard::copyPng(std::string png, Completion done) {
     images_.copyPng(std::move(png), std::move(done));
 }
 
-void DesktopClipboard::pump() { images_.pump(); }
+void DesktopClipboard::pump() {
+    images_.pump();
+}
 
 }  // namespace skerryvale::platform

@@ -30,12 +30,12 @@ GameWindow::GameWindow(const WindowSettings& settings) : minimum_(settings.minim
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                   SDL_WINDOW_HIDDEN;
+    Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (settings.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, settings.size.width, settings.size.height,
-                               flags);
+    window_ =
+        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         settings.size.width, settings.size.height, flags);
     if (window_ == nullptr) throw failure("Cannot open the Skerryvale window");
     context_ = SDL_GL_CreateContext(window_);
     if (context_ == nullptr) {
@@ -87,7 +87,9 @@ double GameWindow::pixelScale() const {
     return static_cast<double>(pixels.width) / points.width;
 }
 
-PixelSize GameWindow::renderSize() const { return platform::renderSize(pointSize(), pixelScale()); }
+PixelSize GameWindow::renderSize() const {
+    return platform::renderSize(pointSize(), pixelScale());
+}
 
 bool GameWindow::fullScreen() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -105,7 +107,9 @@ void GameWindow::setTextInput(bool on) {
     }
 }
 
-void GameWindow::swap() { SDL_GL_SwapWindow(window_); }
+void GameWindow::swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 double GameWindow::refreshInterval() const {
     const int display = SDL_GetWindowDisplayIndex(window_);

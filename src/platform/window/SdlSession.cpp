@@ -7,8 +7,7 @@
 
 namespace skerryvale::platform {
 
-SdlSession::SdlSession()
-    : subsystems_(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) {
+SdlSession::SdlSession() : subsystems_(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) {
     // Keep the desktop compositor on, and leave a full-screen window in place when the player
     // switches away (the game pauses itself then).
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -19,6 +18,8 @@ SdlSession::SdlSession()
     }
 }
 
-SdlSession::~SdlSession() { SDL_QuitSubSystem(subsystems_); }
+SdlSession::~SdlSession() {
+    SDL_QuitSubSystem(subsystems_);
+}
 
 }  // namespace skerryvale::platform

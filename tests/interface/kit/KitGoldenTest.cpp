@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <epoxy/gl.h>
+#include <gtest/gtest.h>
 #include <png.h>
 
 #include <cmath>
@@ -46,21 +45,26 @@ Picture render(int width, int height, float scale, const std::function<void(Ui&)
     glBindFramebuffer(GL_FRAMEBUFFER, fb.get());
     glEnable(GL_FRAMEBUFFER_SRGB);
     Color bg = Color::hex(kBackdrop);
-    auto lin = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+    auto lin = [](float c) {
+        return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    };
     glClearColor(lin(bg.r), lin(bg.g), lin(bg.b), 1);
     glClear(GL_COLOR_BUFFER_BIT);
     Screen screen(testFonts());
     Transform toPixels = Transform::scaling(scale, scale);
-    screen.update({static_cast<float>(width), static_cast<float>(height)}, toPixels, 0, false, body);
+    screen.update({static_cast<float>(width), static_cast<float>(height)}, toPixels, 0, false,
+                  body);
     if (between) {
         between(screen);
-        screen.update({static_cast<float>(width), static_cast<float>(height)}, toPixels, 0.1, false, body);
+        screen.update({static_cast<float>(width), static_cast<float>(height)}, toPixels, 0.1, false,
+                      body);
     }
     UiRenderer renderer(testFonts());
     renderer.draw(screen, pw, ph);
     // One draw call, and two more (a break and the composite) per group layer.
     int layers = 0;
-    for (const DrawCommand& c : screen.drawList().commands()) layers += c.kind == DrawKind::layerBegin;
+    for (const DrawCommand& c : screen.drawList().commands())
+        layers += c.kind == DrawKind::layerBegin;
     EXPECT_LE(renderer.drawCalls(), 1 + 2 * layers);
     glFinish();
     Picture p;
@@ -121,12 +125,14 @@ void expectGolden(const std::string& name, const Picture& actual) {
 }
 
 // Expects the pixel at (x, y) to be the sRGB colour `rgb` within `tolerance` per channel.
-void expectPixel(const Picture& p, int x, int y, std::uint32_t rgb, int tolerance, const char* what) {
+void expectPixel(const Picture& p, int x, int y, std::uint32_t rgb, int tolerance,
+                 const char* what) {
     const std::uint8_t* px = p.at(x, y);
     int want[3] = {static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
                    static_cast<int>(rgb & 0xFF)};
     for (int c = 0; c < 3; ++c)
-        EXPECT_NEAR(px[c], want[c], tolerance) << what << " at (" << x << ", " << y << ") channel " << c;
+        EXPECT_NEAR(px[c], want[c], tolerance)
+            << what << " at (" << x << ", " << y << ") channel " << c;
 }
 
 using KitGolden = testing::GlTest;
@@ -135,9 +141,13 @@ TEST_F(KitGolden, LineFractions) {
     // Lines 400 wide, 8 high, 12 apart: fractions 0, 0.5, 1, -0.5, 1.7 and not-a-number.
     const double fractions[] = {0, 0.5, 1, -0.5, 1.7, NAN};
     Picture p = render(420, 110, 1, [&](Ui& ui) {
-        ui.vstack(10, HAlign::leading, [&] {
-            for (double f : fractions) CabinetLine{f, 8, 0x4B9CE2, 0x92EFFF, 0x1E3346}.view(ui);
-        }).padding(10).frame(420, 110, Alignment::topLeading());
+        ui.vstack(10, HAlign::leading,
+                  [&] {
+                      for (double f : fractions)
+                          CabinetLine{f, 8, 0x4B9CE2, 0x92EFFF, 0x1E3346}.view(ui);
+                  })
+            .padding(10)
+            .frame(420, 110, Alignment::topLeading());
     });
     auto rowY = [](int k) { return 10 + k * 18 + 4; };
     const std::uint32_t track = 0x1E3346;
@@ -163,7 +173,8 @@ TEST_F(KitGolden, LineFractions) {
 
 TEST_F(KitGolden, PrimaryPlainAndHovered) {
     // The button's label is drawn in the game's faces; a substitute font changes every glyph.
-    if (!ui::support::gameFontsInstalled()) GTEST_SKIP() << "scripts/setup has not fetched the fonts";
+    if (!ui::support::gameFontsInstalled())
+        GTEST_SKIP() << "scripts/setup has not fetched the fonts";
     const ViewId id = viewId("primary");
     auto body = [&](Ui& ui) {
         CabinetPrimary::view(ui, id, "LAUNCH CAMPAIGN", [] {})
@@ -197,7 +208,10 @@ TEST_F(KitGolden, GroupOpacityCompositesTheGroupFirst) {
             ui.color(Color::hex(0xFFFFFF)).frame(40, 40);
             ui.color(Color::hex(0xFFFFFF)).frame(40, 40).offset(20, 0);
         });
-        if (group) v.groupOpacity(0.5f); else v.opacity(0.5f);
+        if (group)
+            v.groupOpacity(0.5f);
+        else
+            v.opacity(0.5f);
     };
     Picture grouped = render(100, 50, 1, [&](Ui& ui) {
         ui.vstack(0, HAlign::leading, [&] { squares(ui, true); }).padding(5);
@@ -240,7 +254,8 @@ std::pair<int, int> inkColumns(const Picture& p, int y0, int y1) {
 }
 
 TEST_F(KitGolden, TextFacesAndTracking) {
-    if (!ui::support::gameFontsInstalled()) GTEST_SKIP() << "scripts/setup has not fetched the fonts";
+    if (!ui::support::gameFontsInstalled())
+        GTEST_SKIP() << "scripts/setup has not fetched the fonts";
     // One row per face, then the display face again with tracking 4 (11 characters: 10 gaps).
     const CabinetText rows[] = {
         {"SECTOR 07 OK", 22, 0xEEF6FF, 0, true, true},
@@ -249,12 +264,16 @@ TEST_F(KitGolden, TextFacesAndTracking) {
         {"SECTOR 07 OK", 22, 0xEEF6FF, 4, true, false},
     };
     Picture p = render(400, 4 * 40 + 20, 1, [&](Ui& ui) {
-        ui.vstack(0, HAlign::leading, [&] {
-            for (const CabinetText& t : rows) t.view(ui).frame(-1, 40, Alignment::leading());
-        }).padding(10).frame(400, 180, Alignment::topLeading());
+        ui.vstack(0, HAlign::leading,
+                  [&] {
+                      for (const CabinetText& t : rows)
+                          t.view(ui).frame(-1, 40, Alignment::leading());
+                  })
+            .padding(10)
+            .frame(400, 180, Alignment::topLeading());
     });
-    auto bold = inkColumns(p, 10, 50), medium = inkColumns(p, 50, 90), body = inkColumns(p, 90, 130),
-         tracked = inkColumns(p, 130, 170);
+    auto bold = inkColumns(p, 10, 50), medium = inkColumns(p, 50, 90),
+         body = inkColumns(p, 90, 130), tracked = inkColumns(p, 130, 170);
     // The semi-bold face lays down more ink than the medium one; tracking 4 adds 11 gaps x 4 =
     // 44 points to the medium face's width (the space after the last character is not drawn).
     auto ink = [&](int y0, int y1) {

@@ -44,8 +44,8 @@ TEST(CabinetLine, FractionIsClampedWhenDrawn) {
         double fraction;
         float filled;
     };
-    const Case cases[] = {{-0.5, 0}, {0, 0}, {0.5, 0.5f}, {1, 1}, {1.7, 1}, {NAN, 0},
-                          {INFINITY, 1}, {-INFINITY, 0}};
+    const Case cases[] = {{-0.5, 0}, {0, 0},   {0.5, 0.5f},   {1, 1},
+                          {1.7, 1},  {NAN, 0}, {INFINITY, 1}, {-INFINITY, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fraction);
         CabinetLine line{c.fraction, 3, 0x4B9CE2, 0x92EFFF, 0x1E3346};
@@ -53,7 +53,9 @@ TEST(CabinetLine, FractionIsClampedWhenDrawn) {
         // Drawn in a 400-wide container: the track spans it, the fill covers the share.
         Screen screen(testFonts());
         support::layOut(screen, [&](Ui& ui) {
-            ui.vstack(0, HAlign::leading, [&] { line.view(ui); }).frame(400, -1, Alignment::topLeading());
+            ui.vstack(0, HAlign::leading, [&] {
+                  line.view(ui);
+              }).frame(400, -1, Alignment::topLeading());
         });
         const auto& cmds = screen.drawList().commands();
         ASSERT_EQ(cmds.size(), 2u);
@@ -88,11 +90,19 @@ TEST(CabinetPrimary, SizeHoverAndClick) {
     bool enabled = true;
     std::int32_t button = -1;
     auto frame = [&](double now) {
-        support::layOut(screen, [&](Ui& ui) {
-            ui.vstack(0, HAlign::leading, [&] {
-                button = CabinetPrimary::view(ui, id, "LAUNCH", [&] { ++clicks; }, enabled).node();
-            }).frame(318, -1, Alignment::topLeading()).offset(100, 100);
-        }, now);
+        support::layOut(
+            screen,
+            [&](Ui& ui) {
+                ui.vstack(0, HAlign::leading,
+                          [&] {
+                              button = CabinetPrimary::view(
+                                           ui, id, "LAUNCH", [&] { ++clicks; }, enabled)
+                                           .node();
+                          })
+                    .frame(318, -1, Alignment::topLeading())
+                    .offset(100, 100);
+            },
+            now);
     };
     frame(0);
     const Rect r = screen.tree().node(button).frame;

@@ -1,15 +1,14 @@
-#include <gtest/gtest.h>
-
 #include <epoxy/gl.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "support/GlTest.h"
 #include "platform/gl/FullScreenTriangle.h"
 #include "platform/gl/Objects.h"
 #include "platform/gl/ShaderProgram.h"
 #include "platform/gl/WindowPresent.h"
+#include "support/GlTest.h"
 
 namespace skerryvale::gl {
 namespace {
@@ -111,7 +110,8 @@ TEST_F(GlLayer, FullScreenPassKeepsStoredOrientation) {
 
     Texture output = createTexture2D(GL_RGBA32F, w, h, GL_NEAREST);
     Framebuffer target = createFramebuffer(output);
-    Program program = buildProgram("orientation", FullScreenTriangle::vertexSource, R"(#version 450 core
+    Program program =
+        buildProgram("orientation", FullScreenTriangle::vertexSource, R"(#version 450 core
 layout(location = 0) in vec2 uv;
 layout(location = 0) out vec4 colour;
 layout(binding = 0) uniform sampler2D image;
@@ -148,9 +148,8 @@ void main() {
 
 // Presenting turns the frame over exactly once: stored row 0 lands in the target's last row.
 TEST_F(GlLayer, PresentTurnsTheFrameUpright) {
-    const std::uint8_t rows[2][3][4] = {
-        {{1, 2, 3, 255}, {4, 5, 6, 255}, {7, 8, 9, 255}},
-        {{10, 11, 12, 255}, {13, 14, 15, 255}, {16, 17, 18, 255}}};
+    const std::uint8_t rows[2][3][4] = {{{1, 2, 3, 255}, {4, 5, 6, 255}, {7, 8, 9, 255}},
+                                        {{10, 11, 12, 255}, {13, 14, 15, 255}, {16, 17, 18, 255}}};
     Texture frame = createTexture2D(GL_SRGB8_ALPHA8, 3, 2, GL_NEAREST);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTextureSubImage2D(frame.get(), 0, 0, 0, 3, 2, GL_RGBA, GL_UNSIGNED_BYTE, rows);

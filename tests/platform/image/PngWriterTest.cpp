@@ -1,5 +1,3 @@
-#include "platform/image/PngWriter.h"
-
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -9,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <vector>
+
+#include "platform/image/PngWriter.h"
 
 namespace skerryvale::platform {
 namespace {
@@ -49,7 +49,7 @@ protected:
 // 3 x 2, rows top first, every byte distinct and alpha not opaque, so a flip, a channel swap or
 // premultiplication would show.
 const std::vector<std::uint8_t> kPicture = {
-    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,  // top row
+    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,   // top row
     13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 255,  // bottom row
 };
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/TestImages.h"
 #include "platform/scene/Art.h"
 #include "platform/scene/Image.h"
+#include "support/TestImages.h"
 
 using namespace skerryvale::scene;
 namespace fs = std::filesystem;
@@ -64,9 +64,9 @@ TEST(ImageDecoder, RefusesDamagedUnknownAndOversizedImages) {
         {'h', 'e', 'l', 'l', 'o'},
         cut,
         badWebp,
-        hdrBytes({1, 2}),                        // pixel data cut short
-        pngBytes(maxImageSide + 1, 1, 0),        // wider than any image we take
-        pngBytes(4097, 4097, 0),                 // more pixels than we take
+        hdrBytes({1, 2}),                  // pixel data cut short
+        pngBytes(maxImageSide + 1, 1, 0),  // wider than any image we take
+        pngBytes(4097, 4097, 0),           // more pixels than we take
     };
     for (const auto& bytes : cases) EXPECT_FALSE(decodeImage(bytes)) << bytes.size();
 }
@@ -74,9 +74,10 @@ TEST(ImageDecoder, RefusesDamagedUnknownAndOversizedImages) {
 class ArtFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        top_ = fs::temp_directory_path() /
-               ("skerryvale-art-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        top_ =
+            fs::temp_directory_path() /
+            ("skerryvale-art-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(top_);
         fs::create_directories(top_ / "Assets");
         write(top_ / "Assets" / "pickup.png", pngBytes(1, 1, 0xFFFFFFFF));
@@ -88,7 +89,8 @@ protected:
 
     static void write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
         std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
     }
 
     fs::path top_;
@@ -96,8 +98,8 @@ protected:
 
 TEST_F(ArtFixture, MissingNamesFailWithCodeOneAndTheNameAsPassed) {
     Art art(top_ / "Assets");
-    const char* names[] = {"space.webp", "outside.png", "../outside.png", "", "folder.png",
-                           "Pickup.png"};
+    const char* names[] = {"space.webp", "outside.png", "../outside.png",
+                           "",           "folder.png",  "Pickup.png"};
     for (const char* name : names) {
         for (int operation = 0; operation < 2; ++operation) {
             try {

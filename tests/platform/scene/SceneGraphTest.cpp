@@ -124,9 +124,9 @@ TEST(Geometry, CopySharesBuffersAndMaterialsButNotTheList) {
 }
 
 TEST(Geometry, ReadsLittleEndianFloatsAndIndicesAndNothingOutsideItsBuffer) {
-    auto bytes = std::make_shared<ByteBuffer>(ByteBuffer{0x00, 0x00, 0x80, 0x3F,   // 1.0f
-                                                         0x00, 0x00, 0x00, 0xC0,   // −2.0f
-                                                         0x05, 0x00, 0x01, 0x02}); // 5, 0x0201
+    auto bytes = std::make_shared<ByteBuffer>(ByteBuffer{0x00, 0x00, 0x80, 0x3F,    // 1.0f
+                                                         0x00, 0x00, 0x00, 0xC0,    // −2.0f
+                                                         0x05, 0x00, 0x01, 0x02});  // 5, 0x0201
     GeometrySource s{Semantic::vertex, bytes, 2, 1, 0, 4};
     EXPECT_EQ(s.component(0, 0), 1.0f);
     EXPECT_EQ(s.component(1, 0), -2.0f);

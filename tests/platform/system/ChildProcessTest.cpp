@@ -1,5 +1,3 @@
-#include "platform/system/ChildProcess.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -8,6 +6,7 @@
 
 #include "FakeTools.h"
 #include "TemporaryFolder.h"
+#include "platform/system/ChildProcess.h"
 
 namespace skerryvale::platform {
 namespace {

@@ -59,10 +59,12 @@ TEST(ImageCopier, PicksTheToolOfTheSessionAndFeedsItThePng) {
         const char* arguments;
     };
     const Row rows[] = {
-        {"Wayland", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}},
+        {"Wayland",
+         {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}},
          "wl-copy --type image/png"},
         {"X11", {{"DISPLAY", ":0"}}, "xclip -selection clipboard -target image/png -in"},
-        {"empty Wayland name", {{"WAYLAND_DISPLAY", ""}, {"DISPLAY", ":0"}},
+        {"empty Wayland name",
+         {{"WAYLAND_DISPLAY", ""}, {"DISPLAY", ":0"}},
          "xclip -selection clipboard -target image/png -in"},
     };
     const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
@@ -174,7 +176,8 @@ TEST_F(SaveDialogTest, ZenityIsAskedForAPngWithTheDefaultNameInPictures) {
         {"", "0", SaveChoice::Outcome::cancelled, ""},
         {"relative.png\n", "0", SaveChoice::Outcome::cancelled, ""},
         // zenity could not open its window: the photo goes to the pictures folder instead.
-        {"", "255", SaveChoice::Outcome::fallback, (pictures() / "Skerryvale-Sector7.png").string()},
+        {"", "255", SaveChoice::Outcome::fallback,
+         (pictures() / "Skerryvale-Sector7.png").string()},
     };
     for (const Row& row : rows) {
         writeFileAtomically(folder_.path() / "answer", row.answer);
@@ -184,9 +187,11 @@ TEST_F(SaveDialogTest, ZenityIsAskedForAPngWithTheDefaultNameInPictures) {
         EXPECT_EQ(choice.outcome, row.outcome) << row.answer << " / " << row.status;
         EXPECT_EQ(choice.path.string(), row.path) << row.answer;
     }
-    EXPECT_EQ(readAll(args), "--file-selection\n--save\n--confirm-overwrite\n--title=Save Photo\n"
-                             "--filename=" + (pictures() / "Skerryvale-Sector7.png").string() +
-                             "\n--file-filter=PNG image | *.png *.PNG\n");
+    EXPECT_EQ(readAll(args),
+              "--file-selection\n--save\n--confirm-overwrite\n--title=Save Photo\n"
+              "--filename=" +
+                  (pictures() / "Skerryvale-Sector7.png").string() +
+                  "\n--file-filter=PNG image | *.png *.PNG\n");
 }
 
 TEST_F(SaveDialogTest, WithoutZenityThePhotoGoesToPicturesAndNeverOverAnOldOne) {
@@ -248,7 +253,10 @@ TEST(DesktopReduceMotion, FollowsTheDesktopSettingWhileRunning) {
         bool reduced;
     };
     const Row rows[] = {
-        {"1", true, true}, {"0", false, false}, {"yes", false, true}, {"", true, false},
+        {"1", true, true},
+        {"0", false, false},
+        {"yes", false, true},
+        {"", true, false},
     };
     for (const Row& row : rows) {
         g_settings_set_boolean(desktop, "enable-animations", row.animations);

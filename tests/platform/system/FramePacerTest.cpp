@@ -1,12 +1,11 @@
-#include "platform/system/FramePacer.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "support/ScriptedPlatform.h"
+#include "platform/system/FramePacer.h"
 #include "platform/system/WindowGeometry.h"
+#include "support/ScriptedPlatform.h"
 
 namespace skerryvale::platform {
 namespace {
@@ -58,11 +57,11 @@ TEST(FramePacer, ALateFrameSkipsToTheNextSlotAhead) {
         double nextStep;
     };
     const Row rows[] = {
-        {0.0, 1}, {0.2, 1},   // within a quarter frame: on time
-        {0.3, 1},             // late, but the next slot (0.7 frames ahead) is still free
-        {0.8, 2},             // 0.8 + 0.25 ≥ 1: one slot missed
-        {1.3, 2}, {1.8, 3},   // 1.55 → one missed; 2.05 → two missed
-        {10.0, 11},           // a long stall: no catch-up burst
+        {0.0, 1},   {0.2, 1},  // within a quarter frame: on time
+        {0.3, 1},              // late, but the next slot (0.7 frames ahead) is still free
+        {0.8, 2},              // 0.8 + 0.25 ≥ 1: one slot missed
+        {1.3, 2},   {1.8, 3},  // 1.55 → one missed; 2.05 → two missed
+        {10.0, 11},            // a long stall: no catch-up burst
     };
     for (const Row& row : rows) {
         ScriptedClock clock = startedClock();
@@ -83,7 +82,7 @@ TEST(FramePacer, IntervalsOutsideAnyDisplayFallBackTo60Hz) {
         double used;
     };
     const Row rows[] = {
-        {1.0 / 120, 1.0 / 120}, {1.0 / 50, 1.0 / 50}, {0.0, kFrame},      {-1.0, kFrame},
+        {1.0 / 120, 1.0 / 120}, {1.0 / 50, 1.0 / 50}, {0.0, kFrame},          {-1.0, kFrame},
         {0.5, kFrame},          {1e-6, kFrame},       {std::nan(""), kFrame}, {INFINITY, kFrame},
     };
     for (const Row& row : rows) {
@@ -104,10 +103,10 @@ TEST(WindowGeometry, RenderSizeCapsThePixelScale) {
         {{1280, 720}, 2.0, {2240, 1260}},  // 1280 × 1.75, 720 × 1.75
         {{1280, 720}, 1.0, {1280, 720}},
         {{1280, 720}, 1.5, {1920, 1080}},
-        {{801, 451}, 1.75, {1402, 789}},   // 1401.75 → 1402, 789.25 → 789
-        {{2, 2}, 1.25, {3, 3}},            // 2.5 rounds away from zero
+        {{801, 451}, 1.75, {1402, 789}},  // 1401.75 → 1402, 789.25 → 789
+        {{2, 2}, 1.25, {3, 3}},           // 2.5 rounds away from zero
         {{0, 0}, 2.0, {1, 1}},
-        {{1280, 720}, 0.0, {1280, 720}},   // an unknown scale is 1
+        {{1280, 720}, 0.0, {1280, 720}},  // an unknown scale is 1
         {{1280, 720}, std::nan(""), {1280, 720}},
     };
     for (const Row& row : rows) {
@@ -123,14 +122,14 @@ TEST(WindowGeometry, ResizesKeepSixteenByNineFromTheSideThePlayerMoved) {
         PixelSize before, now, fitted;
     };
     const Row rows[] = {
-        {{1280, 720}, {1600, 720}, {1600, 900}},  // wider: height follows
+        {{1280, 720}, {1600, 720}, {1600, 900}},    // wider: height follows
         {{1280, 720}, {1280, 1080}, {1920, 1080}},  // taller: width follows
-        {{1280, 720}, {1500, 800}, {1500, 844}},  // width moved 17 %, height 11 %: 843.75 → 844
-        {{1280, 720}, {1290, 900}, {1600, 900}},  // height moved more
+        {{1280, 720}, {1500, 800}, {1500, 844}},    // width moved 17 %, height 11 %: 843.75 → 844
+        {{1280, 720}, {1290, 900}, {1600, 900}},    // height moved more
         {{1280, 720}, {1280, 720}, {1280, 720}},
-        {{1280, 720}, {700, 720}, {800, 450}},    // below the minimum: the smallest 16:9 that fits
+        {{1280, 720}, {700, 720}, {800, 450}},  // below the minimum: the smallest 16:9 that fits
         {{1280, 720}, {1000, 300}, {800, 450}},
-        {{0, 0}, {1001, 0}, {1001, 563}},         // no earlier size: width leads (563.06)
+        {{0, 0}, {1001, 0}, {1001, 563}},  // no earlier size: width leads (563.06)
     };
     for (const Row& row : rows) {
         const PixelSize fitted = keepSixteenByNine(row.before, row.now, minimum);

@@ -1,5 +1,3 @@
-#include "platform/system/Paths.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,13 +5,16 @@
 
 #include "TemporaryFolder.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/Paths.h"
 
 namespace skerryvale::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string text(const std::optional<fs::path>& path) { return path ? path->string() : "(none)"; }
+std::string text(const std::optional<fs::path>& path) {
+    return path ? path->string() : "(none)";
+}
 
 TEST(Paths, FollowTheXdgRulesWithHomeFallbacks) {
     struct Row {
@@ -23,14 +24,18 @@ TEST(Paths, FollowTheXdgRulesWithHomeFallbacks) {
         const char* data;
     };
     const Row rows[] = {
-        {"defaults below home", {{"HOME", "/home/ada"}},
-         "/home/ada/.config/skerryvale", "/home/ada/.local/share/Skerryvale"},
+        {"defaults below home",
+         {{"HOME", "/home/ada"}},
+         "/home/ada/.config/skerryvale",
+         "/home/ada/.local/share/Skerryvale"},
         {"XDG folders win",
          {{"HOME", "/home/ada"}, {"XDG_CONFIG_HOME", "/cfg"}, {"XDG_DATA_HOME", "/dat"}},
-         "/cfg/skerryvale", "/dat/Skerryvale"},
+         "/cfg/skerryvale",
+         "/dat/Skerryvale"},
         {"relative and empty XDG values are ignored",
          {{"HOME", "/home/ada"}, {"XDG_CONFIG_HOME", "cfg"}, {"XDG_DATA_HOME", ""}},
-         "/home/ada/.config/skerryvale", "/home/ada/.local/share/Skerryvale"},
+         "/home/ada/.config/skerryvale",
+         "/home/ada/.local/share/Skerryvale"},
         {"no home at all", {}, "(none)", "(none)"},
         {"relative home", {{"HOME", "ada"}}, "(none)", "(none)"},
         {"XDG without home", {{"XDG_CONFIG_HOME", "/cfg"}}, "/cfg/skerryvale", "(none)"},

@@ -1,5 +1,3 @@
-#include "platform/system/ReplayFile.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,6 +5,7 @@
 #include <iterator>
 
 #include "TemporaryFolder.h"
+#include "platform/system/ReplayFile.h"
 
 namespace skerryvale::platform {
 namespace {
@@ -42,7 +41,8 @@ TEST(ReplayFile, LivesInTheDataFolder) {
     EXPECT_EQ(replayFilePath(env), fs::path("/data/Skerryvale/last-replay.json"));
     FixedEnvironment bare;
     bare.set("HOME", "/home/pilot");
-    EXPECT_EQ(replayFilePath(bare), fs::path("/home/pilot/.local/share/Skerryvale/last-replay.json"));
+    EXPECT_EQ(replayFilePath(bare),
+              fs::path("/home/pilot/.local/share/Skerryvale/last-replay.json"));
     EXPECT_FALSE(replayFilePath(FixedEnvironment{}));
 }
 

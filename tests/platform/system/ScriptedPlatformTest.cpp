@@ -1,9 +1,9 @@
 // The test doubles keep the real services' promise: answers arrive from pump(), never from the
 // call, and failures are failures.
 
-#include "support/ScriptedPlatform.h"
-
 #include <gtest/gtest.h>
+
+#include "support/ScriptedPlatform.h"
 
 namespace skerryvale::testing {
 namespace {

@@ -1,5 +1,3 @@
-#include "platform/system/SettingsStore.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -14,6 +12,7 @@
 
 #include "TemporaryFolder.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/SettingsStore.h"
 
 namespace skerryvale::platform {
 namespace {
@@ -105,7 +104,8 @@ TEST_P(SettingsStoreContract, AnUnreadableValueIsKeptAsideAndOnlyTheNewestThreeS
     EXPECT_TRUE(store().keepAside("keyBindings.v1")) << "nothing left to keep aside";
 
     // Two more in the same second get numbered names; then a later one pushes the oldest out.
-    // Without the numbering the ordering would put "...02Z-2" after "...03Z" and drop the wrong one.
+    // Without the numbering the ordering would put "...02Z-2" after "...03Z" and drop the wrong
+    // one.
     for (const char* bytes : {"second", "third"}) {
         ASSERT_TRUE(store().setData("keyBindings.v1", bytes));
         EXPECT_TRUE(store().keepAside("keyBindings.v1"));
@@ -218,9 +218,9 @@ TEST(FileSettingsStore, AFileItCannotReadIsKeptAsideNotOverwritten) {
     }
     EXPECT_FALSE(store.data("campaign.v1").has_value());
     EXPECT_FALSE(store.data("replay").has_value());
-    EXPECT_EQ(namesIn(root), (std::set<std::string>{"campaign.v1.unreadable-20261219T031502Z",
-                                                    "leaderboard.v1",
-                                                    "replay.unreadable-20261219T031502Z"}));
+    EXPECT_EQ(namesIn(root),
+              (std::set<std::string>{"campaign.v1.unreadable-20261219T031502Z", "leaderboard.v1",
+                                     "replay.unreadable-20261219T031502Z"}));
     EXPECT_TRUE(store.setData("campaign.v1", "fresh"));
     EXPECT_EQ(store.data("campaign.v1"), std::optional<std::string>("fresh"));
 }
@@ -292,10 +292,8 @@ TEST(AtomicFile, BoundedReadsTellMissingTooLargeAndFailedApart) {
         const char* bytes;
     };
     const Row rows[] = {
-        {"ten", 10, ReadStatus::ok, "0123456789"},
-        {"ten", 9, ReadStatus::tooLarge, ""},
-        {"none", 10, ReadStatus::missing, ""},
-        {"none/deeper", 10, ReadStatus::missing, ""},
+        {"ten", 10, ReadStatus::ok, "0123456789"}, {"ten", 9, ReadStatus::tooLarge, ""},
+        {"none", 10, ReadStatus::missing, ""},     {"none/deeper", 10, ReadStatus::missing, ""},
         {"folder", 10, ReadStatus::failed, ""},
     };
     for (const Row& row : rows) {

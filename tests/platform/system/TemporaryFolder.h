@@ -12,7 +12,8 @@ namespace skerryvale::testing {
 class TemporaryFolder {
 public:
     TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "skerryvale-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "skerryvale-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
     }
     ~TemporaryFolder() {

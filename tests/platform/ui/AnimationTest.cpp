@@ -38,8 +38,8 @@ TEST(Animator, ValueMovesToNewTargetsAndStartsWhereItIs) {
         a.endFrame();
         return v;
     };
-    EXPECT_DOUBLE_EQ(at(0, 0), 0);      // a new value starts at its target
-    EXPECT_DOUBLE_EQ(at(0, 1), 0);      // retargeted: moves from 0
+    EXPECT_DOUBLE_EQ(at(0, 0), 0);  // a new value starts at its target
+    EXPECT_DOUBLE_EQ(at(0, 1), 0);  // retargeted: moves from 0
     EXPECT_DOUBLE_EQ(at(0.25, 1), 0.25);
     EXPECT_TRUE(a.active());
     EXPECT_DOUBLE_EQ(at(0.5, 0), 0.5);  // retargeted half-way: from 0.5 towards 0
@@ -79,7 +79,7 @@ TEST(Animator, PulseReversesWithoutEndAndRestarts) {
     EXPECT_NEAR(at(10.35, 0), 1.0, 1e-6);
     EXPECT_NEAR(at(10.525, 0), 0.725, 1e-6);  // on the way down
     EXPECT_NEAR(at(10.70, 0), 0.45, 1e-6);
-    EXPECT_NEAR(at(10.80, 1), 0.45, 1e-9);    // restarted (an alert came): from 0.45 again
+    EXPECT_NEAR(at(10.80, 1), 0.45, 1e-9);  // restarted (an alert came): from 0.45 again
 }
 
 TEST(Animator, KeyframeBlinkCycle) {
@@ -88,7 +88,8 @@ TEST(Animator, KeyframeBlinkCycle) {
     struct Case {
         double t, expected;
     };
-    const Case cases[] = {{0.1, 1}, {0.3108, 0.65}, {0.4, 0.3}, {0.55, 0.3}, {0.66, 1}, {0.56 * 3 + 0.2, 1}};
+    const Case cases[] = {{0.1, 1},    {0.3108, 0.65}, {0.4, 0.3},
+                          {0.55, 0.3}, {0.66, 1},      {0.56 * 3 + 0.2, 1}};
     a.beginFrame(0, false);
     a.keyframes(viewId("blink"), blink);
     a.endFrame();
@@ -103,11 +104,11 @@ TEST(Animator, RunsStartOnTriggerOrAppearanceAndForgetUnusedKeys) {
     Animator a;
     const ViewId pop = viewId("pop"), warp = viewId("warp");
     a.beginFrame(0, false);
-    EXPECT_DOUBLE_EQ(a.run(pop, 7, 0.38), 1);          // first sight: no pop
-    EXPECT_DOUBLE_EQ(a.run(warp, 0, 0.9, true), 0);    // the warp-in plays on appearing
+    EXPECT_DOUBLE_EQ(a.run(pop, 7, 0.38), 1);        // first sight: no pop
+    EXPECT_DOUBLE_EQ(a.run(warp, 0, 0.9, true), 0);  // the warp-in plays on appearing
     a.endFrame();
     a.beginFrame(0.45, false);
-    EXPECT_DOUBLE_EQ(a.run(pop, 8, 0.38), 0);          // the trigger changed: a pop starts
+    EXPECT_DOUBLE_EQ(a.run(pop, 8, 0.38), 0);  // the trigger changed: a pop starts
     EXPECT_NEAR(a.run(warp, 0, 0.9, true), 0.5, 1e-9);
     a.endFrame();
     a.beginFrame(0.64, false);
@@ -126,7 +127,8 @@ TEST(Animator, SteadyFramesAllocateNothingAndAFullTableStillAnswers) {
     for (int frame = 0; frame < 3; ++frame) {
         testing::AllocationScope scope;
         a.beginFrame(frame * 0.016, false);
-        for (int k = 0; k < 100; ++k) a.value(viewId("k", static_cast<std::uint64_t>(k)), k, Curve::linear(), 0.2);
+        for (int k = 0; k < 100; ++k)
+            a.value(viewId("k", static_cast<std::uint64_t>(k)), k, Curve::linear(), 0.2);
         a.endFrame();
         if (frame > 0) {
             EXPECT_EQ(scope.count(), 0u);

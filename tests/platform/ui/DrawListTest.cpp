@@ -25,9 +25,18 @@ TEST(DrawList, GroupOpacityMakesALayerOnlyWhenItMatters) {
         float layerOpacity, partOpacity;
     };
     const Case cases[] = {
-        {"half: a layer at 0.5, parts at 1", 1, 0.5f, {K::layerBegin, K::shape, K::shape, K::layerEnd}, 0.5f, 1},
-        {"under a per-part opacity: the layer takes both", 0.5f, 0.5f,
-         {K::layerBegin, K::shape, K::shape, K::layerEnd}, 0.25f, 1},
+        {"half: a layer at 0.5, parts at 1",
+         1,
+         0.5f,
+         {K::layerBegin, K::shape, K::shape, K::layerEnd},
+         0.5f,
+         1},
+        {"under a per-part opacity: the layer takes both",
+         0.5f,
+         0.5f,
+         {K::layerBegin, K::shape, K::shape, K::layerEnd},
+         0.25f,
+         1},
         {"opaque: no layer", 1, 1, {K::shape, K::shape}, 0, 1},
         {"invisible: nothing", 1, 0, {}, 0, 0},
     };
@@ -35,10 +44,13 @@ TEST(DrawList, GroupOpacityMakesALayerOnlyWhenItMatters) {
         SCOPED_TRACE(c.name);
         Screen screen(testFonts());
         layOut(screen, [&](Ui& ui) {
-            ui.zstack(Alignment::center(), [&] {
-                ui.color(Color::hex(0xFF0000)).frame(10, 10);
-                ui.color(Color::hex(0x00FF00)).frame(10, 10);
-            }).groupOpacity(c.group).opacity(c.parent);
+            ui.zstack(Alignment::center(),
+                      [&] {
+                          ui.color(Color::hex(0xFF0000)).frame(10, 10);
+                          ui.color(Color::hex(0x00FF00)).frame(10, 10);
+                      })
+                .groupOpacity(c.group)
+                .opacity(c.parent);
         });
         EXPECT_EQ(kinds(screen), c.expected);
         for (const DrawCommand& d : screen.drawList().commands()) {
@@ -55,7 +67,9 @@ TEST(DrawList, GroupOpacityMakesALayerOnlyWhenItMatters) {
 TEST(DrawList, ShadowsComeFirstTintedAndOffset) {
     Screen screen(testFonts());
     layOut(screen, [&](Ui& ui) {
-        ui.fill(Shape::rounded(6), Color::hex(0x101421)).frame(80, 30).shadow(Color::hex(0, 0.33f), 25, 0, 15);
+        ui.fill(Shape::rounded(6), Color::hex(0x101421))
+            .frame(80, 30)
+            .shadow(Color::hex(0, 0.33f), 25, 0, 15);
     });
     const auto& cmds = screen.drawList().commands();
     ASSERT_EQ(cmds.size(), 2u);

@@ -17,52 +17,93 @@ struct HitCase {
     const char* name;
     std::function<void(Ui&)> build;
     Point pointer;
-    bool taken;       // the interface takes the press
-    ViewId control;   // the control under the pointer (0: none)
+    bool taken;      // the interface takes the press
+    ViewId control;  // the control under the pointer (0: none)
 };
 
 TEST(Interaction, HitTestingFollowsDrawingOrderAndSwitches) {
     auto button = [](Ui& ui, ViewId id, bool enabled = true) {
-        return ui.color(Color::hex(0x3366AA)).frame(100, 40).control(id, enabled).position(200, 100);
+        return ui.color(Color::hex(0x3366AA))
+            .frame(100, 40)
+            .control(id, enabled)
+            .position(200, 100);
     };
     const HitCase cases[] = {
         {"on a control", [&](Ui& ui) { button(ui, kButton); }, {200, 100}, true, kButton},
-        {"beside it: the layer beneath gets it", [&](Ui& ui) { button(ui, kButton); }, {300, 100}, false, 0},
+        {"beside it: the layer beneath gets it",
+         [&](Ui& ui) { button(ui, kButton); },
+         {300, 100},
+         false,
+         0},
         {"the later control lies above",
          [&](Ui& ui) {
              button(ui, kBelow);
              button(ui, kButton);
          },
-         {200, 100}, true, kButton},
+         {200, 100},
+         true,
+         kButton},
         {"a subtree with hit testing off lets it through",
          [&](Ui& ui) {
              button(ui, kBelow);
              ui.zstack(Alignment::center(), [&] { button(ui, kButton); }).hitTesting(false);
          },
-         {200, 100}, true, kBelow},
+         {200, 100},
+         true,
+         kBelow},
         {"a backdrop absorbs without a control",
          [&](Ui& ui) {
              button(ui, kBelow);
              ui.color(Color::hex(0x030813, 0.66f)).absorbClicks();
          },
-         {200, 100}, true, 0},
-        {"a clear filler takes nothing", [&](Ui& ui) { ui.color(Color::clear()); }, {10, 10}, false, 0},
-        {"hidden takes nothing", [&](Ui& ui) { button(ui, kButton).hidden(); }, {200, 100}, false, 0},
-        {"fully transparent takes nothing", [&](Ui& ui) { button(ui, kButton).opacity(0); }, {200, 100}, false, 0},
+         {200, 100},
+         true,
+         0},
+        {"a clear filler takes nothing",
+         [&](Ui& ui) { ui.color(Color::clear()); },
+         {10, 10},
+         false,
+         0},
+        {"hidden takes nothing",
+         [&](Ui& ui) { button(ui, kButton).hidden(); },
+         {200, 100},
+         false,
+         0},
+        {"fully transparent takes nothing",
+         [&](Ui& ui) { button(ui, kButton).opacity(0); },
+         {200, 100},
+         false,
+         0},
         {"offset moves the target",
-         [&](Ui& ui) { button(ui, kButton).offset(300, 0); }, {500, 100}, true, kButton},
+         [&](Ui& ui) { button(ui, kButton).offset(300, 0); },
+         {500, 100},
+         true,
+         kButton},
         {"disabled absorbs but is no control",
-         [&](Ui& ui) { button(ui, kButton, false); }, {200, 100}, true, 0},
+         [&](Ui& ui) { button(ui, kButton, false); },
+         {200, 100},
+         true,
+         0},
         {"a clip cuts the target",
          [&](Ui& ui) {
-             ui.zstack(Alignment::topLeading(), [&] { button(ui, kButton); }).frame(190, 720, Alignment::topLeading()).clip();
+             ui.zstack(Alignment::topLeading(), [&] { button(ui, kButton); })
+                 .frame(190, 720, Alignment::topLeading())
+                 .clip();
          },
-         {195, 100}, false, 0},
+         {195, 100},
+         false,
+         0},
         {"scale moves the target",
          [&](Ui& ui) {
-             ui.color(Color::hex(0x3366AA)).frame(100, 40).control(kButton).scale(2, 2).position(200, 100);
+             ui.color(Color::hex(0x3366AA))
+                 .frame(100, 40)
+                 .control(kButton)
+                 .scale(2, 2)
+                 .position(200, 100);
          },
-         {290, 100}, true, kButton},
+         {290, 100},
+         true,
+         kButton},
     };
     for (const HitCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,9 +132,16 @@ bool shows(const Screen& screen, std::string_view text) {
 TEST(Interaction, TooltipAfterRestingOverAControl) {
     Screen screen(testFonts());
     auto frame = [&](double now) {
-        layOut(screen, [](Ui& ui) {
-            ui.color(Color::hex(0x102234)).frame(40, 40).control(kButton).tooltip("Play fullscreen").position(100, 100);
-        }, now);
+        layOut(
+            screen,
+            [](Ui& ui) {
+                ui.color(Color::hex(0x102234))
+                    .frame(40, 40)
+                    .control(kButton)
+                    .tooltip("Play fullscreen")
+                    .position(100, 100);
+            },
+            now);
     };
     frame(5.0);
     Interaction& in = screen.interaction();
@@ -136,13 +184,17 @@ TEST(TextFieldView, CaretSelectionAndPlaceholder) {
         state.setText(c.text);
         if (c.selectLast) state.key(EditKey::left, true);
         Screen screen(testFonts());
-        layOut(screen, [&](Ui& ui) { textField(ui, id, state, look, c.focused).frame(300, -1); }, 0.1);
+        layOut(
+            screen, [&](Ui& ui) { textField(ui, id, state, look, c.focused).frame(300, -1); }, 0.1);
         std::vector<std::string_view> runs;
         bool caret = false, selection = false;
         for (const DrawCommand& d : screen.drawList().commands()) {
-            if (d.kind == DrawKind::text) runs.push_back(screen.tree().text(d.text));
-            else if (screen.tree().paint(d.paint).stops[0].color == look.caret) caret = true;
-            else if (screen.tree().paint(d.paint).stops[0].color == look.selection) selection = true;
+            if (d.kind == DrawKind::text)
+                runs.push_back(screen.tree().text(d.text));
+            else if (screen.tree().paint(d.paint).stops[0].color == look.caret)
+                caret = true;
+            else if (screen.tree().paint(d.paint).stops[0].color == look.selection)
+                selection = true;
         }
         EXPECT_EQ(runs, c.runs);
         EXPECT_EQ(caret, c.caret);
@@ -154,7 +206,9 @@ TEST(Interaction, RelayoutUpdatesHoverUnderARestingPointer) {
     Screen screen(testFonts());
     float x = 100;
     auto frame = [&] {
-        layOut(screen, [&](Ui& ui) { ui.color(Color::hex(1)).frame(40, 40).control(kButton).position(x, 100); });
+        layOut(screen, [&](Ui& ui) {
+            ui.color(Color::hex(1)).frame(40, 40).control(kButton).position(x, 100);
+        });
     };
     frame();
     screen.interaction().pointerMoved({100, 100}, screen.drawList(), 0);
@@ -171,10 +225,11 @@ TEST(Interaction, WheelScrollsTheViewUnderThePointer) {
     auto frame = [&] {
         layOut(screen, [&](Ui& ui) {
             ui.scroll(log, [&] {
-                content = ui.vstack(0, HAlign::leading, [&] {
-                    for (int i = 0; i < 10; ++i) ui.color(Color::hex(0x222222)).frame(100, 30);
-                }).node();
-            }).frame(200, 100, Alignment::topLeading());
+                  content = ui.vstack(0, HAlign::leading, [&] {
+                                  for (int i = 0; i < 10; ++i)
+                                      ui.color(Color::hex(0x222222)).frame(100, 30);
+                              }).node();
+              }).frame(200, 100, Alignment::topLeading());
         });
     };
     frame();
@@ -194,15 +249,20 @@ TEST(Screen, UnchangedFrameKeepsItsDrawingAndAllocatesNothing) {
         return screen.update({1280, 720}, Transform{}, now, false, [&](Ui& ui) {
             char buf[16];
             std::snprintf(buf, sizeof buf, "%06d", score);
-            ui.vstack(4, HAlign::leading, [&] {
-                TextStyle st;
-                st.size = 22;
-                ui.text("SCORE", st);
-                ui.text(buf, st).shadow(Color::hex(0x8FE2FF), 12);
-                ui.hstack(8, VAlign::center, [&] {
-                    for (int i = 0; i < 20; ++i) ui.color(Color::hex(0x102234)).frame(10, 10).control(viewId("b", i));
-                });
-            }).padding(20).background(Shape::rounded(20), Paint::solid(Color::hex(0x07111E, 0.96f)));
+            ui.vstack(
+                  4, HAlign::leading,
+                  [&] {
+                      TextStyle st;
+                      st.size = 22;
+                      ui.text("SCORE", st);
+                      ui.text(buf, st).shadow(Color::hex(0x8FE2FF), 12);
+                      ui.hstack(8, VAlign::center, [&] {
+                          for (int i = 0; i < 20; ++i)
+                              ui.color(Color::hex(0x102234)).frame(10, 10).control(viewId("b", i));
+                      });
+                  })
+                .padding(20)
+                .background(Shape::rounded(20), Paint::solid(Color::hex(0x07111E, 0.96f)));
         });
     };
     EXPECT_TRUE(frame(0));

@@ -12,7 +12,9 @@ using support::layOut;
 using support::testFonts;
 
 // A fixed-size block: a fill inside a fixed frame.
-View block(Ui& ui, float w, float h) { return ui.color(Color::hex(0x336699)).frame(w, h); }
+View block(Ui& ui, float w, float h) {
+    return ui.color(Color::hex(0x336699)).frame(w, h);
+}
 
 struct LayoutCase {
     const char* name;
@@ -45,11 +47,12 @@ TEST(Layout, StacksSpacersFramesAndPadding) {
     const LayoutCase cases[] = {
         {"hstack: spacer takes what the fixed views leave",
          [](Ui& ui, auto& n) {
-             n.push_back(ui.hstack(10, VAlign::center, [&] {
-                             n.push_back(block(ui, 50, 20).node());
-                             n.push_back(ui.spacer().node());
-                             n.push_back(block(ui, 30, 40).node());
-                         })
+             n.push_back(ui.hstack(10, VAlign::center,
+                                   [&] {
+                                       n.push_back(block(ui, 50, 20).node());
+                                       n.push_back(ui.spacer().node());
+                                       n.push_back(block(ui, 30, 40).node());
+                                   })
                              .frame(200, 100, Alignment::topLeading())
                              .node());
          },
@@ -62,32 +65,38 @@ TEST(Layout, StacksSpacersFramesAndPadding) {
                  n.push_back(block(ui, 100, 10).node());
                  n.push_back(block(ui, 60, 20).node());
              });
-             ui.vstack(5, HAlign::trailing, [&] {
-                 block(ui, 100, 10);
-                 n.push_back(block(ui, 60, 20).node());
-             }).offset(0, 0).position(640, 360);
+             ui.vstack(5, HAlign::trailing,
+                       [&] {
+                           block(ui, 100, 10);
+                           n.push_back(block(ui, 60, 20).node());
+                       })
+                 .offset(0, 0)
+                 .position(640, 360);
          },
          // The second stack is 100 x 35 centred at (640, 360): top-left (590, 342.5).
          {{0, 0, 100, 10}, {0, 15, 60, 20}, {630, 357.5f, 60, 20}}},
         {"frame alignment",
          [](Ui& ui, auto& n) {
              ui.vstack(0, HAlign::leading, [&] {
-                 ui.zstack(Alignment::center(), [&] { n.push_back(block(ui, 20, 20).node()); })
-                     .frame(100, 50, {HAlign::trailing, VAlign::bottom});
-                 ui.zstack(Alignment::center(), [&] { n.push_back(block(ui, 20, 20).node()); })
-                     .frame(100, 50, Alignment::center());
-                 ui.zstack(Alignment::center(), [&] { n.push_back(block(ui, 20, 20).node()); })
-                     .frame(100, 50, Alignment::topLeading());
+                 ui.zstack(Alignment::center(), [&] {
+                       n.push_back(block(ui, 20, 20).node());
+                   }).frame(100, 50, {HAlign::trailing, VAlign::bottom});
+                 ui.zstack(Alignment::center(), [&] {
+                       n.push_back(block(ui, 20, 20).node());
+                   }).frame(100, 50, Alignment::center());
+                 ui.zstack(Alignment::center(), [&] {
+                       n.push_back(block(ui, 20, 20).node());
+                   }).frame(100, 50, Alignment::topLeading());
              });
          },
          {{80, 30, 20, 20}, {40, 65, 20, 20}, {0, 100, 20, 20}}},
         {"maximum width frame takes the width offered",
          [](Ui& ui, auto& n) {
              ui.vstack(0, HAlign::leading, [&] {
-                 n.push_back(block(ui, 20, 20).maxWidth(Alignment::leading()).node());
-                 n.push_back(block(ui, 20, 20).node());
-                 n.push_back(block(ui, 20, 20).maxWidth().node());
-             }).frame(300, 100, Alignment::topLeading());
+                   n.push_back(block(ui, 20, 20).maxWidth(Alignment::leading()).node());
+                   n.push_back(block(ui, 20, 20).node());
+                   n.push_back(block(ui, 20, 20).maxWidth().node());
+               }).frame(300, 100, Alignment::topLeading());
          },
          {{0, 0, 300, 20}, {0, 20, 20, 20}, {0, 40, 300, 20}}},
         {"padding, also negative",
@@ -107,26 +116,29 @@ TEST(Layout, StacksSpacersFramesAndPadding) {
         {"equal-width buttons in a row",
          [](Ui& ui, auto& n) {
              ui.hstack(8, VAlign::center, [&] {
-                 n.push_back(block(ui, 20, 36).maxWidth().node());
-                 n.push_back(block(ui, 90, 36).maxWidth().node());
-                 n.push_back(block(ui, 40, 36).maxWidth().node());
-             }).frame(318, 36, Alignment::topLeading());
+                   n.push_back(block(ui, 20, 36).maxWidth().node());
+                   n.push_back(block(ui, 90, 36).maxWidth().node());
+                   n.push_back(block(ui, 40, 36).maxWidth().node());
+               }).frame(318, 36, Alignment::topLeading());
          },
          // (318 - 2 x 8) / 3 = 100.6667 each, whatever their content.
          {{0, 0, 100.6667f, 36}, {108.6667f, 0, 100.6667f, 36}, {217.3333f, 0, 100.6667f, 36}}},
         {"spacer that may shrink to nothing, and one that keeps its minimum",
          [](Ui& ui, auto& n) {
              ui.vstack(0, HAlign::leading, [&] {
-                 n.push_back(ui.hstack(8, VAlign::center, [&] {
-                                 block(ui, 100, 10);
-                                 n.push_back(ui.spacer(0).node());
-                                 block(ui, 100, 10);
-                             }).frame(150, -1, Alignment::topLeading()).node());
+                 n.push_back(ui.hstack(8, VAlign::center,
+                                       [&] {
+                                           block(ui, 100, 10);
+                                           n.push_back(ui.spacer(0).node());
+                                           block(ui, 100, 10);
+                                       })
+                                 .frame(150, -1, Alignment::topLeading())
+                                 .node());
                  n.push_back(ui.hstack(8, VAlign::top, [&] {
-                                 block(ui, 100, 10);
-                                 n.push_back(ui.spacer().node());
-                                 block(ui, 100, 10);
-                             }).node());
+                                   block(ui, 100, 10);
+                                   n.push_back(ui.spacer().node());
+                                   block(ui, 100, 10);
+                               }).node());
                  View(ui, n.back()).frame(150, -1, Alignment::topLeading());
              });
          },
@@ -154,13 +166,13 @@ TEST(Layout, StacksSpacersFramesAndPadding) {
          [](Ui& ui, auto& n) {
              ui.vstack(0, HAlign::leading, [&] {
                  ui.adaptiveStack(10, Alignment::topLeading(), [&] {
-                     block(ui, 100, 20);
-                     n.push_back(block(ui, 100, 20).node());
-                 }).frame(250, -1, Alignment::topLeading());
+                       block(ui, 100, 20);
+                       n.push_back(block(ui, 100, 20).node());
+                   }).frame(250, -1, Alignment::topLeading());
                  ui.adaptiveStack(10, Alignment::topLeading(), [&] {
-                     block(ui, 100, 20);
-                     n.push_back(block(ui, 100, 20).node());
-                 }).frame(200, -1, Alignment::topLeading());
+                       block(ui, 100, 20);
+                       n.push_back(block(ui, 100, 20).node());
+                   }).frame(200, -1, Alignment::topLeading());
              });
          },
          // 100 + 10 + 100 = 210 fits 250 but not 200.
@@ -168,21 +180,21 @@ TEST(Layout, StacksSpacersFramesAndPadding) {
         {"relative width",
          [](Ui& ui, auto& n) {
              ui.zstack(Alignment::leading(), [&] {
-                 n.push_back(ui.color(Color::hex(0xFFFFFF)).relativeWidth(0.25f).node());
-             }).frame(400, 8);
+                   n.push_back(ui.color(Color::hex(0xFFFFFF)).relativeWidth(0.25f).node());
+               }).frame(400, 8);
          },
          {{0, 0, 400, 8}}},
         {"dividers across their stacks",
          [](Ui& ui, auto& n) {
              ui.vstack(0, HAlign::leading, [&] {
-                 block(ui, 50, 10);
-                 n.push_back(ui.divider().node());
-                 ui.hstack(0, VAlign::top, [&] {
-                     block(ui, 50, 10);
-                     n.push_back(ui.divider().node());
-                     block(ui, 50, 10);
-                 }).frame(-1, 40, Alignment::topLeading());
-             }).frame(300, -1, Alignment::topLeading());
+                   block(ui, 50, 10);
+                   n.push_back(ui.divider().node());
+                   ui.hstack(0, VAlign::top, [&] {
+                         block(ui, 50, 10);
+                         n.push_back(ui.divider().node());
+                         block(ui, 50, 10);
+                     }).frame(-1, 40, Alignment::topLeading());
+               }).frame(300, -1, Alignment::topLeading());
          },
          // Horizontal: 300 wide, 1 high below the block. Vertical: 1 wide, the row's 40 high,
          // between the two blocks.
@@ -190,17 +202,17 @@ TEST(Layout, StacksSpacersFramesAndPadding) {
         {"flexible frame limits",
          [](Ui& ui, auto& n) {
              ui.vstack(0, HAlign::leading, [&] {
-                 FlexFrame f;
-                 f.minWidth = 100;
-                 n.push_back(block(ui, 20, 10).frame(f).node());  // grows to its minimum
-                 f = {};
-                 f.maxWidth = 200;
-                 n.push_back(block(ui, 20, 10).frame(f).node());  // up to its maximum
-                 f = {};
-                 f.minHeight = 30;
-                 f.maxHeight = 30;
-                 n.push_back(ui.color(Color::hex(1)).frame(f).node());  // fills the width
-             }).frame(300, -1, Alignment::topLeading());
+                   FlexFrame f;
+                   f.minWidth = 100;
+                   n.push_back(block(ui, 20, 10).frame(f).node());  // grows to its minimum
+                   f = {};
+                   f.maxWidth = 200;
+                   n.push_back(block(ui, 20, 10).frame(f).node());  // up to its maximum
+                   f = {};
+                   f.minHeight = 30;
+                   f.maxHeight = 30;
+                   n.push_back(ui.color(Color::hex(1)).frame(f).node());  // fills the width
+               }).frame(300, -1, Alignment::topLeading());
          },
          {{0, 0, 100, 10}, {0, 10, 200, 10}, {0, 20, 300, 30}}},
     };
@@ -214,10 +226,10 @@ TEST(Layout, ScrollViewClampsItsOffsetToTheContent) {
     std::int32_t content = -1;
     const ViewTree& tree = layOut(screen, [&](Ui& ui) {
         ui.scroll(id, [&] {
-            content = ui.vstack(0, HAlign::leading, [&] {
-                for (int i = 0; i < 10; ++i) block(ui, 50, 30);
-            }).node();
-        }).frame(200, 100, Alignment::topLeading());
+              content = ui.vstack(0, HAlign::leading, [&] {
+                              for (int i = 0; i < 10; ++i) block(ui, 50, 30);
+                          }).node();
+          }).frame(200, 100, Alignment::topLeading());
     });
     // 300 of content in a 100-high view: the offset stops at 200.
     EXPECT_FLOAT_EQ(tree.node(content).frame.y, -200);
@@ -245,12 +257,17 @@ TEST(Layout, DegenerateValuesNeverBreakTheLayout) {
             f.minWidth = nan;
             f.maxWidth = -kInfinity;
             ui.color(Color::hex(3)).frame(f).relativeWidth(nan).scale(nan, kInfinity).rotation(nan);
-            ui.vstack(kInfinity, HAlign::center, [&] { block(ui, 10, 10); block(ui, 10, 10); });
+            ui.vstack(kInfinity, HAlign::center, [&] {
+                block(ui, 10, 10);
+                block(ui, 10, 10);
+            });
         });
     });
     for (std::int32_t i = 0; i < tree.size(); ++i) {
         const Rect& r = tree.node(i).frame;
-        EXPECT_FALSE(std::isnan(r.x) || std::isnan(r.y) || std::isnan(r.width) || std::isnan(r.height)) << i;
+        EXPECT_FALSE(std::isnan(r.x) || std::isnan(r.y) || std::isnan(r.width) ||
+                     std::isnan(r.height))
+            << i;
     }
 }
 

@@ -20,8 +20,8 @@ TEST(Stage, LetterboxAndCompactLayout) {
         {1280, 900, {0, 90, 1280, 720}, 1.0f, false},    // bars of 90 above and below
         {1440, 900, {0, 45, 1440, 810}, 1.125f, false},  // full screen
         {700, 600, {0, 103.125f, 700, 393.75f}, 0.546875f, false},
-        {2000, 500, {555.5556f, 0, 888.8889f, 500}, 0.6944444f, true},  // 500 high: compact
-        {2000, 501, {554.6667f, 0, 890.6667f, 501}, 0.6958333f, false}, // 501 high: not
+        {2000, 500, {555.5556f, 0, 888.8889f, 500}, 0.6944444f, true},   // 500 high: compact
+        {2000, 501, {554.6667f, 0, 890.6667f, 501}, 0.6958333f, false},  // 501 high: not
     };
     for (const StageCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.windowW << " x " << c.windowH);

@@ -17,7 +17,12 @@ struct FieldCase {
 
 TEST(TextField, EditingKeysSelectionAndPaste) {
     const FieldCase cases[] = {
-        {"typing", [](TextFieldState& f) { f.insert("SV-"); f.insert("1A2B"); }, "SV-1A2B", 7, 7},
+        {"typing",
+         [](TextFieldState& f) {
+             f.insert("SV-");
+             f.insert("1A2B");
+         },
+         "SV-1A2B", 7, 7},
         {"backspace and delete",
          [](TextFieldState& f) {
              f.insert("abcd");
@@ -51,16 +56,20 @@ TEST(TextField, EditingKeysSelectionAndPaste) {
          "abc", 0, 0},
         {"line breaks and controls are dropped from a paste",
          [](TextFieldState& f) { f.insert("one\ntwo\t\x01three\r"); }, "onetwothree", 11, 11},
-        {"the limit cuts a paste",
-         [](TextFieldState& f) { f.insert("0123456789ABCDEF"); }, "0123456789AB", 12, 12},
+        {"the limit cuts a paste", [](TextFieldState& f) { f.insert("0123456789ABCDEF"); },
+         "0123456789AB", 12, 12},
         {"caret moves over whole characters",
          [](TextFieldState& f) {
-             f.insert("a\xC3\x97" "b");  // a × b
+             f.insert(
+                 "a\xC3\x97"
+                 "b");  // a × b
              f.key(EditKey::left);
              f.key(EditKey::left);
              f.key(EditKey::backspace);
          },
-         "\xC3\x97" "b", 0, 0},
+         "\xC3\x97"
+         "b",
+         0, 0},
         {"editing at the edges does nothing",
          [](TextFieldState& f) {
              f.key(EditKey::backspace);

@@ -154,7 +154,8 @@ TEST(Text, SymbolsComeFromAFallbackFont) {
 }
 
 TEST(Text, MalformedUtf8IsReplacedNotFatal) {
-    const char* inputs[] = {"\xFF\xFE", "ab\xE2\x82", "\xC0\xAF", "\xED\xA0\x80", "ok\xF4\x90\x80\x80"};
+    const char* inputs[] = {"\xFF\xFE", "ab\xE2\x82", "\xC0\xAF", "\xED\xA0\x80",
+                            "ok\xF4\x90\x80\x80"};
     for (const char* in : inputs) {
         const ShapedText& s = testFonts().shape(FaceId::body, in);
         EXPECT_FALSE(s.glyphs.empty());

@@ -12,7 +12,9 @@
 
 namespace skerryvale::ui::support {
 
-inline std::string testFontDirectory() { return SKERRYVALE_TEST_FONTS_DIR; }
+inline std::string testFontDirectory() {
+    return SKERRYVALE_TEST_FONTS_DIR;
+}
 
 // True when scripts/setup fetched the game's faces into the build.
 inline bool gameFontsInstalled() {

@@ -49,8 +49,8 @@ std::string describe(const std::optional<InputEvent>& event) {
         std::snprintf(line, sizeof line, "pointer %s %g,%g button=%d", kinds[int(p->kind)], p->x,
                       p->y, p->button);
     } else if (const auto* w = std::get_if<WindowEvent>(&*event)) {
-        const char* kinds[] = {"focusGained", "focusLost",      "minimised", "restored",
-                               "closeRequested", "resized", "exposed"};
+        const char* kinds[] = {"focusGained",    "focusLost", "minimised", "restored",
+                               "closeRequested", "resized",   "exposed"};
         std::snprintf(line, sizeof line, "window %s", kinds[int(w->kind)]);
     } else {
         std::snprintf(line, sizeof line, "gamepad");
@@ -114,8 +114,10 @@ TEST(EventPump, TextPointerAndWindowEvents) {
     SDL_Event joystick{};
     joystick.type = SDL_JOYAXISMOTION;
     // A full 31-byte composition: every byte arrives.
-    const std::string longText = "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A"
-                                 "\xE3\x81\x8B\xE3\x81\x8D\xE3\x81\x8F\xE3\x81\x91\xE3\x81\x93" "a";
+    const std::string longText =
+        "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A"
+        "\xE3\x81\x8B\xE3\x81\x8D\xE3\x81\x8F\xE3\x81\x91\xE3\x81\x93"
+        "a";
     struct Row {
         SDL_Event event;
         std::string expected;

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "XvfbDisplay.h"
-#include "support/AllocationCounter.h"
 #include "platform/system/ChildProcess.h"
 #include "platform/system/Environment.h"
 #include "platform/system/FramePacer.h"
@@ -21,6 +20,7 @@
 #include "platform/window/GameWindow.h"
 #include "platform/window/SdlGamepads.h"
 #include "platform/window/SdlSession.h"
+#include "support/AllocationCounter.h"
 
 namespace skerryvale::platform {
 namespace {
@@ -132,9 +132,9 @@ TEST_F(WindowOnX, ADrawnFrameReachesTheScreen) {
         std::array<unsigned, 3> rgb;
     };
     const Row rows[] = {
-        {10, 10, {3, 8, 19}},      {1270, 710, {3, 8, 19}},  {640, 360, {255, 0, 0}},
-        {320, 180, {255, 0, 0}},   {959, 539, {255, 0, 0}},  {319, 360, {3, 8, 19}},
-        {960, 360, {3, 8, 19}},    {640, 540, {3, 8, 19}},
+        {10, 10, {3, 8, 19}},    {1270, 710, {3, 8, 19}}, {640, 360, {255, 0, 0}},
+        {320, 180, {255, 0, 0}}, {959, 539, {255, 0, 0}}, {319, 360, {3, 8, 19}},
+        {960, 360, {3, 8, 19}},  {640, 540, {3, 8, 19}},
     };
     for (const Row& row : rows) {
         std::array<unsigned char, 4> pixel{};
@@ -285,7 +285,7 @@ TEST_F(WindowOnX, ResizingKeepsSixteenByNine) {
         PixelSize asked, kept;
     };
     const Row rows[] = {
-        {{1600, 720}, {1600, 900}},  // made wider: the height follows
+        {{1600, 720}, {1600, 900}},    // made wider: the height follows
         {{1600, 1080}, {1920, 1080}},  // made taller: the width follows
         {{1000, 1080}, {1000, 563}},   // only the width moved: the height follows (562.5)
     };

@@ -198,11 +198,9 @@ TEST_F(VirtualGamepad, TriggersArePressedFromAQuarterIn) {
         bool pressed;
     };
     const Row rows[] = {
-        {-32768, 0, false},
-        {-16384, 8191, false},  // 0.24998: just short of a quarter
-        {-16000, 8383, true},   // 0.2558
-        {0, 16383, true},
-        {32767, 32767, true},
+        {-32768, 0, false},   {-16384, 8191, false},  // 0.24998: just short of a quarter
+        {-16000, 8383, true},                         // 0.2558
+        {0, 16383, true},     {32767, 32767, true},
     };
     for (const Row& row : rows) {
         SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, row.raw);

@@ -18,15 +18,15 @@ public:
     XvfbDisplay() {
         if (!platform::findProgram("Xvfb", platform::processSearchPath())) return;
         platform::ProcessRequest request;
-        request.arguments = {"Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24",
-                             "-nolisten", "tcp", "-noreset"};
+        request.arguments = {"Xvfb",         "-displayfd", "1",   "-screen", "0",
+                             "1920x1080x24", "-nolisten",  "tcp", "-noreset"};
         server_ = std::make_unique<platform::ChildProcess>(std::move(request));
-        const bool ready = pumpUntil([&] { server_->pump(); },
-                                     [&] {
-                                         return server_->finished() ||
-                                                server_->outcome().output.find('\n') !=
-                                                    std::string::npos;
-                                     });
+        const bool ready =
+            pumpUntil([&] { server_->pump(); },
+                      [&] {
+                          return server_->finished() ||
+                                 server_->outcome().output.find('\n') != std::string::npos;
+                      });
         if (!ready || server_->finished()) return;
         const std::string& output = server_->outcome().output;
         display_ = std::string(":").append(output, 0, output.find('\n'));

@@ -223,10 +223,13 @@ void setClip(UiRenderer::Instance& in, const DrawList& list, std::int32_t clip) 
     in.clip[2] = c.rect.maxX();
     in.clip[3] = c.rect.maxY();
     in.misc[0] = c.radius;
-    cornerShape(c.continuous, c.radius, 0.5f * std::min(c.rect.width, c.rect.height), in.corner + 2);
+    cornerShape(c.continuous, c.radius, 0.5f * std::min(c.rect.width, c.rect.height),
+                in.corner + 2);
 }
 
-float pixelsPerPoint(const Transform& t) { return std::sqrt(std::fabs(t.a * t.d - t.b * t.c)); }
+float pixelsPerPoint(const Transform& t) {
+    return std::sqrt(std::fabs(t.a * t.d - t.b * t.c));
+}
 
 }  // namespace
 
@@ -266,7 +269,8 @@ void UiRenderer::convert(const Screen& screen) {
         const DrawList& list = screen.drawList();
         for (const DrawCommand& cmd : list.commands()) {
             if (cmd.kind == DrawKind::layerBegin || cmd.kind == DrawKind::layerEnd) {
-                marks_.push_back({instances_.size(), cmd.kind == DrawKind::layerBegin, cmd.opacity});
+                marks_.push_back(
+                    {instances_.size(), cmd.kind == DrawKind::layerBegin, cmd.opacity});
                 continue;
             }
             const Transform& t = cmd.transform;
@@ -298,7 +302,8 @@ void UiRenderer::convert(const Screen& screen) {
                         // A shadow takes the shape's opacity, not its colour.
                         float alpha = 0;
                         for (int k = 0; k < paint.stopCount && k < Paint::kMaxStops; ++k)
-                            alpha = std::max(alpha, paint.stops[static_cast<std::size_t>(k)].color.a);
+                            alpha =
+                                std::max(alpha, paint.stops[static_cast<std::size_t>(k)].color.a);
                         c = cmd.tint;
                         c.a *= alpha;
                     }
@@ -310,8 +315,10 @@ void UiRenderer::convert(const Screen& screen) {
                     int row = -1;
                     for (int r = 0; r < rampRows_; ++r) {
                         const Paint& other = tree.paint(rampPaints_[static_cast<std::size_t>(r)]);
-                        if (other.stopCount == paint.stopCount && other.linearLight == paint.linearLight &&
-                            std::equal(other.stops.begin(), other.stops.begin() + other.stopCount, paint.stops.begin())) {
+                        if (other.stopCount == paint.stopCount &&
+                            other.linearLight == paint.linearLight &&
+                            std::equal(other.stops.begin(), other.stops.begin() + other.stopCount,
+                                       paint.stops.begin())) {
                             row = r;
                             break;
                         }
@@ -321,14 +328,17 @@ void UiRenderer::convert(const Screen& screen) {
                     in.geom[2] = paint.end.x, in.geom[3] = paint.end.y;
                     in.radial[0] = paint.startRadius;
                     in.radial[1] = paint.endRadius;
-                    in.radial[2] = paint.radialAxes.x * (paint.radialAxesOfBox ? cmd.size.width : 1.f);
-                    in.radial[3] = paint.radialAxes.y * (paint.radialAxesOfBox ? cmd.size.height : 1.f);
+                    in.radial[2] =
+                        paint.radialAxes.x * (paint.radialAxesOfBox ? cmd.size.width : 1.f);
+                    in.radial[3] =
+                        paint.radialAxes.y * (paint.radialAxesOfBox ? cmd.size.height : 1.f);
                     if (row < 0) {
                         row = rampRows_++;
                         rampPaints_.push_back(cmd.paint);
                         for (int k = 0; k < kRampWidth; ++k) {
                             float texel[4];
-                            linearPremultiplied(paint.at(static_cast<float>(k) / (kRampWidth - 1)), 1.f, texel);
+                            linearPremultiplied(paint.at(static_cast<float>(k) / (kRampWidth - 1)),
+                                                1.f, texel);
                             ramps_.insert(ramps_.end(), texel, texel + 4);
                         }
                     }
@@ -378,7 +388,8 @@ void UiRenderer::convert(const Screen& screen) {
                     in.xt[0] = t.tx, in.xt[1] = t.ty;
                     float thick = std::max(m.underlineThickness * layout.pointSize, 0.5f);
                     in.rect[0] = line.x;
-                    in.rect[1] = line.baseline + m.underlineOffset * layout.pointSize - thick * 0.5f;
+                    in.rect[1] =
+                        line.baseline + m.underlineOffset * layout.pointSize - thick * 0.5f;
                     in.rect[2] = line.width;
                     in.rect[3] = thick;
                     std::copy(rgba, rgba + 4, in.colour);
@@ -399,16 +410,21 @@ void UiRenderer::upload() {
     std::size_t bytes = instances_.size() * sizeof(Instance);
     if (bytes > bufferCapacity_) {
         bufferCapacity_ = std::max<std::size_t>(bytes, 64 * 1024) * 2;
-        glNamedBufferData(instanceBuffer_.get(), static_cast<GLsizeiptr>(bufferCapacity_), nullptr, GL_DYNAMIC_DRAW);
+        glNamedBufferData(instanceBuffer_.get(), static_cast<GLsizeiptr>(bufferCapacity_), nullptr,
+                          GL_DYNAMIC_DRAW);
     }
-    if (bytes > 0) glNamedBufferSubData(instanceBuffer_.get(), 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+    if (bytes > 0)
+        glNamedBufferSubData(instanceBuffer_.get(), 0, static_cast<GLsizeiptr>(bytes),
+                             instances_.data());
     if (rampRows_ > 0)
-        glTextureSubImage2D(rampTexture_.get(), 0, 0, 0, kRampWidth, rampRows_, GL_RGBA, GL_FLOAT, ramps_.data());
+        glTextureSubImage2D(rampTexture_.get(), 0, 0, 0, kRampWidth, rampRows_, GL_RGBA, GL_FLOAT,
+                            ramps_.data());
     if (atlas_.dirtyBottom() > atlas_.dirtyTop()) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         int top = atlas_.dirtyTop();
-        glTextureSubImage2D(atlasTexture_.get(), 0, 0, top, atlas_.size(), atlas_.dirtyBottom() - top, GL_RED,
-                            GL_UNSIGNED_BYTE, atlas_.pixels() + static_cast<std::size_t>(top) * atlas_.size());
+        glTextureSubImage2D(atlasTexture_.get(), 0, 0, top, atlas_.size(),
+                            atlas_.dirtyBottom() - top, GL_RED, GL_UNSIGNED_BYTE,
+                            atlas_.pixels() + static_cast<std::size_t>(top) * atlas_.size());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         atlas_.markClean();
     }
@@ -454,16 +470,20 @@ void UiRenderer::draw(const Screen& screen, int width, int height, bool windowRo
     GLint encoding = GL_LINEAR;
     if (fb != 0) {
         glGetNamedFramebufferAttachmentParameteriv(static_cast<GLuint>(fb), GL_COLOR_ATTACHMENT0,
-                                                   GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &encoding);
-    } else {
-        glGetNamedFramebufferAttachmentParameteriv(0, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING,
+                                                   GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING,
                                                    &encoding);
+    } else {
+        glGetNamedFramebufferAttachmentParameteriv(
+            0, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &encoding);
     }
     bool srgbTarget = encoding == GL_SRGB;
     GLboolean hadSrgb = glIsEnabled(GL_FRAMEBUFFER_SRGB);
     GLboolean hadBlend = glIsEnabled(GL_BLEND);
     GLboolean hadDepth = glIsEnabled(GL_DEPTH_TEST);
-    if (srgbTarget) glEnable(GL_FRAMEBUFFER_SRGB); else glDisable(GL_FRAMEBUFFER_SRGB);
+    if (srgbTarget)
+        glEnable(GL_FRAMEBUFFER_SRGB);
+    else
+        glDisable(GL_FRAMEBUFFER_SRGB);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
@@ -509,7 +529,10 @@ void UiRenderer::draw(const Screen& screen, int width, int height, bool windowRo
 
     if (!hadBlend) glDisable(GL_BLEND);
     if (hadDepth) glEnable(GL_DEPTH_TEST);
-    if (hadSrgb) glEnable(GL_FRAMEBUFFER_SRGB); else glDisable(GL_FRAMEBUFFER_SRGB);
+    if (hadSrgb)
+        glEnable(GL_FRAMEBUFFER_SRGB);
+    else
+        glDisable(GL_FRAMEBUFFER_SRGB);
 }
 
 }  // namespace skerryvale::ui

@@ -37,7 +37,8 @@ public:
         float xf[4];      // a b c d of local points to pixels
         float xt[4];      // tx ty kind rampRow
         float rect[4];    // quad in local points: x y w h
-        float shape[4];   // corner radius, stroke width, stroke mode (0 fill, 1 inside, 2 centred), blur sigma
+        float shape[4];   // corner radius, stroke width, stroke mode (0 fill, 1 inside, 2 centred),
+                          // blur sigma
         float colour[4];  // linear, premultiplied, opacity applied
         float geom[4];    // atlas uv rectangle, or linear gradient start and end (unit box)
         float radial[4];  // start radius, end radius, axis x, axis y (points)
@@ -52,7 +53,8 @@ public:
 
 private:
     void upload();
-    void drawRange(std::size_t first, std::size_t end, int width, int height, bool encode, bool windowRows);
+    void drawRange(std::size_t first, std::size_t end, int width, int height, bool encode,
+                   bool windowRows);
     void composite(int depth, float opacity, bool encode);
 
     struct LayerMark {
@@ -79,7 +81,7 @@ private:
     gl::Texture rampTexture_;
     std::size_t bufferCapacity_ = 0;
     std::vector<Instance> instances_;
-    std::vector<float> ramps_;  // RGBA32F texels, 256 per row
+    std::vector<float> ramps_;               // RGBA32F texels, 256 per row
     std::vector<std::uint32_t> rampPaints_;  // the paint of each ramp row this frame
     int rampRows_ = 0;
     std::uint64_t convertedRevision_ = ~0ull;
