@@ -1,11 +1,9 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,9 +13,10 @@
 #include "interface/kit/CabinetPrimary.h"
 #include "interface/kit/CabinetText.h"
 #include "platform/gl/Objects.h"
-#include "platform/image/PngWriter.h"
 #include "platform/ui/gl/UiRenderer.h"
 #include "support/GlTest.h"
+#include "support/GoldenImage.h"
+#include "support/UiPicture.h"
 
 namespace skerryvale {
 namespace {
@@ -25,115 +24,19 @@ namespace {
 using namespace ui;
 using ui::support::testFonts;
 
-constexpr std::uint32_t kBackdrop = 0x02050B;
+using testing::expectPixel;
+using testing::Picture;
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-    const std::uint8_t* at(int x, int y) const {
-        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-    }
-};
-
-// Draws `body` on a canvas of width x height points at `scale` pixels per point into an sRGB
-// target cleared to the letterbox colour, and reads it back (rows top first).
 Picture render(int width, int height, float scale, const std::function<void(Ui&)>& body,
                std::function<void(Screen&)> between = {}) {
-    int pw = static_cast<int>(width * scale), ph = static_cast<int>(height * scale);
-    gl::Texture target = gl::createTexture2D(GL_SRGB8_ALPHA8, pw, ph, GL_NEAREST);
-    gl::Framebuffer fb = gl::createFramebuffer(target);
-    glBindFramebuffer(GL_FRAMEBUFFER, fb.get());
-    glEnable(GL_FRAMEBUFFER_SRGB);
-    Color bg = Color::hex(kBackdrop);
-    auto lin = [](float c) {
-        return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-    };
-    glClearColor(lin(bg.r), lin(bg.g), lin(bg.b), 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    Screen screen(testFonts());
-    Transform toPixels = Transform::scaling(scale, scale);
-    screen.update({static_cast<float>(width), static_cast<float>(height)}, toPixels, 0, false,
-                  body);
-    if (between) {
-        between(screen);
-        screen.update({static_cast<float>(width), static_cast<float>(height)}, toPixels, 0.1, false,
-                      body);
-    }
-    UiRenderer renderer(testFonts());
-    renderer.draw(screen, pw, ph);
-    // One draw call, and two more (a break and the composite) per group layer.
-    int layers = 0;
-    for (const DrawCommand& c : screen.drawList().commands())
-        layers += c.kind == DrawKind::layerBegin;
-    EXPECT_LE(renderer.drawCalls(), 1 + 2 * layers);
-    glFinish();
-    Picture p;
-    p.width = pw;
-    p.height = ph;
-    p.rgba = gl::readTextureBytes(target, pw, ph, 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return p;
+    return testing::renderViews(testFonts(), width, height, scale, body, between);
 }
 
-bool readPng(const std::string& path, Picture& out) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGBA;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.rgba.resize(PNG_IMAGE_SIZE(image));
-    bool ok = png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
-}
-
-// Compares with the golden image of `name`; a missing or different golden gets the actual image
-// written beside it (NAME.actual.png) for review. SKERRYVALE_UPDATE_GOLDEN=1 rewrites goldens.
 void expectGolden(const std::string& name, const Picture& actual) {
-    const std::string dir = SKERRYVALE_GOLDEN_DIR;
-    const std::string golden = dir + "/" + name + ".png";
-    const std::string written = dir + "/" + name + ".actual.png";
-    const char* update = std::getenv("SKERRYVALE_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        platform::PngWriter::write(golden, actual.width, actual.height, actual.rgba);
-        return;
-    }
-    Picture want;
-    if (!readPng(golden, want) || want.width != actual.width || want.height != actual.height) {
-        platform::PngWriter::write(written, actual.width, actual.height, actual.rgba);
-        ADD_FAILURE() << "no golden image " << golden << " of this size; wrote " << written;
-        return;
-    }
-    // Drivers differ in the last bits of rasterization: allow small channel differences, and a
-    // few larger ones along glyph edges.
-    std::size_t bad = 0;
-    int worst = 0;
-    for (std::size_t i = 0; i < want.rgba.size(); ++i) {
-        int d = std::abs(static_cast<int>(want.rgba[i]) - static_cast<int>(actual.rgba[i]));
-        worst = std::max(worst, d);
-        if (d > 6) ++bad;
-    }
-    if (bad > want.rgba.size() / 500 || worst > 96) {
-        platform::PngWriter::write(written, actual.width, actual.height, actual.rgba);
-        ADD_FAILURE() << name << ": " << bad << " channels differ by more than 6 (worst " << worst
-                      << "); wrote " << written;
-    } else {
-        std::filesystem::remove(written);
-    }
+    testing::expectGolden(SKERRYVALE_GOLDEN_DIR, name, actual);
 }
 
-// Expects the pixel at (x, y) to be the sRGB colour `rgb` within `tolerance` per channel.
-void expectPixel(const Picture& p, int x, int y, std::uint32_t rgb, int tolerance,
-                 const char* what) {
-    const std::uint8_t* px = p.at(x, y);
-    int want[3] = {static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                   static_cast<int>(rgb & 0xFF)};
-    for (int c = 0; c < 3; ++c)
-        EXPECT_NEAR(px[c], want[c], tolerance)
-            << what << " at (" << x << ", " << y << ") channel " << c;
-}
+constexpr std::uint32_t kBackdrop = testing::kUiBackdrop;
 
 using KitGolden = testing::GlTest;
 
