@@ -98,8 +98,7 @@ public:
         controller_.setRefreshRate(interval > 0 ? static_cast<int>(std::lround(1.0 / interval))
                                                 : 60);
         controller_.attachViews(views_);
-        controller_.attach(surface_, builder_);
-        controller_.gamepadsChanged();
+        controller_.attach(surface_, builder_);  // binds the current gamepad
     }
 
     ~Game() { controller_.detach(); }
