@@ -118,9 +118,8 @@ public:
                 surface_.frameDrawn();
                 const double target = pacer_.beginFrame();
                 if (const auto report = controller_.draw(target)) {
-                    window_.swap();
-                    pacer_.framePresented();
-                    controller_.framePresented(*report, monotonic_.now());
+                    const double shown = pacer_.present([this] { window_.swap(); });
+                    controller_.framePresented(*report, shown);
                 } else {
                     pacer_.framePresented();
                 }
