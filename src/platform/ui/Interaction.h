@@ -33,6 +33,10 @@ public:
     bool pressed(ViewId id) const { return id != 0 && pressed_ == id && hovered_ == id; }
     // True once per click of the control (the click is consumed).
     bool takeClick(ViewId id);
+    // Forgets the clicks no view took. A click belongs to the frame built after it: a control
+    // that was not built again (its screen changed in between) never gets it, and an old click
+    // must not keep a place in the queue that a later click needs.
+    void dropUntakenClicks() { clickCount_ = 0; }
     bool pointerInside() const { return inside_; }
     Point pointer() const { return pointer_; }
 

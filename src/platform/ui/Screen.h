@@ -2,7 +2,8 @@
 
 // One interface surface frame by frame: builds the views from state, and only when the result
 // differs from the last frame's (or the stage changed) lays them out again and records a new
-// drawing. An unchanged frame costs the build and a digest, and allocates nothing.
+// drawing. An unchanged frame costs the build and a digest, and allocates nothing. The clicks
+// since the last frame are the build's to take; those it leaves are dropped.
 
 #include <cstdint>
 
@@ -27,6 +28,7 @@ public:
         animator_.beginFrame(now, reduceMotion);
         ui_.begin();
         build(ui_);
+        interaction_.dropUntakenClicks();
         animator_.endFrame();
         std::uint64_t h = tree_.contentHash();
         const float geometry[] = {canvas.width, canvas.height, toPixels.a,  toPixels.b,

@@ -218,6 +218,72 @@ TEST(Interaction, RelayoutUpdatesHoverUnderARestingPointer) {
     EXPECT_FALSE(screen.interaction().hovered(kButton));
 }
 
+TEST(Interaction, HoverEndsWhenThePointerLeavesTheWindow) {
+    Screen screen(testFonts());
+    int hoveredFrames = 0;
+    auto frame = [&] {
+        layOut(screen, [&](Ui& ui) {
+            if (ui.hovered(kButton)) ++hoveredFrames;
+            ui.color(Color::hex(1)).frame(40, 40).control(kButton).position(100, 100);
+        });
+    };
+    frame();
+    Interaction& in = screen.interaction();
+    in.pointerMoved({100, 100}, screen.drawList(), 0);
+    frame();
+    EXPECT_EQ(hoveredFrames, 1);
+    // The window's leave event: nothing stays hovered, and a new layout does not hover the
+    // control again under the last known position.
+    in.pointerLeft();
+    EXPECT_FALSE(in.hovered(kButton));
+    frame();
+    frame();
+    EXPECT_EQ(hoveredFrames, 1);
+    EXPECT_FALSE(in.pointerInside());
+    // Coming back in hovers again.
+    in.pointerMoved({100, 100}, screen.drawList(), 0);
+    frame();
+    EXPECT_EQ(hoveredFrames, 2);
+}
+
+TEST(Interaction, AClickNoViewTookIsDroppedWithItsFrame) {
+    // A control that is gone from the next frame (its screen changed between the click and the
+    // build) never gets its click; the click must not linger in the queue either, or enough of
+    // them would leave no room for the clicks of the controls still shown.
+    const ViewId gone = viewId("gone");
+    Screen screen(testFonts());
+    bool showGone = true;
+    int clicks = 0;
+    auto frame = [&] {
+        layOut(screen, [&](Ui& ui) {
+            if (ui.clicked(kButton)) ++clicks;
+            ui.hstack(0, VAlign::center, [&] {
+                if (showGone) ui.color(Color::hex(1)).frame(40, 40).control(gone);
+                ui.color(Color::hex(2)).frame(40, 40).control(kButton);
+            });
+        });
+    };
+    Interaction& in = screen.interaction();
+    for (int i = 0; i < 12; ++i) {
+        showGone = true;
+        frame();
+        in.pointerPressed({20, 20}, screen.drawList(), 0);
+        in.pointerReleased({20, 20}, screen.drawList(), 0);
+        showGone = false;
+        frame();
+    }
+    showGone = true;
+    frame();
+    in.pointerPressed({60, 20}, screen.drawList(), 0);
+    in.pointerReleased({60, 20}, screen.drawList(), 0);
+    frame();
+    EXPECT_EQ(clicks, 1);
+    // Taken once: the next frame does not see it again.
+    frame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(in.takeClick(gone));
+}
+
 TEST(Interaction, WheelScrollsTheViewUnderThePointer) {
     Screen screen(testFonts());
     const ViewId log = viewId("log");
