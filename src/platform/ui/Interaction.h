@@ -14,7 +14,9 @@ namespace skerryvale::ui {
 
 class Interaction {
 public:
-    static constexpr double kTooltipDelay = 0.7;  // seconds of rest over a control
+    // Seconds the pointer must rest on a control before its tooltip shows; once shown it stays
+    // while the pointer is over the control, and a press or leaving the control hides it.
+    static constexpr double kTooltipDelay = 0.7;
 
     // The pointer moved to `pixel` at display time `now`.
     void pointerMoved(Point pixel, const DrawList& regions, double now);
@@ -33,10 +35,8 @@ public:
     bool pressed(ViewId id) const { return id != 0 && pressed_ == id && hovered_ == id; }
     // True once per click of the control (the click is consumed).
     bool takeClick(ViewId id);
-    // Forgets the clicks no view took. A click belongs to the frame built after it: a control
-    // that was not built again (its screen changed in between) never gets it, and an old click
-    // must not keep a place in the queue that a later click needs.
-    void dropUntakenClicks() { clickCount_ = 0; }
+    // Forgets the clicks no view took: they were meant for the frame just built.
+    void dropClicks() { clickCount_ = 0; }
     bool pointerInside() const { return inside_; }
     Point pointer() const { return pointer_; }
 

@@ -2,8 +2,7 @@
 
 // One interface surface frame by frame: builds the views from state, and only when the result
 // differs from the last frame's (or the stage changed) lays them out again and records a new
-// drawing. An unchanged frame costs the build and a digest, and allocates nothing. The clicks
-// since the last frame are the build's to take; those it leaves are dropped.
+// drawing. An unchanged frame costs the build and a digest, and allocates nothing.
 
 #include <cstdint>
 
@@ -28,7 +27,9 @@ public:
         animator_.beginFrame(now, reduceMotion);
         ui_.begin();
         build(ui_);
-        interaction_.dropUntakenClicks();
+        // A click is for the frame after it: one that no view took then would otherwise linger
+        // and fill the interaction's few slots.
+        interaction_.dropClicks();
         animator_.endFrame();
         std::uint64_t h = tree_.contentHash();
         const float geometry[] = {canvas.width, canvas.height, toPixels.a,  toPixels.b,
