@@ -8,6 +8,7 @@
 #include "audio/BattleCues.h"
 #include "engine/Combat.h"
 #include "engine/Numerics.h"
+#include "engine/Playfield.h"
 
 namespace skerryvale::audio {
 
@@ -165,8 +166,8 @@ void FlightAudio::event(std::string_view name, double x, bool big) {
 
     const double pitch = 1 + 0.018 * (wrapIndex(variation_, 5) - 2);
     variation_ = variation_ == std::numeric_limits<int>::max() ? 0 : variation_ + 1;
-    const double fieldX = std::isfinite(x) ? x : 800;
-    const double pan = std::clamp((fieldX / 1600 - 0.5) * 1.3, -0.85, 0.85);
+    const double fieldX = std::isfinite(x) ? x : kFieldCentre.x;
+    const double pan = std::clamp((fieldX / kFieldWidth - 0.5) * 1.3, -0.85, 0.85);
     for (const CueLayer& layer : cue->layers) {
         send(NoteCommand{BattleCues::layerNote(layer, pitch, pan), t + layer.delay});
         effectEnds_.push_back(t + layer.delay + layer.duration + 0.01);
@@ -187,12 +188,12 @@ void FlightAudio::cues(const ScoreState& state, const Combat& game, double t) {
     if (previous_) {
         const ScoreState& prev = *previous_;
         const bool changeOrMenu = prev.sector != state.sector || prev.choosing || state.choosing;
-        if (state.incoming && !prev.incoming) event("klaxon", 800, false);
+        if (state.incoming && !prev.incoming) event("klaxon", kFieldCentre.x, false);
         const bool steady = !changeOrMenu && !prev.dying;
         if (steady) {
-            if (game.campaign.credits > previousCredits_) event("credit", 800, false);
+            if (game.campaign.credits > previousCredits_) event("credit", kFieldCentre.x, false);
             if (previousShields_ > 0 && game.shields == 0 && !state.dying)
-                event("shield-alarm", 800, false);
+                event("shield-alarm", kFieldCentre.x, false);
         }
         if (state.dying && !dyingSince_) {
             dyingSince_ = t;
@@ -210,7 +211,7 @@ void FlightAudio::cues(const ScoreState& state, const Combat& game, double t) {
                    t - lastVictory_ > 4) {
             stinger_ = false;
             lastVictory_ = t;
-            event("sector-clear", 800, false);
+            event("sector-clear", kFieldCentre.x, false);
         }
     }
     previous_ = state;
@@ -310,6 +311,14 @@ void FlightAudio::update(double, const Combat& game) {
     beats_.erase(beats_.begin(), beats_.begin() + static_cast<std::ptrdiff_t>(reached));
 }
 
+std::array<double, 5> FlightAudio::trackWeights(double at) const {
+    const double b =
+        fadeDuration_ <= 0 ? 1.0 : std::clamp((at - fadeStart_) / fadeDuration_, 0.0, 1.0);
+    std::array<double, 5> weights;
+    for (int j = 0; j < 5; ++j) weights[j] = (1 - b) * fadeFrom_[j] + (j == fadeTarget_ ? b : 0.0);
+    return weights;
+}
+
 void FlightAudio::compose(const std::vector<ScoreVoice>& voices, double time, double intensity,
                           int track, bool chosen, bool& kicked) {
     for (const ScoreVoice& voice : voices) {
@@ -361,13 +370,8 @@ void FlightAudio::scheduleStep(const ScoreState& sample, bool sustainedDanger) {
     const int track = bossTrack ? 4 : regularIndex_;
     const double crossfade = bossTrack ? 1.1 : 2.4;
 
-    auto fadeProgress = [this](double at) {
-        return fadeDuration_ <= 0 ? 1.0 : std::clamp((at - fadeStart_) / fadeDuration_, 0.0, 1.0);
-    };
     if (track != fadeTarget_) {
-        const double b = fadeProgress(T);
-        for (int i = 0; i < 5; ++i)
-            fadeFrom_[i] = (1 - b) * fadeFrom_[i] + (i == fadeTarget_ ? b : 0.0);
+        fadeFrom_ = trackWeights(T);
         fadeTarget_ = track;
         fadeStart_ = T;
         fadeDuration_ = crossfade;
@@ -394,11 +398,10 @@ void FlightAudio::scheduleStep(const ScoreState& sample, bool sustainedDanger) {
     const int tier = working.tier();
     bool kicked = false;
     if (!muted_) {
-        const double b = fadeProgress(T);
+        const std::array<double, 5> weights = trackWeights(T);
         for (int j = 0; j < 5; ++j) {
-            const double weight = (1 - b) * fadeFrom_[j] + (j == fadeTarget_ ? b : 0.0);
             const bool chosen = j == track;
-            if (!chosen && !(weight > 0.0001)) continue;
+            if (!chosen && !(weights[j] > 0.0001)) continue;
             ScoreState voiceState = working;
             voiceState.direction = *directionOf(j);
             Score::arrange(s, voiceState, voices_);
