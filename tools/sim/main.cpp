@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
             options.seed = *seed;
         } else if (option == "--sector") {
             std::int64_t sector = 0;
-            if (!parseInteger(value, sector) || sector < 1 || sector > 9999) {
+            if (!parseInteger(value, sector) || sector < 1 || sector > Campaign::kMaxSector) {
                 fail("--sector takes a whole number from 1 to 9999");
             }
             options.sector = sector;
