@@ -7,6 +7,7 @@
 #include "engine/ChallengeSeed.h"
 #include "engine/LeaderboardStore.h"
 #include "interface/FlightController.h"
+#include "interface/ScreenItems.h"
 #include "interface/kit/CabinetText.h"
 #include "interface/overlays/ModalPanel.h"
 #include "platform/ui/TextFieldView.h"
@@ -62,6 +63,9 @@ const ChallengesOverlay::Ids kIds{
     {viewId("challenges.tab", 0), viewId("challenges.tab", 1), viewId("challenges.tab", 2),
      viewId("challenges.tab", 3)},
 };
+
+// The screen's items the three cards launch, in card order (the gamepad's focus order too).
+constexpr std::array<ItemId, 3> kCardItems = {ItemId::daily, ItemId::weekly, ItemId::bossRush};
 
 // A label on a filled, rounded box: the look of every button of the overlay.
 View filled(View label, std::uint32_t fill, Shape shape, ViewId id) {
@@ -193,27 +197,25 @@ bool ChallengesOverlay::act(Ui& ui) {
         seed_.setFocused(false);
     }
 
-    // The actions that end the overlay: the first one clicked acts.
+    // The actions that end the overlay: the first one clicked acts. The cards' launches are
+    // the screen's items (the gamepad's too), in card order.
+    const ScreenItems items = flight_.items();
     const bool close = ui.clicked(kIds.close);
-    const bool daily = ui.clicked(kIds.launch[0]);
-    const bool weekly = ui.clicked(kIds.launch[1]);
-    const bool bossRush = ui.clicked(kIds.launch[2]);
+    const ScreenItem* launch = nullptr;
+    for (std::size_t i = 0; i < kIds.launch.size(); ++i)
+        if (ui.clicked(kIds.launch[i]) && !launch) launch = items.find(kCardItems[i]);
     const bool launchSeed = ui.clicked(kIds.launchSeed);
     const bool fly = ui.clicked(kIds.flySector);
     if (close) {
         flight_.closeChallenges();
-    } else if (daily) {
-        flight_.startChallenge(RunMode::daily);
-    } else if (weekly) {
-        flight_.startChallenge(RunMode::weekly);
-    } else if (bossRush) {
-        flight_.startBossRush();
+    } else if (launch) {
+        flight_.perform(launch->command);
     } else if (launchSeed) {
         launchCustomSeed();
     } else if (fly) {
         flight_.startPractice(flight_.practiceSector());
     }
-    return flight_.showChallenges();
+    return flight_.overlay() == Overlay::challenges;
 }
 
 void ChallengesOverlay::view(Ui& ui) {
@@ -236,18 +238,21 @@ void ChallengesOverlay::modeCards(Ui& ui) {
     struct Card {
         std::string_view title, subtitle;
         std::uint32_t tint;
-        std::string_view action;
+        ItemId item;  // the screen's item the card launches; its caption is the button's
         bool copy;
     };
     const Card cards[] = {
-        {"DAILY CHALLENGE", dailyLine, kDailyTint, "LAUNCH DAILY", true},
-        {"WEEKLY CHALLENGE", weeklyLine, kWeeklyTint, "LAUNCH WEEKLY", true},
-        {"BOSS RUSH", "Back-to-back dreadnoughts", kBossRushTint, "LAUNCH BOSS RUSH", false},
+        {"DAILY CHALLENGE", dailyLine, kDailyTint, kCardItems[0], true},
+        {"WEEKLY CHALLENGE", weeklyLine, kWeeklyTint, kCardItems[1], true},
+        {"BOSS RUSH", "Back-to-back dreadnoughts", kBossRushTint, kCardItems[2], false},
     };
+    const ScreenItems items = flight_.items();
     const int focus = flight_.padFocusIndex();
     ui.hstack(12, VAlign::center, [&] {
         for (int i = 0; i < 3; ++i) {
             const Card& card = cards[i];
+            const ScreenItem* item = items.find(card.item);
+            const std::string_view action = item ? item->caption.view() : std::string_view{};
             const bool focused = focus == i;
             const Shape shape = Shape::rounded(12);
             FlexFrame frame;
@@ -261,7 +266,7 @@ void ChallengesOverlay::modeCards(Ui& ui) {
                       CabinetText{card.subtitle, 13, 0xB9CFE0, 0, false, false}.view(ui, {0, 2});
                       ui.spacer(4);
                       ui.hstack(8, VAlign::center, [&] {
-                          filled(CabinetText{card.action, 11, kInk, 1.4f, true, true}
+                          filled(CabinetText{action, 11, kInk, 1.4f, true, true}
                                      .view(ui)
                                      .maxWidth()
                                      .frame(-1, 36),

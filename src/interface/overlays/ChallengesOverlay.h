@@ -50,6 +50,7 @@ public:
 
     // Keyboard while the seed field has it.
     bool editingSeed() const { return seed_.focused(); }
+    void releaseTextFocus() { seed_.setFocused(false); }
     bool key(const platform::KeyEvent& event);
     void type(std::string_view utf8);
 

@@ -1,6 +1,7 @@
 #include "interface/overlays/ControlsOverlay.h"
 
 #include "interface/FlightController.h"
+#include "interface/ScreenItems.h"
 #include "interface/kit/CabinetText.h"
 #include "interface/overlays/ModalPanel.h"
 
@@ -45,28 +46,6 @@ void upperInto(std::string_view text, char* out, std::size_t size) {
 
 }  // namespace
 
-std::string_view ControlsOverlay::rowTitle(GameAction action) {
-    switch (action) {
-        case GameAction::moveUp:
-            return "Move Up";
-        case GameAction::moveDown:
-            return "Move Down";
-        case GameAction::moveLeft:
-            return "Move Left";
-        case GameAction::moveRight:
-            return "Move Right";
-        case GameAction::fire:
-            return "Fire";
-        case GameAction::pause:
-            return "Pause";
-        case GameAction::workshop:
-            return "Workshop";
-        case GameAction::mute:
-            return "Toggle Sound";
-    }
-    return "";
-}
-
 const ControlsOverlay::Ids& ControlsOverlay::ids() {
     return kIds;
 }
@@ -89,16 +68,20 @@ std::string_view ControlsOverlay::keyText(GameAction action) {
 }
 
 bool ControlsOverlay::act(Ui& ui) {
-    for (std::size_t i = 0; i < kAllGameActions.size(); ++i) {
-        // A click on another row moves the waiting mark there; on the same row it stays.
-        if (ui.clicked(kIds.keys[i])) flight_.setRebindingAction(kAllGameActions[i]);
+    // The rows are the screen's items: a click on one gives its command (the row's action
+    // waits for a key); on another row it moves the waiting mark there, on the same row it
+    // leaves it waiting.
+    const ScreenItems items = flight_.items();
+    for (std::size_t i = 0; i < kIds.keys.size(); ++i) {
+        const ScreenItem* row = items.find(ItemId::bindAction, static_cast<int>(i));
+        if (ui.clicked(kIds.keys[i]) && row) flight_.perform(row->command);
     }
     if (ui.clicked(kIds.autofire)) flight_.toggleAutofire();
     if (ui.clicked(kIds.reset)) flight_.resetKeyBindings();
     ui.clicked(kIds.backdrop);
     ui.clicked(kIds.panel);
     if (ui.clicked(kIds.close)) flight_.closeControls();
-    return flight_.showControls();
+    return flight_.overlay() == Overlay::controls;
 }
 
 void ControlsOverlay::view(Ui& ui) {
@@ -134,10 +117,17 @@ void ControlsOverlay::view(Ui& ui) {
             .background(Shape::rounded(12), Paint::solid(Color::hex(kAutofireRowFill)))
             .clip(Shape::rounded(12));
 
-        // The binding rows.
+        // The binding rows: one per item of the screen, in the actions' order.
+        const ScreenItems items = flight_.items();
         ui.vstack(8, HAlign::center, [&] {
-            for (std::size_t i = 0; i < kAllGameActions.size(); ++i)
-                bindingRow(ui, static_cast<int>(i), kAllGameActions[i]);
+            for (const ScreenItem& row : items.items()) {
+                const int index = row.command.index;
+                if (row.id != ItemId::bindAction || index < 0 ||
+                    static_cast<std::size_t>(index) >= kAllGameActions.size())
+                    continue;
+                bindingRow(ui, index, kAllGameActions[static_cast<std::size_t>(index)],
+                           row.caption.view());
+            }
         });
 
         // Footer.
@@ -164,11 +154,11 @@ void ControlsOverlay::view(Ui& ui) {
     });
 }
 
-void ControlsOverlay::bindingRow(Ui& ui, int index, GameAction action) {
+void ControlsOverlay::bindingRow(Ui& ui, int index, GameAction action, std::string_view caption) {
     const bool waiting = flight_.rebindingAction() == action;
     const bool focused = index == flight_.padFocusIndex();
     char title[32];
-    upperInto(rowTitle(action), title, sizeof title);
+    upperInto(caption, title, sizeof title);
     const Shape key = Shape::rounded(8);
     FlexFrame keyBox;
     keyBox.minWidth = 140;

@@ -21,9 +21,6 @@ class ControlsOverlay {
 public:
     static constexpr std::string_view kWaiting = "PRESS ANY KEY\xE2\x80\xA6";  // PRESS ANY KEY…
 
-    // The row titles in the order of the actions ("Move Up" … "Toggle Sound").
-    static std::string_view rowTitle(GameAction action);
-
     explicit ControlsOverlay(FlightController& flight);
 
     // Builds the overlay over the space offered; the last frame's clicks act first, and nothing
@@ -42,7 +39,7 @@ public:
 private:
     bool act(ui::Ui& ui);
     void refreshLabels();
-    void bindingRow(ui::Ui& ui, int index, GameAction action);
+    void bindingRow(ui::Ui& ui, int index, GameAction action, std::string_view caption);
 
     FlightController& flight_;
     // The key labels, made again only when the bindings change.

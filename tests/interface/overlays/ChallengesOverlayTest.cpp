@@ -26,18 +26,38 @@ constexpr std::uint32_t kIonStorm = 0x894375C8;
 
 constexpr KeyCode kReturn = 36, kEscape = 53, kV = 9, kA = 0;
 
+// The overlay as the cockpit hands it the keyboard: its seed field's text focus is the views'.
+class ChallengesViews final : public FlightViews {
+public:
+    ChallengesOverlay* overlay = nullptr;
+    void draw(double) override {}
+    bool wantsFrame() const override { return false; }
+    bool pointer(const platform::PointerEvent&) override { return false; }
+    bool key(const platform::KeyEvent& event) override { return overlay && overlay->key(event); }
+    void text(const platform::TextEvent& event) override {
+        if (overlay) overlay->type(event.text());
+    }
+    bool hasTextFocus() const override { return overlay && overlay->editingSeed(); }
+    void releaseTextFocus() override {
+        if (overlay) overlay->releaseTextFocus();
+    }
+};
+
 struct ChallengesRig : OverlayRig {
     std::unique_ptr<ChallengesOverlay> overlay;
+    ChallengesViews views;
 
     // The controller ready, the overlay opened (as from the hangar) and drawn once.
     explicit ChallengesRig(const std::vector<ChallengeEntry>& board = {}) {
         if (!board.empty()) store.setData(LeaderboardStore::kStoreKey, encodeLeaderboard(board));
         ready();
+        flight->attachViews(views);
         open();
     }
     void open() {
         flight->openChallenges();
         overlay = std::make_unique<ChallengesOverlay>(*flight, clipboard, clock, textCase);
+        views.overlay = overlay.get();
         body = [this](ui::Ui& ui) { overlay->view(ui); };
         frame();
     }
@@ -70,7 +90,7 @@ TEST(ChallengesOverlay, OpensOnTheDailyTabWithAnEmptyFieldAndNoNotice) {
     ASSERT_TRUE(rig.click(rig.ids().copy[0]));
     ASSERT_TRUE(rig.click(rig.ids().tabs[2]));
     ASSERT_TRUE(rig.click(rig.ids().close));
-    EXPECT_FALSE(rig.flight->showChallenges());
+    EXPECT_NE(rig.flight->overlay(), Overlay::challenges);
     rig.open();
     EXPECT_EQ(rig.overlay->selectedTab(), RunMode::daily);
     EXPECT_FALSE(rig.overlay->copiedNotice());
@@ -99,7 +119,7 @@ TEST(ChallengesOverlay, EachLaunchStartsItsRunAndClosesTheOverlay) {
         const ui::ViewId controls[] = {ids.launch[0], ids.launch[1], ids.launch[2], ids.launchSeed,
                                        ids.flySector};
         ASSERT_TRUE(rig.click(controls[c.control]));
-        EXPECT_FALSE(rig.flight->showChallenges());
+        EXPECT_NE(rig.flight->overlay(), Overlay::challenges);
         EXPECT_EQ(rig.flight->game().runMode, c.mode);
         EXPECT_EQ(rig.flight->game().phase, Phase::flight);
         EXPECT_EQ(rig.flight->game().campaign.wave, c.sector);
@@ -134,7 +154,7 @@ TEST(ChallengesOverlay, TheSeedFieldReadsCodesAsTheGameDoes) {
         } else {
             ASSERT_TRUE(rig.click(rig.ids().launchSeed));
         }
-        EXPECT_FALSE(rig.flight->showChallenges());
+        EXPECT_NE(rig.flight->overlay(), Overlay::challenges);
         EXPECT_EQ(rig.flight->game().runMode, RunMode::customSeed);
         EXPECT_EQ(rig.flight->game().campaign.wave, 1);
         EXPECT_EQ(rig.runSeed(), c.seed);
@@ -166,12 +186,18 @@ TEST(ChallengesOverlay, TheFieldTakesTheKeyboardUntilAClickElsewhere) {
     EXPECT_FALSE(rig.overlay->editingSeed());
     EXPECT_EQ(rig.overlay->seed().text(), "SV-1");
 
-    // With the field focused the controller lets every key through but Escape, which closes.
+    // With the field focused the controller hands the field every key but Escape, which
+    // closes the overlay; typed text reaches it through the controller too.
     ASSERT_TRUE(rig.click(rig.ids().field));
-    EXPECT_FALSE(rig.flight->key(rig.keyDown(kReturn), rig.overlay->editingSeed()));
-    EXPECT_TRUE(rig.flight->showChallenges());
-    EXPECT_TRUE(rig.flight->key(rig.keyDown(kEscape), rig.overlay->editingSeed()));
-    EXPECT_FALSE(rig.flight->showChallenges());
+    EXPECT_TRUE(rig.flight->key(rig.keyDown(kA, platform::modifier::control)));
+    platform::TextEvent typed;
+    typed.bytes[0] = '2';
+    typed.size = 1;
+    rig.flight->text(typed);
+    EXPECT_EQ(rig.overlay->seed().text(), "2");
+    EXPECT_EQ(rig.flight->overlay(), Overlay::challenges);
+    EXPECT_TRUE(rig.flight->key(rig.keyDown(kEscape)));
+    EXPECT_NE(rig.flight->overlay(), Overlay::challenges);
 }
 
 TEST(ChallengesOverlay, ARefusedPasteKeepsTheTextAndSaysWhy) {
@@ -399,7 +425,7 @@ TEST(ChallengesOverlay, TheBackdropTakesClicksAndDoesNothing) {
     const auto before = rig.flight->revision();
     rig.clickAt({10, 10});
     rig.clickAt({1270, 710});
-    EXPECT_TRUE(rig.flight->showChallenges());
+    EXPECT_EQ(rig.flight->overlay(), Overlay::challenges);
     EXPECT_EQ(rig.flight->game().phase, Phase::hangar);
     EXPECT_EQ(rig.flight->revision(), before);
     // The press was the overlay's: nothing beneath sees it.

@@ -131,7 +131,7 @@ TEST(ControlsOverlay, RebindingThroughTheControllersKeys) {
         EXPECT_TRUE(rig.flight->rebindingAction());
         EXPECT_TRUE(rig.flight->key(rig.keyDown(c.key)));
         EXPECT_FALSE(rig.flight->rebindingAction());
-        EXPECT_TRUE(rig.flight->showControls());
+        EXPECT_EQ(rig.flight->overlay(), Overlay::controls);
         rig.frame();
         EXPECT_EQ(rig.keyTextOf(c.row), c.rowText);
         if (c.otherRow >= 0) EXPECT_EQ(rig.keyTextOf(c.otherRow), c.otherText);
@@ -209,7 +209,7 @@ TEST(ControlsOverlay, ResetDefaultsEndsAWaitAndRestoresTheStandardSet) {
     // Closing during a wait clears it too.
     ASSERT_TRUE(rig.click(rig.keyButton(6)));
     ASSERT_TRUE(rig.click(ControlsOverlay::ids().close));
-    EXPECT_FALSE(rig.flight->showControls());
+    EXPECT_NE(rig.flight->overlay(), Overlay::controls);
     EXPECT_FALSE(rig.flight->rebindingAction());
     EXPECT_TRUE(rig.texts().empty());
 }
