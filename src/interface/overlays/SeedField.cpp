@@ -3,19 +3,11 @@
 #include <optional>
 #include <string>
 
+#include "engine/VirtualKeys.h"
 #include "platform/ui/FontLibrary.h"
 
 namespace skerryvale {
 namespace {
-
-// The game's virtual key codes of the editing keys.
-namespace key {
-constexpr std::uint16_t a = 0, x = 7, c = 8, v = 9;
-constexpr std::uint16_t returnKey = 36, keypadEnter = 76, escape = 53;
-constexpr std::uint16_t backspace = 51, forwardDelete = 117, insert = 114;
-constexpr std::uint16_t home = 115, end = 119;
-constexpr std::uint16_t left = 123, right = 124, down = 125, up = 126;
-}  // namespace key
 
 bool isControl(std::uint32_t cp) {
     return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0) || cp == 0x2028 || cp == 0x2029;
@@ -94,7 +86,7 @@ SeedField::KeyOutcome SeedField::key(const platform::KeyEvent& event,
     using platform::modifier::control;
     using platform::modifier::shift;
     using platform::modifier::super;
-    if (event.known && event.code == key::escape) return KeyOutcome::passed;
+    if (event.known && event.code == keycode::escape) return KeyOutcome::passed;
     const bool command = (event.modifiers & (control | super)) != 0;
     const bool extend = (event.modifiers & shift) != 0;
     if (!event.down || !event.known) return command ? KeyOutcome::passed : KeyOutcome::taken;
@@ -112,42 +104,42 @@ SeedField::KeyOutcome SeedField::key(const platform::KeyEvent& event,
     };
     if (command) {
         switch (event.code) {
-            case key::a:
+            case keycode::a:
                 state_.key(ui::EditKey::selectAll);
                 return KeyOutcome::taken;
-            case key::c:
-            case key::insert:
+            case keycode::c:
+            case keycode::help:  // Insert on a PC keyboard
                 copy();
                 return KeyOutcome::taken;
-            case key::x:
+            case keycode::x:
                 copy();
                 if (state_.hasSelection()) state_.insert("");
                 return KeyOutcome::taken;
-            case key::v:
+            case keycode::v:
                 return pasteClipboard();
             default:
                 return KeyOutcome::passed;  // the window's own shortcuts
         }
     }
     switch (event.code) {
-        case key::returnKey:
-        case key::keypadEnter:
+        case keycode::returnKey:
+        case keycode::keypadEnter:
             return KeyOutcome::submitted;
-        case key::left:
+        case keycode::leftArrow:
             return edit(ui::EditKey::left);
-        case key::right:
+        case keycode::rightArrow:
             return edit(ui::EditKey::right);
-        case key::home:
-        case key::up:
+        case keycode::home:
+        case keycode::upArrow:
             return edit(ui::EditKey::home);
-        case key::end:
-        case key::down:
+        case keycode::end:
+        case keycode::downArrow:
             return edit(ui::EditKey::end);
-        case key::backspace:
+        case keycode::deleteKey:
             message_ = {};
             state_.key(ui::EditKey::backspace);
             return KeyOutcome::taken;
-        case key::forwardDelete:
+        case keycode::forwardDelete:
             message_ = {};
             if (extend) {  // Shift+Delete cuts
                 copy();
@@ -156,7 +148,7 @@ SeedField::KeyOutcome SeedField::key(const platform::KeyEvent& event,
             }
             state_.key(ui::EditKey::deleteForward);
             return KeyOutcome::taken;
-        case key::insert:
+        case keycode::help:                       // Insert
             if (extend) return pasteClipboard();  // Shift+Insert pastes
             return KeyOutcome::taken;
         default:
