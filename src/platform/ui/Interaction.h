@@ -34,6 +34,8 @@ public:
     // True once per click of the control (the click is consumed).
     bool takeClick(ViewId id);
     bool pointerInside() const { return inside_; }
+    // The control under the pointer (0: none).
+    ViewId hoveredControl() const { return hovered_; }
     Point pointer() const { return pointer_; }
 
     float scrollOffset(ViewId id) const;
