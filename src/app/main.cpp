@@ -98,8 +98,7 @@ public:
         const double interval = window.refreshInterval();
         controller_.setRefreshRate(interval > 0 ? static_cast<int>(std::lround(1.0 / interval))
                                                 : 60);
-        controller_.attach(surface_, builder_);
-        controller_.gamepadsChanged();
+        controller_.attach(surface_, builder_);  // binds the current gamepad
     }
 
     ~Game() { controller_.detach(); }
@@ -119,9 +118,8 @@ public:
                 surface_.frameDrawn();
                 const double target = pacer_.beginFrame();
                 if (const auto report = controller_.draw(target)) {
-                    window_.swap();
-                    pacer_.framePresented();
-                    controller_.framePresented(*report, monotonic_.now());
+                    const double shown = pacer_.present([this] { window_.swap(); });
+                    controller_.framePresented(*report, shown);
                 } else {
                     pacer_.framePresented();
                 }

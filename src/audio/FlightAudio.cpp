@@ -114,6 +114,7 @@ void FlightAudio::suspend() {
     if (output_.running()) suspendedAt_ = now();
     output_.pause();
     nextBeat_ = 0;
+    restartGrid_ = true;
     stinger_.reset();
 }
 
@@ -123,6 +124,7 @@ void FlightAudio::handleConfigurationChange() {
     output_.disconnect();
     dsp_.reset();
     nextBeat_ = 0;
+    restartGrid_ = true;
     if (wantsRunning_) activate();
 }
 
@@ -289,7 +291,10 @@ void FlightAudio::update(double, const Combat& game) {
         send(MuffleCommand{target, sample.dying ? 0.35 : 0.09});
     }
 
-    if (nextBeat_ < t - 0.15) nextBeat_ = t + 0.015;
+    if (restartGrid_ || nextBeat_ < t - 0.15) {
+        nextBeat_ = t + 0.015;
+        restartGrid_ = false;
+    }
     expire(musicEnds_, t);
     const bool sustained = t < dangerUntil_ && !sample.dying && !sample.choosing;
     while (nextBeat_ < t + 0.1) scheduleStep(sample, sustained);

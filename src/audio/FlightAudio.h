@@ -96,6 +96,9 @@ private:
 
     int step_ = 0;
     double nextBeat_ = 0;
+    // The grid starts again 15 ms after the next update's now: at the start, after a suspend and
+    // after a device change (a clock at t = 0 would otherwise put the first step at 0 itself).
+    bool restartGrid_ = true;
     double bpm_ = 0;
     ScoreState arrangement_;
     std::optional<ScoreState> previous_;

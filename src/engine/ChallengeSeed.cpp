@@ -51,53 +51,58 @@ bool isSpace(char32_t c) {
            c == 0x205F || c == 0x3000;
 }
 
-// Decodes UTF-8; a malformed sequence becomes U+FFFD.
-std::u32string decodeUTF8(std::string_view s) {
-    std::u32string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b0 = static_cast<unsigned char>(s[i]);
-        int length = 0;
-        char32_t c = 0;
-        char32_t minimum = 0;
-        if (b0 < 0x80) {
-            length = 1;
-            c = b0;
-        } else if ((b0 & 0xE0) == 0xC0) {
-            length = 2;
-            c = b0 & 0x1F;
-            minimum = 0x80;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            length = 3;
-            c = b0 & 0x0F;
-            minimum = 0x800;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            length = 4;
-            c = b0 & 0x07;
-            minimum = 0x10000;
-        }
-        bool valid = length > 0 && i + static_cast<std::size_t>(length) <= s.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-            if ((b & 0xC0) != 0x80) {
-                valid = false;
-            } else {
-                c = (c << 6) | (b & 0x3F);
-            }
-        }
-        if (valid && length > 1 && (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) {
-            valid = false;
-        }
-        if (valid) {
-            out.push_back(c);
-            i += static_cast<std::size_t>(length);
-        } else {
-            out.push_back(0xFFFD);
-            i += 1;
-        }
+struct Decoded {
+    char32_t c;
+    std::size_t length;  // bytes read
+};
+
+// Decodes the UTF-8 character starting at byte i (< s.size()); a malformed sequence reads one
+// byte as U+FFFD.
+Decoded decodeAt(std::string_view s, std::size_t i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) return {b0, 1};
+    std::size_t length = 0;
+    char32_t c = 0;
+    char32_t minimum = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        length = 2;
+        c = b0 & 0x1F;
+        minimum = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        length = 3;
+        c = b0 & 0x0F;
+        minimum = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        length = 4;
+        c = b0 & 0x07;
+        minimum = 0x10000;
     }
-    return out;
+    if (length == 0 || length > s.size() - i) return {0xFFFD, 1};
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) return {0xFFFD, 1};
+        c = (c << 6) | (b & 0x3F);
+    }
+    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {0xFFFD, 1};
+    return {c, length};
+}
+
+// The byte where the text's trailing white space begins. Every white-space character is a whole,
+// valid sequence that starts with a byte no sequence continues with, so reading back from the end
+// finds exactly the characters a reading from the front would end with.
+std::size_t trailingSpaceStart(std::string_view s, std::size_t from) {
+    std::size_t end = s.size();
+    while (end > from) {
+        std::size_t start = end - 1;
+        while (start > from && end - start < 4 &&
+               (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) {
+            --start;
+        }
+        const Decoded last = decodeAt(s.substr(0, end), start);
+        if (start + last.length != end || !isSpace(last.c)) break;
+        end = start;
+    }
+    return end;
 }
 
 void appendUTF8(std::string& out, char32_t c) {
@@ -189,17 +194,24 @@ std::uint32_t fnv1a32(std::string_view text) {
 }
 
 std::optional<std::uint32_t> parseCode(std::string_view text, const TextCase& textCase) {
-    std::u32string chars = decodeUTF8(text);
-    auto first = std::find_if_not(chars.begin(), chars.end(), isSpace);
-    auto last =
-        std::find_if_not(chars.rbegin(), std::u32string::reverse_iterator(first), isSpace).base();
-    if (first >= last) return std::nullopt;
-    if (static_cast<std::size_t>(last - first) > kMaxParsedCharacters) {
-        last = first + static_cast<std::ptrdiff_t>(kMaxParsedCharacters);
+    // Trimmed and cut before anything is copied, so a pasted document costs no more than its
+    // first characters and a scan of the white space around it.
+    std::size_t first = 0;
+    while (first < text.size()) {
+        const Decoded d = decodeAt(text, first);
+        if (!isSpace(d.c)) break;
+        first += d.length;
     }
+    const std::size_t last = trailingSpaceStart(text, first);
+    if (first >= last) return std::nullopt;
     std::string trimmed;
-    trimmed.reserve(static_cast<std::size_t>(last - first) * 4);
-    for (auto it = first; it != last; ++it) appendUTF8(trimmed, *it);
+    trimmed.reserve(std::min(last - first, kMaxParsedCharacters * 4));
+    std::size_t characters = 0;
+    for (std::size_t i = first; i < last && characters < kMaxParsedCharacters; ++characters) {
+        const Decoded d = decodeAt(text.substr(0, last), i);
+        appendUTF8(trimmed, d.c);
+        i += d.length;
+    }
 
     const std::string upper = textCase.upper(trimmed);
     if (upper.empty()) return std::nullopt;

@@ -85,7 +85,7 @@ FlightController::~FlightController() = default;
 
 void FlightController::attach(FlightSurface& view, SceneBuilder& builder) {
     view_ = &view;
-    gamepadsChanged();
+    // Without graphics nothing else happens: no scene and no gamepad.
     if (!view.hasGraphics()) {
         publish(error_, std::string(kNoGraphicsMessage));
         return;
@@ -101,6 +101,7 @@ void FlightController::attach(FlightSurface& view, SceneBuilder& builder) {
     builder.build([owner](SceneBuilder::Result result) {
         if (auto self = owner.lock()) (*self)->installScene(std::move(result));
     });
+    gamepadsChanged();
 }
 
 void FlightController::detach() {
@@ -703,6 +704,8 @@ std::optional<platform::GamepadState> FlightController::padState() const {
 }
 
 void FlightController::gamepadsChanged() {
+    // Gamepads are followed from the first attachment with graphics on.
+    if (!sceneRequested_) return;
     boundPad_ = gamepads_ != nullptr ? gamepads_->current() : std::nullopt;
     updateGamepadMenuTimer();
 }

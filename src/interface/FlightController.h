@@ -166,7 +166,8 @@ public:
     void resetKeyBindings();
     // Forgets every held key, button and pointer, and makes fire wait for a new press.
     void clearInput();
-    // The gamepads changed (connected, disconnected, used): binds the current one.
+    // The gamepads changed (connected, disconnected, used): binds the current one. Nothing is
+    // bound before the first attachment of a view with graphics (which binds the current one).
     void gamepadsChanged();
     // Called on every pass of the main loop: runs the gamepad's menu poll when it is due.
     void tickGamepadMenu();

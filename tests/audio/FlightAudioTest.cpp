@@ -260,6 +260,34 @@ TEST(FlightAudioSequencer, FirstStepFifteenMillisecondsAfterNow) {
     EXPECT_EQ(rig.audio.kick(), 0);
 }
 
+// The grid starts 15 ms after the first update's now, however early that update comes, and again
+// after a suspend: at t = 0 the old rule "restart when 0.15 s behind" would keep a step at 0.
+TEST(FlightAudioSequencer, EveryStartOfTheGridIsFifteenMillisecondsAfterNow) {
+    for (const double t : {0.0, 0.1, 0.15, 1.0}) {
+        SCOPED_TRACE(t);
+        Rig rig;
+        rig.audio.activate();  // the music clock starts at 100 s of the host clock
+        const Combat game = flyingCombat();
+        auto firstNote = [&rig] {
+            double first = 1e9;
+            for (const auto& n : rig.all<NoteCommand>()) first = std::min(first, n.time);
+            return first;
+        };
+        rig.clock.now = 100 + t;
+        rig.audio.update(0.016, game);
+        EXPECT_NEAR(firstNote(), t + 0.015, 1e-12);
+        EXPECT_GE(rig.audio.nextBeat(), t + 0.1);
+
+        rig.clock.now = 100 + t + 0.05;
+        rig.audio.suspend();  // the music clock stops at t + 0.05
+        rig.clock.now = 200;
+        rig.audio.activate();
+        rig.audio.update(0.016, game);
+        // One step at t + 0.065 (sector 1, calm: 136 BPM), the next one is a step later.
+        EXPECT_NEAR(rig.audio.nextBeat(), t + 0.065 + 60.0 / 136 / 4, 1e-9);
+    }
+}
+
 TEST(FlightAudioSequencer, WorkshopAndDyingSteerTheMuffleAndTape) {
     Rig rig;
     rig.audio.activate();

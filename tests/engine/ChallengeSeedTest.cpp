@@ -5,6 +5,7 @@
 
 #include "engine/ChallengeSeed.h"
 #include "platform/text/UnicodeCase.h"
+#include "support/AllocationCounter.h"
 
 namespace skerryvale {
 namespace {
@@ -112,6 +113,44 @@ TEST(ChallengeSeed, LongTextsAreCutAfterTrimming) {
     // A pasted document is read only as far as the limit.
     const std::string document(4'000'000, 'z');
     EXPECT_EQ(parseCode(document, textCase), fnv1a32(std::string(256, 'Z')));
+
+    // Trimmed first, then cut: white space past the cut stays inside it, white space at the end
+    // of the whole text does not.
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string hashed;
+    };
+    const Row rows[] = {
+        {"inner spaces past the cut", "a" + std::string(300, ' ') + "b",
+         "A" + std::string(255, ' ')},
+        {"trailing spaces past the cut", "x" + std::string(300, ' '), "X"},
+        {"wide spaces around a word", "\u00A0\u00A0\u3000Zed\u2029\u2000\u205F", "ZED"},
+        {"a broken lead before a trailing space", "\xE2\xC2\xA0", fffd},
+        {"a trailing space after a broken lead", "ab\xE2\xE2\x80\x80", "AB" + fffd},
+        {"stray continuations at the end", "ab\x80\x80\x80\x80", "AB" + fffd + fffd + fffd + fffd},
+        {"a sequence cut short at the end", "ab\xE2\x80", "AB" + fffd + fffd},
+        {"an overlong space at the end", "x\xC0\xA0", "X" + fffd + fffd},
+        {"an overlong four-byte form", "x\xF0\x80\x80\x80", "X" + fffd + fffd + fffd + fffd},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(parseCode(r.text, textCase), fnv1a32(r.hashed)) << r.name;
+    }
+}
+
+TEST(ChallengeSeed, APastedDocumentIsCutBeforeItIsCopied) {
+    const platform::UnicodeCase textCase;
+    std::string document(16 << 20, 'q');
+    document.replace(0, 3, "  \u3000");  // trimmed first
+    std::optional<std::uint32_t> seed;
+    {
+        testing::AllocationScope scope;
+        seed = parseCode(document, textCase);
+        // The first 256 characters and their upper case, not a decoded copy of 16 MB.
+        EXPECT_LT(scope.bytes(), 64u << 10);
+    }
+    EXPECT_EQ(seed, fnv1a32(std::string(256, 'Q')));
 }
 
 }  // namespace

@@ -72,5 +72,34 @@ TEST(HeadlessReplay, ARecordedRunPlaysBackFromItsFileToTheSameDigest) {
     }
 }
 
+// A step too small to add to the total (or none at all) still ends the run: after the frames the
+// run would take at the shortest accepted step of 0.0001 s, 0.001 s / 0.0001 s = 10, with the
+// rounding room of one in a thousand and two frames more: 12.
+TEST(HeadlessRun, AStepThatCannotAdvanceTimeStillEndsTheRun) {
+    struct Case {
+        const char* name;
+        double dt;
+        std::int64_t frames;
+    };
+    const Case cases[] = {
+        {"no step", 0.0, 12},
+        {"1e-18", 1e-18, 12},
+        {"the shortest step", kMinFrameStep, 10},
+        {"a step of 0.0004", 0.0004, 3},  // 0.0004, 0.0008, 0.0012
+    };
+    for (const Case& c : cases) {
+        FixedClock clock(Date::fromReferenceSeconds(794707800));
+        RunOptions options;
+        options.mode = RunMode::practice;
+        options.seconds = 0.001;
+        options.dt = c.dt;
+        options.pilot = Pilot::idle;
+        HeadlessRun run(options, clock);
+        run.run();
+        EXPECT_EQ(run.result().frames, c.frames) << c.name;
+        EXPECT_FALSE(run.frame()) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace skerryvale::sim

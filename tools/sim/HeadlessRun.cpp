@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/Numerics.h"
 #include "engine/StateDigest.h"
 
 namespace skerryvale::sim {
@@ -40,7 +41,8 @@ HeadlessRun::HeadlessRun(const RunOptions& options, const Clock& clock)
       clock_(clock),
       combat_(Campaign{}, clock),
       initial_(initialCampaign(options, clock)),
-      jitter_{options.jitter.value_or(1)} {
+      jitter_{options.jitter.value_or(1)},
+      frameLimit_(truncateTo<std::int64_t>(options.seconds / kMinFrameStep * 1.001) + 2) {
     start();
 }
 
@@ -90,7 +92,7 @@ bool HeadlessRun::frame() {
     double dt = options_.dt;
     if (options_.jitter) dt = 0.05 * jitter_.unit();
     if (!(dt >= 0)) dt = 0;
-    dt = std::min(dt, 0.05);
+    dt = std::min(dt, kMaxFrameStep);
     lastDt_ = dt;
 
     const std::int64_t killsBefore = combat_.kills;
@@ -144,7 +146,7 @@ bool HeadlessRun::frame() {
             over_ = true;
         }
     }
-    if (simulated_ >= options_.seconds) over_ = true;
+    if (simulated_ >= options_.seconds || frames_ >= frameLimit_) over_ = true;
     if (over_ && recording_) {
         recording_->finalScore = combat_.campaign.score;
         recording_->finalSector = combat_.campaign.wave;

@@ -19,6 +19,11 @@ namespace skerryvale::sim {
 
 enum class Pilot { idle, scripted };
 
+// The fixed frame steps a run takes: a 10 kHz frame rate at the least (ten times the fastest
+// display the game paces), the game's longest frame at the most.
+inline constexpr double kMinFrameStep = 0.0001;
+inline constexpr double kMaxFrameStep = 0.05;
+
 struct RunOptions {
     RunMode mode = RunMode::campaign;
     std::optional<std::uint32_t> seed;  // the campaign's seed, or the run's custom seed
@@ -80,6 +85,10 @@ private:
     double simulated_ = 0;
     double lastDt_ = 0;
     std::int64_t frames_ = 0;
+    // The run ends after this many frames whatever its clock says: the frames it would take if
+    // every one were the shortest accepted step, with room for rounding. A step too small to add
+    // to the total (or a caller's step of 0) can then never fly it forever.
+    std::int64_t frameLimit_ = 0;
     std::int64_t kills_ = 0;
     std::int64_t creditsSpent_ = 0;
     bool over_ = false;

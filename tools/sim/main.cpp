@@ -177,8 +177,9 @@ int main(int argc, char** argv) {
             options.seconds = seconds;
         } else if (option == "--dt") {
             double dt = 0;
-            if (!parseNumber(value, dt) || dt <= 0 || dt > 0.05) {
-                fail("--dt takes a frame step above 0 and at most 0.05 seconds");
+            // A shorter step would stop adding to a long run's total and never end it.
+            if (!parseNumber(value, dt) || dt < sim::kMinFrameStep || dt > sim::kMaxFrameStep) {
+                fail("--dt takes a frame step from 0.0001 to 0.05 seconds");
             }
             options.dt = dt;
             fixedDt = true;

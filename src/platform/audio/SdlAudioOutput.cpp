@@ -1,5 +1,7 @@
 #include "platform/audio/SdlAudioOutput.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +15,34 @@ double MonotonicHostClock::seconds() const {
     return monotonicSeconds();
 }
 
-SdlAudioOutput::SdlAudioOutput(const audio::HostClock& clock) : clock_(clock) {
+namespace {
+
+// ALSA reports every failed lookup of its configuration on standard error; without a sound card
+// SDL's probe alone prints eight such lines, and each retry prints them again. SDL loads the
+// library by name, so the handler set here on the same library silences them.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error,
+                                  const char* format, ...);
+using SetAlsaErrorHandler = int (*)(AlsaErrorHandler handler);
+
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsa() {
+    static const bool quiet = [] {
+        // Kept loaded for the life of the process: SDL uses it, and the handler stays set in it.
+        void* library = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) return false;
+        auto set =
+            reinterpret_cast<SetAlsaErrorHandler>(::dlsym(library, "snd_lib_error_set_handler"));
+        return set != nullptr && set(&ignoreAlsaError) == 0;
+    }();
+    (void)quiet;
+}
+
+}  // namespace
+
+SdlAudioOutput::SdlAudioOutput(const audio::HostClock& clock, std::FILE* warnings)
+    : clock_(clock), warnings_(warnings) {
+    quietAlsa();
     subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     left_.resize(maxBufferFrames);
     right_.resize(maxBufferFrames);
@@ -26,6 +55,17 @@ SdlAudioOutput::~SdlAudioOutput() {
 
 double SdlAudioOutput::rate() {
     if (device_ != 0) return rate_;
+    const double found = open();
+    if (found == 0 && !warned_ && warnings_ != nullptr) {
+        std::fprintf(warnings_, "Skerryvale: no sound output (%s); playing without sound\n",
+                     subsystem_ ? SDL_GetError() : "no audio subsystem");
+        std::fflush(warnings_);
+        warned_ = true;
+    }
+    return found;
+}
+
+double SdlAudioOutput::open() {
     if (!subsystem_) return 0;
     SDL_AudioSpec want{};
     want.freq = 48000;

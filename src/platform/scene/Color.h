@@ -14,6 +14,11 @@ struct Color {
     static double linearFromSRGB(double c) {
         return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     }
+    // sRGB-encoded components (0…1), alpha 1, as linear sRGB.
+    static Color fromSRGB(double r, double g, double b) {
+        return {static_cast<float>(linearFromSRGB(r)), static_cast<float>(linearFromSRGB(g)),
+                static_cast<float>(linearFromSRGB(b)), 1};
+    }
     // A 24-bit 0xRRGGBB sRGB colour, alpha 1, as linear sRGB.
     static Color fromSRGB(std::uint32_t rgb) {
         auto channel = [rgb](int shift) {

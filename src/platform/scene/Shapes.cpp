@@ -31,6 +31,44 @@ std::shared_ptr<Geometry> makeGeometry(const std::vector<float>& positions,
     return geometry;
 }
 
+std::shared_ptr<Geometry> makePlane(float width, float height) {
+    const float x = width / 2, y = height / 2;
+    return makeGeometry({-x, y, 0, x, y, 0, x, -y, 0, -x, -y, 0},
+                        {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}, {0, 0, 1, 0, 1, 1, 0, 1},
+                        {0, 2, 1, 0, 3, 2});
+}
+
+std::shared_ptr<Geometry> makeSphere(float radius, int segments) {
+    const int around = std::clamp(segments, 3, 200);
+    const int rings = std::max(2, around / 2);
+    const double pi = std::numbers::pi;
+    std::vector<float> positions, normals, texcoords;
+    for (int i = 0; i <= rings; ++i) {
+        const double polar = pi * i / rings;  // 0 at the top pole
+        for (int j = 0; j <= around; ++j) {
+            const double azimuth = 2 * pi * j / around;
+            Vec3f n{static_cast<float>(std::sin(polar) * std::sin(azimuth)),
+                    static_cast<float>(std::cos(polar)),
+                    static_cast<float>(std::sin(polar) * std::cos(azimuth))};
+            positions.insert(positions.end(), {n.x * radius, n.y * radius, n.z * radius});
+            normals.insert(normals.end(), {n.x, n.y, n.z});
+            texcoords.insert(texcoords.end(),
+                             {static_cast<float>(j) / around, static_cast<float>(i) / rings});
+        }
+    }
+    std::vector<std::uint16_t> indices;
+    const int row = around + 1;
+    auto at = [row](int i, int j) { return static_cast<std::uint16_t>(i * row + j); };
+    for (int i = 0; i < rings; ++i) {
+        for (int j = 0; j < around; ++j) {
+            // Counter-clockwise seen from outside.
+            indices.insert(indices.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j),
+                                           at(i + 1, j + 1), at(i, j + 1)});
+        }
+    }
+    return makeGeometry(positions, normals, texcoords, indices);
+}
+
 std::shared_ptr<Geometry> makeBox(float width, float height, float length) {
     const Vec3f half{width / 2, height / 2, length / 2};
     // Each face: its outward normal and two in-plane axes u, v with u × v = normal.

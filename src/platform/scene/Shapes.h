@@ -1,6 +1,6 @@
 #pragma once
-// Parametric shapes of the scene: a box and a torus, with positions, normals and texture
-// coordinates, one triangle element and no material.
+// Parametric shapes of the scene: a plane, a box, a sphere and a torus, with positions, normals
+// and texture coordinates, one triangle element and no material.
 
 #include <memory>
 
@@ -8,6 +8,14 @@
 #include "platform/scene/SceneMath.h"
 
 namespace skerryvale::scene {
+
+// A width x height rectangle in the xy-plane centred on the origin, facing +z. Texture
+// coordinate (0, 0) is its top-left corner (−x, +y), so an image shows upright on it.
+std::shared_ptr<Geometry> makePlane(float width, float height);
+
+// A sphere centred on the origin: `segments` slices around the y axis and half as many (at
+// least 2) from pole to pole.
+std::shared_ptr<Geometry> makeSphere(float radius, int segments);
 
 // An axis-aligned box centred on the origin, sharp edges (four vertices per face).
 std::shared_ptr<Geometry> makeBox(float width, float height, float length);

@@ -39,6 +39,18 @@ public:
     // ahead, so a hitch never turns into a burst of catch-up frames.
     void framePresented();
 
+    // Presents a drawn frame: `swap()` hands it to the display, and the time its return is read
+    // at is when the frame was presented as far as the game can see (a swap that waits for the
+    // display returns at the flip). Then framePresented() paces the loop. Returns that time: read
+    // after the pacer's own sleep it would only repeat the pacer's cadence.
+    template <class Swap>
+    double present(Swap&& swap) {
+        swap();
+        const double shown = clock_.now();
+        framePresented();
+        return shown;
+    }
+
 private:
     MonotonicClock& clock_;
     double interval_;

@@ -50,14 +50,14 @@ std::optional<std::filesystem::path> replayFilePath(const Environment& environme
 
 bool saveReplayFile(const std::optional<std::filesystem::path>& file, const FlightReplay& replay) {
     if (replay.samples.empty() || !file) return false;
-    if (!makeFolders(file->parent_path(), 0700, false)) return false;
     std::string bytes;
     try {
         bytes = encodeReplay(replay);
     } catch (const std::exception&) {
         return false;
     }
-    return writeFileAtomically(*file, bytes);
+    // A bare file name lives in the current folder, which needs no making.
+    return writeFileCreatingFolders(*file, bytes);
 }
 
 std::optional<FlightReplay> loadReplayFile(const std::optional<std::filesystem::path>& file,

@@ -85,7 +85,10 @@ void DrawList::walk(const ViewTree& tree, std::int32_t i, State s) {
             c.opacity = s.opacity;
             c.clip = s.clip;
             commands_.push_back(c);
-            addRegion(s, local, c.size, n.shape.radiusFor(c.size), false, s.control);
+            // An outline only decorates: a border over a panel must not take the pointer from
+            // the controls inside it.
+            if (n.kind == NodeKind::fill)
+                addRegion(s, local, c.size, n.shape.radiusFor(c.size), false, s.control);
             return;
         }
         case NodeKind::text: {
@@ -180,7 +183,9 @@ void DrawList::walk(const ViewTree& tree, std::int32_t i, State s) {
             clips_.push_back(clip);
             s.clip = static_cast<std::int32_t>(clips_.size()) - 1;
             if (n.kind == NodeKind::scroll) {
+                const std::size_t before = regions_.size();
                 addRegion(s, local, n.frame.size(), 0, true, n.id);
+                if (regions_.size() > before) regions_.back().scrollMax = std::max(n.amount, 0.f);
                 children(s);
                 float maxOffset = n.amount;
                 if (maxOffset > 0 && !s.shadow && n.frame.height > 0) {

@@ -45,6 +45,7 @@ struct HitRegion {
     ViewId id = 0;     // the control the region belongs to; 0: absorbs clicks, no control
     bool enabled = true;
     bool scroll = false;        // a scroll view (takes wheel input for `id`)
+    float scrollMax = 0;        // a scroll view's largest offset (content beyond its height)
     std::int32_t tooltip = -1;  // text index, or -1
     std::int32_t clip = -1;
 };

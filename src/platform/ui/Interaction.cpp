@@ -1,5 +1,6 @@
 #include "platform/ui/Interaction.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace skerryvale::ui {
@@ -14,6 +15,9 @@ void Interaction::hover(const HitRegion* r, double now) {
 }
 
 void Interaction::pointerMoved(Point pixel, const DrawList& regions, double now) {
+    // A tooltip waits for the pointer to rest: a move before it shows starts the wait again.
+    if (inside_ && !(pixel == pointer_) && tooltipId_ != 0 && now - hoverSince_ < kTooltipDelay)
+        hoverSince_ = now;
     pointer_ = pixel;
     inside_ = true;
     hover(regions.hitTest(pixel), now);
@@ -63,8 +67,10 @@ bool Interaction::scrolled(Point pixel, float dy, const DrawList& regions) {
         if (!it->scroll) continue;
         Point q = it->inverse.apply(pixel);
         if (q.x >= 0 && q.y >= 0 && q.x < it->size.width && q.y < it->size.height) {
-            // The tree clamps the offset to the content when it lays the view out.
-            setScrollOffset(it->id, std::max(0.f, scrollOffset(it->id) + dy));
+            // Kept within the content as last laid out, so that scrolling back after running
+            // past an end moves at once.
+            float current = std::min(scrollOffset(it->id), it->scrollMax);
+            setScrollOffset(it->id, std::clamp(current + dy, 0.f, it->scrollMax));
             return true;
         }
     }

@@ -14,7 +14,9 @@ namespace skerryvale::ui {
 
 class Interaction {
 public:
-    static constexpr double kTooltipDelay = 0.7;  // seconds of rest over a control
+    // Seconds the pointer must rest on a control before its tooltip shows; once shown it stays
+    // while the pointer is over the control, and a press or leaving the control hides it.
+    static constexpr double kTooltipDelay = 0.7;
 
     // The pointer moved to `pixel` at display time `now`.
     void pointerMoved(Point pixel, const DrawList& regions, double now);
@@ -33,6 +35,8 @@ public:
     bool pressed(ViewId id) const { return id != 0 && pressed_ == id && hovered_ == id; }
     // True once per click of the control (the click is consumed).
     bool takeClick(ViewId id);
+    // Forgets the clicks no view took: they were meant for the frame just built.
+    void dropClicks() { clickCount_ = 0; }
     bool pointerInside() const { return inside_; }
     // The control under the pointer (0: none).
     ViewId hoveredControl() const { return hovered_; }

@@ -27,6 +27,9 @@ public:
         animator_.beginFrame(now, reduceMotion);
         ui_.begin();
         build(ui_);
+        // A click is for the frame after it: one that no view took then would otherwise linger
+        // and fill the interaction's few slots.
+        interaction_.dropClicks();
         animator_.endFrame();
         std::uint64_t h = tree_.contentHash();
         const float geometry[] = {canvas.width, canvas.height, toPixels.a,  toPixels.b,

@@ -1,8 +1,9 @@
 #pragma once
 
 // The view of a single-line text field: its text with the selection highlighted or, when it has
-// focus, a blinking caret (steady with reduce motion). The field is a control under `id`: a click
-// on it is the caller's sign to give it focus; the caller also draws any focus ring.
+// focus, a blinking caret (steady with reduce motion). A text longer than the field is cut at its
+// edges, moved so that the caret stays in view. The field is a control under `id`: a click on it
+// is the caller's sign to give it focus; the caller also draws any focus ring.
 
 #include "platform/ui/TextField.h"
 #include "platform/ui/Ui.h"

@@ -214,6 +214,10 @@ View View::relativeWidth(float fraction) {
     return w;
 }
 
+View View::revealFirst() {
+    return wrap(NodeKind::revealFirst);
+}
+
 View View::control(ViewId id, bool enabled) {
     View w = wrap(NodeKind::interactive);
     Node& n = ui_->tree_->node(w.node());

@@ -75,6 +75,10 @@ public:
     // Takes the width offered and gives the view that width times `fraction` (clamped to 0…1,
     // not-a-number as 0), at the leading edge.
     View relativeWidth(float fraction);
+    // One line of the view at its ideal width in the width offered: when it is wider, it moves
+    // left just far enough that its first child ends inside (a text field keeps its caret in
+    // view). Combine with clip() to cut what lies outside.
+    View revealFirst();
     // Makes the view a control: hover, press and click for `id`; `enabled` false ignores them.
     View control(ViewId id, bool enabled = true);
     View tooltip(std::string_view text);
@@ -111,7 +115,8 @@ public:
     View adaptiveStack(float spacing, Alignment alignment, Body&& body) {
         return container(NodeKind::adaptive, spacing, alignment, body);
     }
-    // A vertical scroll view; its offset is kept by the interaction state under `id`.
+    // A vertical scroll view; its offset is kept by the interaction state under `id`
+    // (setScrollOffset puts it back at the top, say, when a panel opens).
     template <class Body>
     View scroll(ViewId id, Body&& body) {
         View v = container(NodeKind::scroll, 0, Alignment::topLeading(), body);
@@ -152,6 +157,7 @@ public:
     bool hovered(ViewId id) const { return interaction_->hovered(id); }
     bool pressed(ViewId id) const { return interaction_->pressed(id); }
     bool clicked(ViewId id) { return interaction_->takeClick(id); }
+    void setScrollOffset(ViewId id, float offset) { interaction_->setScrollOffset(id, offset); }
     Animator& animator() { return *animator_; }
     bool reduceMotion() const { return animator_->reduceMotion(); }
 

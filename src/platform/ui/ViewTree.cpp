@@ -369,6 +369,11 @@ Measured ViewTree::compute(std::int32_t i, Proposal p) {
             Measured c = n.first >= 0 ? measure(n.first, {p.width, std::nullopt}) : Measured{};
             return bottom({p.width.value_or(c.size.width), p.height.value_or(c.size.height)});
         }
+        case NodeKind::revealFirst: {
+            Measured c = n.first >= 0 ? measure(n.first, {std::nullopt, p.height}) : Measured{};
+            return {
+                {p.width.value_or(c.size.width), c.size.height}, c.firstBaseline, c.lastBaseline};
+        }
         default:  // wrappers: the content decides
             return n.first >= 0 ? measure(n.first, p) : Measured{};
     }
@@ -659,6 +664,18 @@ void ViewTree::place(std::int32_t i, Point origin, Proposal p) {
             node(i).vector.y = off;
             node(i).amount = maxOffset;
             place(n.first, {origin.x, origin.y - off}, cp);
+            return;
+        }
+        case NodeKind::revealFirst: {
+            if (n.first < 0) return;
+            Proposal cp{std::nullopt, p.height};
+            place(n.first, origin, cp);
+            // Where the child's first part ends (a text field's caret), once placed.
+            std::int32_t part = node(n.first).first;
+            if (part < 0) return;
+            float end = node(part).frame.maxX() - origin.x;
+            float shift = end - m.size.width;
+            if (shift > 0 && std::isfinite(shift)) place(n.first, {origin.x - shift, origin.y}, cp);
             return;
         }
         default:

@@ -43,6 +43,7 @@ enum class NodeKind : std::uint8_t {
                     // (flagA: kept inside it)
     relativeWidth,  // takes the width offered; the child gets that width times a fraction
     scroll,         // vertical scroll view: the child at its ideal height, moved by the offset
+    revealFirst,    // one line: the child at its ideal width, moved left to show its first part
     offset,         // drawing and hit testing moved; layout unchanged
     scale,
     rotation,

@@ -105,6 +105,30 @@ TEST(FlightControllerStartUp, CampaignLostAtItsCheckpointAndTheLastReplay) {
     EXPECT_EQ(flight.lastReplay()->samples.size(), 20u);
 }
 
+// What became of a scene handed to the controller.
+struct SceneWatch {
+    bool configured = false;  // the controller set it up
+    bool released = false;
+};
+
+class WatchedScene final : public FlightScene {
+public:
+    explicit WatchedScene(SceneWatch& watch) : watch_(watch) {}
+    ~WatchedScene() override { watch_.released = true; }
+    void reset() override {}
+    void event(const Effect&) override {}
+    void cue(std::string_view, Point) override {}
+    void update(const Combat&, double, double) override {}
+    bool submit() override { return true; }
+    void setReducedMotion(bool) override { watch_.configured = true; }
+    double warpClock() const override { return 0; }
+    double overdriveClock() const override { return 0; }
+    double music() const override { return 0; }
+
+private:
+    SceneWatch& watch_;
+};
+
 TEST(FlightControllerAttach, SceneBuiltOnceAndMessagesForMissingGraphics) {
     ControllerRig rig;
     FlightController& flight = rig.launch();
@@ -146,9 +170,52 @@ TEST(FlightControllerAttach, FailedSceneAndAHandBackAfterTheControllerIsGone) {
 
     ControllerRig gone;
     gone.launch().attach(gone.surface, gone.builder);
+    const int frames = gone.surface.frameRequests;
     gone.flight.reset();
-    gone.builder.finish();  // must not touch the destroyed controller
-    EXPECT_EQ(gone.builder.scene, gone.builder.scene);
+    SceneWatch watch;
+    gone.builder.finish(std::make_unique<WatchedScene>(watch));
+    // Nobody installs the scene: it is released untouched, and nothing asks for sound or a frame.
+    EXPECT_TRUE(watch.released);
+    EXPECT_FALSE(watch.configured);
+    EXPECT_EQ(gone.sound.prepares, 0);
+    EXPECT_EQ(gone.surface.frameRequests, frames);
+}
+
+// A controller with one gamepad connected.
+struct PadRig : ControllerRig {
+    testing::ScriptedGamepads pads;
+    FlightController& launchWithPad(int id) {
+        pads.currentPad = id;
+        pads.pads[id] = platform::GamepadState{};
+        flight = std::make_unique<FlightController>(FlightServices{store, clock, identifiers, sound,
+                                                                   replays, clipboard, saveDialog,
+                                                                   reduceMotion, photos, &pads});
+        return *flight;
+    }
+};
+
+TEST(FlightControllerAttach, TheGamepadIsBoundOnlyOnceAViewHasGraphics) {
+    PadRig rig;
+    FlightController& flight = rig.launchWithPad(4);
+    flight.gamepadsChanged();  // not followed before the view is attached
+    EXPECT_EQ(flight.boundGamepad(), std::nullopt);
+
+    rig.surface.graphics = false;
+    flight.attach(rig.surface, rig.builder);
+    EXPECT_EQ(flight.boundGamepad(), std::nullopt);
+    flight.gamepadsChanged();
+    EXPECT_EQ(flight.boundGamepad(), std::nullopt);
+    EXPECT_FALSE(flight.gamepadMenuPolling());
+
+    rig.surface.graphics = true;
+    flight.attach(rig.surface, rig.builder);
+    EXPECT_EQ(flight.boundGamepad(), 4);
+    EXPECT_TRUE(flight.gamepadMenuPolling());  // the hangar: the menu is polled
+    rig.pads.currentPad.reset();
+    rig.pads.pads.clear();
+    flight.gamepadsChanged();  // unplugged
+    EXPECT_EQ(flight.boundGamepad(), std::nullopt);
+    EXPECT_FALSE(flight.gamepadMenuPolling());
 }
 
 TEST(FlightControllerPersist, SavesOnlyWhatTheRulesAllow) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "audio/FlightAudio.h"
@@ -29,6 +32,73 @@ TEST(SoundDevice, WithoutAnyDeviceTheGameIsSilentAndNothingFails) {
     EXPECT_EQ(sound.mixer(), nullptr);
     EXPECT_EQ(sound.kick(), 0);
     sound.suspend();
+}
+
+// Whatever is written to standard error (the file descriptor, where C libraries print) while it
+// lives.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture() : file_(std::tmpfile()), saved_(::dup(2)) {
+        std::fflush(stderr);
+        if (file_ != nullptr) ::dup2(::fileno(file_), 2);
+    }
+    ~StandardErrorCapture() {
+        restore();
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    std::string text() {
+        restore();
+        return contents(file_);
+    }
+    static std::string contents(std::FILE* file) {
+        std::string out;
+        if (file == nullptr) return out;
+        std::fflush(file);
+        std::rewind(file);
+        for (int c; (c = std::fgetc(file)) != EOF;) out.push_back(static_cast<char>(c));
+        return out;
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    std::FILE* file_;
+    int saved_;
+};
+
+// ALSA's own complaints about a missing card stay off the terminal; the game says once that it
+// plays without sound. On a machine with a card the device simply opens and nothing is said.
+TEST(SoundDevice, LookingForAMissingCardSaysOneLineOnce) {
+    for (const char* name : {"alsa", "no-such-driver"}) {
+        SCOPED_TRACE(name);
+        DriverScope driver(name);
+        std::FILE* warnings = std::tmpfile();
+        ASSERT_NE(warnings, nullptr);
+        StandardErrorCapture terminal;
+        double rate = 0;
+        {
+            MonotonicHostClock clock;
+            SdlAudioOutput output(clock, warnings);
+            rate = output.rate();
+            output.disconnect();
+            output.rate();  // a retry, as when a device seems to appear
+        }
+        EXPECT_EQ(terminal.text(), "");
+        const std::string said = StandardErrorCapture::contents(warnings);
+        std::fclose(warnings);
+        if (rate > 0) {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_EQ(said.rfind("Skerryvale: no sound output (", 0), 0u) << said;
+            EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+            EXPECT_NE(said.find("); playing without sound\n"), std::string::npos) << said;
+        }
+    }
 }
 
 TEST(SoundDevice, DummyDeviceRunsTheMixerAndReportsItsChanges) {

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "platform/scene/Node.h"
+#include "platform/scene/Shapes.h"
 
 using namespace skerryvale::scene;
 
@@ -144,6 +145,83 @@ TEST(Color, SRGBColoursBecomeLinear) {
     EXPECT_NEAR(Color::fromSRGB(0x0A0000).r, 0.0030353, 1e-6);
     // 0x80 = 0.50196: ((0.50196 + 0.055) / 1.055)^2.4 = 0.21586.
     EXPECT_NEAR(Color::fromSRGB(0x008000).g, 0.21586, 1e-5);
+}
+
+TEST(Color, SRGBComponentsBecomeLinearOneByOne) {
+    const Color c = Color::fromSRGB(1.0, 238.0 / 255, 0.0);
+    EXPECT_EQ(c.r, 1.0f);
+    // 238/255 = 0.93333: ((0.93333 + 0.055) / 1.055)^2.4 = 0.85499.
+    EXPECT_NEAR(c.g, 0.85499, 1e-5);
+    EXPECT_EQ(c.b, 0.0f);
+    EXPECT_EQ(c.a, 1.0f);
+}
+
+Vec3f vertexAt(const Geometry& g, Semantic semantic, std::uint32_t i) {
+    const GeometrySource* s = g.source(semantic);
+    return {s->component(i, 0), s->component(i, 1), s->component(i, 2)};
+}
+
+// Every triangle of a closed or flat shape winds counter-clockwise seen from the side its
+// normals point to, so back faces can be culled.
+TEST(Shapes, TrianglesWindCounterClockwiseSeenFromOutside) {
+    struct Row {
+        const char* name;
+        std::shared_ptr<Geometry> geometry;
+        std::size_t triangles;
+    };
+    const Row rows[] = {
+        {"plane", makePlane(4, 2), 2},
+        {"box", makeBox(2, 3, 4), 12},
+        {"sphere of 8 segments", makeSphere(1.8f, 8), 8 * 4 * 2},
+        {"torus", makeTorus(1, 0.095f, 24, 6), 24 * 6 * 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Geometry& g = *row.geometry;
+        ASSERT_EQ(g.elements.size(), 1u);
+        const GeometryElement& e = g.elements[0];
+        EXPECT_EQ(e.primitiveCount, row.triangles);
+        int wrong = 0;
+        for (std::size_t t = 0; t < e.primitiveCount; ++t) {
+            const std::uint32_t i[3] = {e.index(3 * t), e.index(3 * t + 1), e.index(3 * t + 2)};
+            const Vec3f a = vertexAt(g, Semantic::vertex, i[0]);
+            const Vec3f face = cross(vertexAt(g, Semantic::vertex, i[1]) - a,
+                                     vertexAt(g, Semantic::vertex, i[2]) - a);
+            if (dot(face, face) < 1e-12f) continue;  // a sliver at a pole
+            const Vec3f n = vertexAt(g, Semantic::normal, i[0]) +
+                            vertexAt(g, Semantic::normal, i[1]) +
+                            vertexAt(g, Semantic::normal, i[2]);
+            if (dot(face, n) <= 0) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(Shapes, APlaneFacesTheCameraWithItsImageUpright) {
+    auto plane = makePlane(1680, 950);
+    const GeometrySource* texcoords = plane->source(Semantic::texcoord);
+    ASSERT_NE(texcoords, nullptr);
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        const Vec3f p = vertexAt(*plane, Semantic::vertex, i);
+        EXPECT_EQ(std::fabs(p.x), 840.0f);
+        EXPECT_EQ(std::fabs(p.y), 475.0f);
+        expectNear(vertexAt(*plane, Semantic::normal, i), {0, 0, 1});
+        // u grows to the right, v downwards: (0, 0) is the top-left corner.
+        EXPECT_EQ(texcoords->component(i, 0), p.x < 0 ? 0.0f : 1.0f);
+        EXPECT_EQ(texcoords->component(i, 1), p.y > 0 ? 0.0f : 1.0f);
+    }
+}
+
+TEST(Shapes, ASpherePutsEveryVertexOnItsRadius) {
+    auto sphere = makeSphere(1.8f, 8);
+    const GeometrySource* positions = sphere->source(Semantic::vertex);
+    ASSERT_NE(positions, nullptr);
+    EXPECT_EQ(positions->vectorCount, 5u * 9u);  // 4 rings of 8 slices, seams doubled
+    for (std::uint32_t i = 0; i < positions->vectorCount; ++i) {
+        const Vec3f p = vertexAt(*sphere, Semantic::vertex, i);
+        EXPECT_NEAR(std::sqrt(dot(p, p)), 1.8f, 1e-5f);
+        expectNear(vertexAt(*sphere, Semantic::normal, i), p * (1 / 1.8f));
+    }
 }
 
 }  // namespace

@@ -49,6 +49,36 @@ TEST(FramePacer, SwapsThatDoNotWaitSleepUntilTheTargetInsteadOfSpinning) {
     for (int i = 0; i < 5; ++i) EXPECT_NEAR(clock.sleeps[i], 100.0 + (i + 1) * kFrame, 1e-9);
 }
 
+// The presented time is read when the swap returns, before the pacer sleeps: a display without
+// vsync then shows how long each frame really took instead of the pacer's own steady cadence.
+TEST(FramePacer, APresentedFrameIsTimedWhenTheSwapReturns) {
+    struct Row {
+        const char* name;
+        double swapReturnsAt;  // after the frame's start at 100 s
+        double presented;
+        std::size_t sleeps;
+    };
+    const Row rows[] = {
+        {"a swap that returns at once, early", 0.004, 100.004, 1},
+        {"a swap that waits for the display", kFrame, 100.0 + kFrame, 0},
+        {"a late frame", 0.05, 100.05, 0},
+    };
+    for (const Row& row : rows) {
+        ScriptedClock clock = startedClock();
+        FramePacer pacer(clock);
+        pacer.beginFrame();
+        int swaps = 0;
+        const double presented = pacer.present([&] {
+            ++swaps;
+            clock.time = 100.0 + row.swapReturnsAt;
+        });
+        EXPECT_EQ(swaps, 1) << row.name;
+        EXPECT_NEAR(presented, row.presented, 1e-12) << row.name;
+        EXPECT_EQ(clock.sleeps.size(), row.sleeps) << row.name;
+        EXPECT_GE(clock.time, presented) << row.name;  // the pacer may sleep on after it
+    }
+}
+
 TEST(FramePacer, ALateFrameSkipsToTheNextSlotAhead) {
     // Each row: how late the swap returns after the target, in frames, and the next target's
     // distance from the old one, in frames.

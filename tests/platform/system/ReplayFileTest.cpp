@@ -66,6 +66,47 @@ TEST(ReplayFile, SavesWholeReplaysAndCreatesTheFolder) {
     EXPECT_EQ(loadReplayFile(file, 0), replayOf(16, 2));
 }
 
+// While it lives the process works in `folder`, so relative names resolve inside it.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const fs::path& folder) : previous_(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~WorkingFolder() {
+        std::error_code ignored;
+        fs::current_path(previous_, ignored);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    fs::path previous_;
+};
+
+TEST(ReplayFile, SavesUnderEveryFormOfPath) {
+    testing::TemporaryFolder tmp;
+    const WorkingFolder here(tmp.path());
+    struct Case {
+        fs::path given;
+        fs::path lands;  // inside the temporary folder
+    };
+    const Case cases[] = {
+        {"rec.json", "rec.json"},  // a bare name: the current folder
+        {"./dot.json", "dot.json"},    {"sub/deeper/rec.json", "sub/deeper/rec.json"},
+        {"sub/../up.json", "up.json"}, {tmp.path() / "absolute" / "rec.json", "absolute/rec.json"},
+    };
+    std::uint32_t seed = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given.string());
+        ASSERT_TRUE(saveReplayFile(c.given, replayOf(16, ++seed)));
+        EXPECT_EQ(loadReplayFile(tmp.path() / c.lands, 0), replayOf(16, seed));
+    }
+    // Still refused: a name that is only a folder, or a folder that cannot be made.
+    EXPECT_FALSE(saveReplayFile(fs::path("sub/"), replayOf(16, 1)));
+    writeText(tmp.path() / "plain", "x");
+    EXPECT_FALSE(saveReplayFile(fs::path("plain/rec.json"), replayOf(16, 1)));
+}
+
 TEST(ReplayFile, AnUnreadableFileIsKeptAsideNotOverwritten) {
     testing::TemporaryFolder tmp;
     const fs::path file = tmp.path() / "last-replay.json";

@@ -93,6 +93,16 @@ TEST(Interaction, HitTestingFollowsDrawingOrderAndSwitches) {
          {195, 100},
          false,
          0},
+        {"a border over a panel leaves its controls the pointer",
+         [&](Ui& ui) {
+             ui.zstack(Alignment::center(), [&] { button(ui, kButton); })
+                 .padding(20)
+                 .background(Shape::rounded(12), Paint::solid(Color::hex(0x102337)))
+                 .border(Shape::rounded(12), Color::hex(0x6387A3), 1);
+         },
+         {220, 120},  // the padding moves the button by 20, 20
+         true,
+         kButton},
         {"scale moves the target",
          [&](Ui& ui) {
              ui.color(Color::hex(0x3366AA))
@@ -120,6 +130,34 @@ TEST(Interaction, HitTestingFollowsDrawingOrderAndSwitches) {
         EXPECT_FALSE(in.takeClick(kButton));
         EXPECT_FALSE(in.takeClick(kBelow));
     }
+}
+
+TEST(Interaction, ClicksNoViewTookAreForgottenAfterTheFrame) {
+    Screen screen(testFonts());
+    bool take = false;
+    int taken = 0;
+    auto frame = [&] {
+        layOut(screen, [&](Ui& ui) {
+            if (take && ui.clicked(kButton)) ++taken;
+            ui.color(Color::hex(0x3366AA)).frame(100, 40).control(kButton).position(200, 100);
+        });
+    };
+    frame();
+    Interaction& in = screen.interaction();
+    // Nine clicks that the views ignore, each followed by a frame: none survives its frame, so
+    // the next click is still seen (the interaction keeps eight at most).
+    for (int i = 0; i < 9; ++i) {
+        in.pointerPressed({200, 100}, screen.drawList(), 0);
+        in.pointerReleased({200, 100}, screen.drawList(), 0);
+        frame();
+    }
+    take = true;
+    frame();
+    EXPECT_EQ(taken, 0);
+    in.pointerPressed({200, 100}, screen.drawList(), 0);
+    in.pointerReleased({200, 100}, screen.drawList(), 0);
+    frame();
+    EXPECT_EQ(taken, 1);
 }
 
 // Whether the last drawing shows a text run reading `text`.
@@ -158,6 +196,90 @@ TEST(Interaction, TooltipAfterRestingOverAControl) {
     EXPECT_EQ(in.tooltipControl(9.0), 0u);
     frame(9.0);
     EXPECT_FALSE(shows(screen, "Play fullscreen"));
+}
+
+TEST(Interaction, TooltipWaitsForThePointerToRest) {
+    Screen screen(testFonts());
+    auto frame = [&](double now) {
+        layOut(
+            screen,
+            [](Ui& ui) {
+                ui.color(Color::hex(0x102234))
+                    .frame(80, 40)
+                    .control(kButton)
+                    .tooltip("Saved Skerryvale-Sector12.png")
+                    .position(100, 100);
+            },
+            now);
+    };
+    frame(1.0);
+    Interaction& in = screen.interaction();
+    in.pointerMoved({90, 100}, screen.drawList(), 1.0);
+    // Still moving over the control at 1.5: the wait starts again there.
+    in.pointerMoved({95, 100}, screen.drawList(), 1.5);
+    EXPECT_EQ(in.tooltipControl(1.8), 0u);
+    EXPECT_EQ(in.tooltipControl(2.2), kButton);
+    // Once shown, a move inside the control keeps it; a press hides it until the pointer
+    // leaves and comes back.
+    in.pointerMoved({100, 100}, screen.drawList(), 2.3);
+    EXPECT_EQ(in.tooltipControl(2.3), kButton);
+    in.pointerPressed({100, 100}, screen.drawList(), 2.4);
+    in.pointerReleased({100, 100}, screen.drawList(), 2.5);
+    EXPECT_EQ(in.tooltipControl(4.0), 0u);
+    in.pointerMoved({300, 300}, screen.drawList(), 4.0);
+    in.pointerMoved({100, 100}, screen.drawList(), 4.1);
+    EXPECT_EQ(in.tooltipControl(4.9), kButton);
+}
+
+TEST(TextFieldView, LongTextKeepsTheCaretInView) {
+    const ViewId id = viewId("seed");
+    TextFieldLook look;
+    look.style.size = 14;
+    TextFieldState state(64);
+    state.setText("ION STORM OVER THE SKERRIES AT DAWN");
+    auto frame = [&](Screen& screen) {
+        layOut(
+            screen,
+            [&](Ui& ui) { textField(ui, id, state, look, true).frame(100, 20).padding(10); }, 0.1);
+    };
+    // The caret: the one caret-coloured bar; the text runs' left edge.
+    auto caretX = [&](const Screen& screen) {
+        for (const DrawCommand& d : screen.drawList().commands())
+            if (d.kind == DrawKind::shape &&
+                screen.tree().paint(d.paint).stops[0].color == look.caret)
+                return d.transform.tx;
+        return -1.f;
+    };
+    auto firstRunX = [&](const Screen& screen) {
+        for (const DrawCommand& d : screen.drawList().commands())
+            if (d.kind == DrawKind::text) return d.transform.tx;
+        return -1.f;
+    };
+    // The field's box is x 10 ... 110.
+    {
+        Screen screen(testFonts());
+        frame(screen);
+        const float x = caretX(screen);
+        EXPECT_GT(x, 10.f);
+        EXPECT_LE(x + look.caretWidth, 110.f + 0.01f);
+        EXPECT_GT(x + look.caretWidth, 109.f);  // the line is moved no further than needed
+        EXPECT_LT(firstRunX(screen), 10.f);     // its start is cut off at the left
+    }
+    state.key(EditKey::home);
+    {
+        Screen screen(testFonts());
+        frame(screen);
+        EXPECT_FLOAT_EQ(caretX(screen), 10.f);
+        EXPECT_FLOAT_EQ(firstRunX(screen), 10.f);
+    }
+    // A short text is never moved.
+    state.setText("SV-1");
+    {
+        Screen screen(testFonts());
+        frame(screen);
+        EXPECT_FLOAT_EQ(firstRunX(screen), 10.f);
+        EXPECT_GT(caretX(screen), 10.f);
+    }
 }
 
 TEST(TextFieldView, CaretSelectionAndPlaceholder) {
@@ -239,6 +361,25 @@ TEST(Interaction, WheelScrollsTheViewUnderThePointer) {
     EXPECT_FLOAT_EQ(screen.tree().node(content).frame.y, -40);
     EXPECT_TRUE(screen.interaction().scrolled({50, 50}, -1000, screen.drawList()));
     frame();
+    EXPECT_FLOAT_EQ(screen.tree().node(content).frame.y, 0);
+    // 300 of content in 100: the offset stops at 200, and scrolling back after running past the
+    // end moves at once.
+    screen.interaction().scrolled({50, 50}, 1000, screen.drawList());
+    frame();
+    EXPECT_FLOAT_EQ(screen.tree().node(content).frame.y, -200);
+    screen.interaction().scrolled({50, 50}, -40, screen.drawList());
+    frame();
+    EXPECT_FLOAT_EQ(screen.tree().node(content).frame.y, -160);
+    // Put back at the top, as a panel does when it opens.
+    layOut(screen, [&](Ui& ui) {
+        ui.setScrollOffset(log, 0);
+        ui.scroll(log, [&] {
+              content = ui.vstack(0, HAlign::leading, [&] {
+                              for (int i = 0; i < 10; ++i)
+                                  ui.color(Color::hex(0x222222)).frame(100, 30);
+                          }).node();
+          }).frame(200, 100, Alignment::topLeading());
+    });
     EXPECT_FLOAT_EQ(screen.tree().node(content).frame.y, 0);
 }
 
