@@ -61,6 +61,7 @@ public:
     }
     void recordFrame(double, const Control&) override {}
     void updateEscalation(double) override {}
+    void drawViews(double) override {}
     void finishFrame(double, Phase, bool) override {}
     int refreshRate() const override { return 60; }
 

@@ -1,26 +1,22 @@
 #pragma once
 
-// The flight view on the game window: its running or paused clock, frame requests and
-// keyboard focus. There is no capture until the scene draws something worth keeping.
+// The flight view on the game window: its running or paused clock, frame requests and whether
+// the window has the keyboard. There is no capture until the scene draws something worth
+// keeping.
 
 #include "interface/FlightPorts.h"
-
-namespace skerryvale::platform {
-class GameWindow;
-}
 
 namespace skerryvale::app {
 
 class WindowSurface final : public FlightSurface {
 public:
-    explicit WindowSurface(platform::GameWindow& window) : window_(window) {}
+    WindowSurface() = default;
 
     bool hasGraphics() const override { return true; }
     bool isPaused() const override { return paused_; }
     void setPaused(bool paused) override { paused_ = paused; }
     void requestFrame() override { frameRequested_ = true; }
     bool isKeyWindow() const override { return keyWindow_; }
-    void focusFlight() override;
     std::optional<std::string> capturePng() override { return std::nullopt; }
 
     void setKeyWindow(bool key) { keyWindow_ = key; }
@@ -29,7 +25,6 @@ public:
     void frameDrawn() { frameRequested_ = false; }
 
 private:
-    platform::GameWindow& window_;
     bool paused_ = true;
     bool frameRequested_ = true;
     bool keyWindow_ = true;

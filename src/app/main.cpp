@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "app/ClearedScene.h"
+#include "app/NullViews.h"
 #include "app/WallClock.h"
 #include "app/WindowSurface.h"
 #include "audio/FlightAudio.h"
 #include "interface/FlightAudioPort.h"
 #include "interface/FlightController.h"
-#include "interface/FrameInput.h"
 #include "interface/FrameTiming.h"
 #include "interface/StoredFiles.h"
 #include "platform/audio/SdlAudioOutput.h"
@@ -91,13 +91,13 @@ public:
           controller_(FlightServices{*settings_, wallClock_, identifiers_, sound_, replays_,
                                      clipboard_, saveDialog_, reduceMotion_, photos_, &gamepads_,
                                      &monotonic_, frameTimingWanted()}),
-          surface_(window),
           audioWatcher_(output_, audio_),
           pump_(&window, &gamepads_, &audioWatcher_),
           pacer_(monotonic_, window.refreshInterval()) {
         const double interval = window.refreshInterval();
         controller_.setRefreshRate(interval > 0 ? static_cast<int>(std::lround(1.0 / interval))
                                                 : 60);
+        controller_.attachViews(views_);
         controller_.attach(surface_, builder_);  // binds the current gamepad
     }
 
@@ -114,7 +114,7 @@ public:
             saveDialog_.pump();
             controller_.tickGamepadMenu();
 
-            if (surface_.wantsFrame()) {
+            if (surface_.wantsFrame() || views_.wantsFrame()) {
                 surface_.frameDrawn();
                 const double target = pacer_.beginFrame();
                 if (const auto report = controller_.draw(target)) {
@@ -139,6 +139,8 @@ private:
                 using T = std::decay_t<decltype(value)>;
                 if constexpr (std::is_same_v<T, platform::KeyEvent>) {
                     key(value);
+                } else if constexpr (std::is_same_v<T, platform::TextEvent>) {
+                    controller_.text(value);
                 } else if constexpr (std::is_same_v<T, platform::WindowEvent>) {
                     windowEvent(value);
                 } else if constexpr (std::is_same_v<T, platform::PointerEvent>) {
@@ -163,23 +165,12 @@ private:
             window_.toggleFullScreen();
             return;
         }
-        controller_.key(key, false);
+        controller_.key(key);
     }
 
     void pointer(const platform::PointerEvent& event) {
-        using Kind = platform::PointerEvent::Kind;
-        if (event.kind == Kind::left) {
-            controller_.pointerLeft();
-            return;
-        }
         const platform::PixelSize size = window_.pointSize();
-        const auto at = playfieldPoint(event.x, event.y, size.width, size.height);
-        if (!at) return;
-        std::optional<bool> down;
-        if (event.kind == Kind::pressed && event.button == 1) down = true;
-        if (event.kind == Kind::released && event.button == 1) down = false;
-        if ((event.kind == Kind::pressed || event.kind == Kind::released) && !down) return;
-        controller_.mouse(*at, down);
+        controller_.pointer(event, size.width, size.height);
     }
 
     void windowEvent(const platform::WindowEvent& event) {
@@ -226,6 +217,7 @@ private:
     FlightAudioPort sound_;
     FlightController controller_;
     WindowSurface surface_;
+    NullViews views_;
     ClearedSceneBuilder builder_;
     AudioDeviceWatcher audioWatcher_;
     platform::EventPump pump_;

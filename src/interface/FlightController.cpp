@@ -104,8 +104,13 @@ void FlightController::attach(FlightSurface& view, SceneBuilder& builder) {
     gamepadsChanged();
 }
 
+void FlightController::attachViews(FlightViews& views) {
+    views_ = &views;
+}
+
 void FlightController::detach() {
     view_ = nullptr;
+    views_ = nullptr;
 }
 
 void FlightController::installScene(SceneBuilder::Result result) {
@@ -159,7 +164,7 @@ void FlightController::requestFrame() {
 }
 
 void FlightController::updateGamepadMenuTimer() {
-    if (menuPollWanted(boundPad_.has_value(), hasModalOverlay(), game_.phase)) {
+    if (menuPollWanted(boundPad_.has_value(), screen())) {
         if (!padNavTimer_.running()) {
             const auto pad = padState();
             padMenu_.reset(pad && pad->buttonMenu.pressed);
@@ -219,60 +224,36 @@ void FlightController::workshop() {
 }
 
 void FlightController::openChallenges() {
-    if (confirmReset_ || showLog_ || showControls_) return;
-    resumeAfterOverlay_ = game_.phase == Phase::flight;
-    pause();
-    // The panel must be seen: photo mode would hide it with no way back.
-    publish(photoMode_, false);
-    publish(rebindingAction_, std::nullopt);
-    clearInput();
-    sound_.suspend();
-    publish(showChallenges_, true);
-    publish(padFocusIndex_, 0);
-    pauseView();
-    updateGamepadMenuTimer();
+    openOverlay(Overlay::challenges);
 }
 
 void FlightController::openControls() {
-    if (confirmReset_ || showLog_ || showChallenges_) return;
-    resumeAfterOverlay_ = game_.phase == Phase::flight;
-    pause();
-    publish(photoMode_, false);
-    clearInput();
-    sound_.suspend();
-    publish(rebindingAction_, std::nullopt);
-    publish(showControls_, true);
-    publish(padFocusIndex_, 0);
-    pauseView();
-    updateGamepadMenuTimer();
+    openOverlay(Overlay::controls);
 }
 
 void FlightController::openLog() {
-    if (confirmReset_ || showLog_) return;
-    publish(showChallenges_, false);
-    publish(showControls_, false);
-    publish(photoMode_, false);
-    publish(rebindingAction_, std::nullopt);
-    resumeAfterOverlay_ = game_.phase == Phase::flight;
-    pause();
-    clearInput();
-    sound_.suspend();
-    publish(showLog_, true);
-    pauseView();
-    updateGamepadMenuTimer();
+    openOverlay(Overlay::log);
 }
 
 void FlightController::requestReset() {
-    if (showLog_ || confirmReset_) return;
-    publish(showChallenges_, false);
-    publish(showControls_, false);
+    openOverlay(Overlay::reset);
+}
+
+// Every opener: it pauses a running flight (and remembers that it interrupted one, except the
+// reset dialog, whose cancel never resumes), ends photo mode and a rebinding, silences the
+// audio, stops the clock and moves the gamepad's focus to the overlay's first item (the log
+// has none of its own and leaves it).
+void FlightController::openOverlay(Overlay overlay) {
+    if (!overlayOpens(overlay_, overlay)) return;
+    if (overlay != Overlay::reset) resumeAfterOverlay_ = game_.phase == Phase::flight;
+    pause();
+    // The overlay must be seen: photo mode would hide it with no way back.
     publish(photoMode_, false);
     publish(rebindingAction_, std::nullopt);
-    pause();
     clearInput();
     sound_.suspend();
-    publish(confirmReset_, true);
-    publish(padFocusIndex_, 0);
+    publish(overlay_, overlay);
+    if (overlay != Overlay::log) publish(padFocusIndex_, 0);
     pauseView();
     updateGamepadMenuTimer();
 }
@@ -284,25 +265,30 @@ void FlightController::closingSteps() {
     updateGamepadMenuTimer();
 }
 
-void FlightController::closeLog() {
-    publish(showLog_, false);
+// Closes `overlay` when it is the one open; a closer of another overlay does nothing, so it
+// cannot resume a flight under the overlay that still shows.
+void FlightController::closeOverlay(Overlay overlay) {
+    if (overlay_ != overlay) return;
+    publish(rebindingAction_, std::nullopt);
+    publish(overlay_, Overlay::none);
     closingSteps();
+}
+
+void FlightController::closeLog() {
+    closeOverlay(Overlay::log);
 }
 
 void FlightController::closeChallenges() {
-    publish(rebindingAction_, std::nullopt);
-    publish(showChallenges_, false);
-    closingSteps();
+    closeOverlay(Overlay::challenges);
 }
 
 void FlightController::closeControls() {
-    publish(rebindingAction_, std::nullopt);
-    publish(showControls_, false);
-    closingSteps();
+    closeOverlay(Overlay::controls);
 }
 
 void FlightController::cancelReset() {
-    publish(confirmReset_, false);
+    if (overlay_ != Overlay::reset) return;
+    publish(overlay_, Overlay::none);
     publish(rebindingAction_, std::nullopt);
     syncClock();
     updateGamepadMenuTimer();
@@ -397,20 +383,24 @@ void FlightController::startRun(RunMode mode, std::int64_t startSector,
     lastTime_ = 0;
     saveTime_ = 0;
     runView();
-    if (view_ != nullptr) view_->focusFlight();
+    if (views_ != nullptr) views_->releaseTextFocus();
     refresh(true);
     persist();
     updateGamepadMenuTimer();
 }
 
+void FlightController::hideChallenges() {
+    if (overlay_ == Overlay::challenges) publish(overlay_, Overlay::none);
+}
+
 void FlightController::startPractice(std::int64_t sector) {
     publish(practiceSector_, std::clamp<std::int64_t>(sector, 1, kMaxPracticeSector));
-    publish(showChallenges_, false);
+    hideChallenges();
     startRun(RunMode::practice, practiceSector_, std::nullopt);
 }
 
 void FlightController::startChallenge(RunMode mode) {
-    publish(showChallenges_, false);
+    hideChallenges();
     const Date now = clock_.now();
     const std::uint32_t seed =
         mode == RunMode::weekly ? ChallengeSeed::weeklySeed(now) : ChallengeSeed::dailySeed(now);
@@ -418,12 +408,12 @@ void FlightController::startChallenge(RunMode mode) {
 }
 
 void FlightController::startBossRush() {
-    publish(showChallenges_, false);
+    hideChallenges();
     startRun(RunMode::bossRush, 1, ChallengeSeed::dailySeed(clock_.now()));
 }
 
 void FlightController::startCustomSeed(std::uint32_t seed) {
-    publish(showChallenges_, false);
+    hideChallenges();
     startRun(RunMode::customSeed, 1, seed);
 }
 
@@ -451,8 +441,9 @@ void FlightController::recordLeaderboardIfNeeded() {
 
 void FlightController::startReplay() {
     if (!arena_ || !lastReplay_ || lastReplay_->samples.empty()) return;
-    publish(showChallenges_, false);
-    publish(showControls_, false);
+    if (overlay_ == Overlay::challenges || overlay_ == Overlay::controls) {
+        publish(overlay_, Overlay::none);
+    }
     publish(rebindingAction_, std::nullopt);
     publish(photoMode_, false);
     clearInput();
@@ -486,7 +477,7 @@ void FlightController::stopReplay() {
 }
 
 void FlightController::resetCampaign() {
-    publish(confirmReset_, false);
+    if (overlay_ == Overlay::reset) publish(overlay_, Overlay::none);
     publish(rebindingAction_, std::nullopt);
     finalizeRecordingIfNeeded();
     clearInput();
@@ -630,6 +621,10 @@ void FlightController::framePresented(const FrameReport& report, double presente
     timing_.presented(report, presentedTime);
 }
 
+void FlightController::drawViews(double time) {
+    if (views_ != nullptr) views_->draw(time);
+}
+
 bool FlightController::renderOnly() const {
     return hasModalOverlay() || (view_ != nullptr && view_->isPaused());
 }
@@ -647,21 +642,46 @@ Control FlightController::controls(double dt) {
 
 // ---- Keys, pointer and gamepad --------------------------------------------------------------
 
-bool FlightController::key(const platform::KeyEvent& event, bool editingSeed) {
+bool FlightController::key(const platform::KeyEvent& event) {
     KeyContext context;
-    context.phase = game_.phase;
+    context.screen = screen();
+    context.facts = facts();
     context.rebinding = rebindingAction_.has_value();
-    context.photoMode = photoMode_;
-    context.showLog = showLog_;
-    context.showChallenges = showChallenges_;
-    context.showControls = showControls_;
-    context.confirmReset = confirmReset_;
-    context.editingSeed = editingSeed;
+    context.textFocus = views_ != nullptr && views_->hasTextFocus();
     context.replaying = replaying_;
     context.bindings = &keyBindings_;
     const InputCommand command = routeKey(event, context);
     perform(command);
-    return command.handled;
+    if (command.handled) return true;
+    return views_ != nullptr && views_->key(event);
+}
+
+void FlightController::text(const platform::TextEvent& event) {
+    if (views_ != nullptr) views_->text(event);
+}
+
+void FlightController::pointer(const platform::PointerEvent& event, double width, double height) {
+    using Kind = platform::PointerEvent::Kind;
+    const bool taken = views_ != nullptr && views_->pointer(event);
+    if (event.kind == Kind::left) {
+        pointerLeft();
+        return;
+    }
+    if (event.kind == Kind::entered) return;
+    const auto at = playfieldPoint(event.x, event.y, width, height);
+    if (!at) return;
+    if (event.kind == Kind::moved) {
+        mouse(*at, std::nullopt);
+        return;
+    }
+    // Only the primary button fires.
+    if (event.button != 1) return;
+    if (event.kind == Kind::pressed) {
+        if (!taken) mouse(*at, true);
+        return;
+    }
+    // A release always reaches a press the flight holds, or fire would stay held.
+    if (!taken || input_.mouseHeld()) mouse(*at, false);
 }
 
 void FlightController::mouse(Point at, std::optional<bool> down) {
@@ -710,17 +730,20 @@ void FlightController::gamepadsChanged() {
     updateGamepadMenuTimer();
 }
 
-MenuScreen FlightController::menuScreen() const {
-    MenuScreen screen;
-    screen.phase = game_.phase;
-    screen.showLog = showLog_;
-    screen.confirmReset = confirmReset_;
-    screen.showChallenges = showChallenges_;
-    screen.showControls = showControls_;
-    screen.photoMode = photoMode_;
-    screen.hasReplay = hasReplay_;
-    screen.offers = static_cast<int>(game_.choices.size());
-    return screen;
+ScreenFacts FlightController::facts() const {
+    ScreenFacts facts;
+    facts.flightSystemsReady = flightSystemsReady_;
+    facts.hasReplay = hasReplay_;
+    facts.autofire = autofire_;
+    facts.hasCheckpoint = checkpointExists_;
+    facts.sector = game_.campaign.wave;
+    facts.practiceSector = practiceSector_;
+    facts.offers = game_.choices;
+    return facts;
+}
+
+ScreenItems FlightController::items() const {
+    return screenItems(screen(), facts());
 }
 
 void FlightController::tickGamepadMenu() {
@@ -730,12 +753,13 @@ void FlightController::tickGamepadMenu() {
     const auto pad = padState();
     if (!pad) return;
     const GamepadMenu::Poll poll = padMenu_.poll(*pad, now);
+    // Each step reads the screen again: the one before may have changed it.
     if (poll.move != 0) {
-        setPadFocusIndex(movedFocus(padFocusIndex_, poll.move, focusItemCount(menuScreen())));
+        setPadFocusIndex(movedFocus(padFocusIndex_, poll.move, items().focusCount()));
     }
-    if (poll.activate) perform(activateFocus(menuScreen(), padFocusIndex_));
-    if (poll.cancel) perform(cancelCommand(menuScreen()));
-    if (poll.menu) perform(menuButtonCommand(menuScreen()));
+    if (poll.activate) perform(items().select(padFocusIndex_));
+    if (poll.cancel) perform(items().back());
+    if (poll.menu) perform(menuButtonCommand(screen()));
 }
 
 void FlightController::perform(const InputCommand& command) {
@@ -831,6 +855,12 @@ void FlightController::perform(const InputCommand& command) {
             break;
         case Command::copyPhoto:
             copyPhotoToClipboard();
+            break;
+        case Command::beginRebinding:
+            if (command.index >= 0 &&
+                static_cast<std::size_t>(command.index) < kAllGameActions.size()) {
+                setRebindingAction(kAllGameActions[static_cast<std::size_t>(command.index)]);
+            }
             break;
     }
 }

@@ -33,6 +33,8 @@
 #include "interface/GamepadMenu.h"
 #include "interface/InputCommand.h"
 #include "interface/RepeatingTimer.h"
+#include "interface/ScreenItems.h"
+#include "interface/ScreenState.h"
 #include "platform/system/FramePacer.h"
 #include "platform/system/Gamepad.h"
 #include "platform/system/InputEvent.h"
@@ -87,6 +89,10 @@ public:
     // The window's flight view, once per view the cockpit makes; the first one with graphics
     // starts building the scene. The view must stay alive until detach() or the controller ends.
     void attach(FlightSurface& view, SceneBuilder& builder);
+    // The views over the flight (the cockpit); they must stay alive until detach() or the
+    // controller ends. Without them nothing is drawn over the scene and the pointer and keys
+    // reach the game alone.
+    void attachViews(FlightViews& views);
     void detach();
     // The desktop's reduce-motion setting changed.
     void reduceMotionChanged();
@@ -109,9 +115,7 @@ public:
     void cancelReset();
     void deactivate();
     void syncClock();
-    bool hasModalOverlay() const {
-        return confirmReset_ || showLog_ || showChallenges_ || showControls_;
-    }
+    bool hasModalOverlay() const { return overlay_ != Overlay::none; }
     void toggleAutofire();
     void toggleSound();
     void togglePhotoMode();
@@ -154,9 +158,14 @@ public:
     void setRefreshRate(int rate) { refreshRate_ = rate > 0 ? rate : 60; }
 
     // ---- Input ------------------------------------------------------------------------------
-    // A key event of the game window; true when the game took it. `editingSeed`: the
-    // challenges overlay's seed field has the keyboard.
-    bool key(const platform::KeyEvent& event, bool editingSeed = false);
+    // A key event of the game window; true when the game or the views took it. The game's
+    // routing sees it first, the views get what it leaves.
+    bool key(const platform::KeyEvent& event);
+    // Text typed into the window, for the views' focused text field.
+    void text(const platform::TextEvent& event);
+    // A pointer event of a window `width` × `height` points: the views hit-test it first; a
+    // press or release that no control takes, and every move, reach the flight view.
+    void pointer(const platform::PointerEvent& event, double width, double height);
     // The pointer over the flight view in playfield units: a press (true), a release (false)
     // or a move (none); and the pointer leaving the view.
     void mouse(Point at, std::optional<bool> down);
@@ -180,10 +189,13 @@ public:
     std::uint64_t revision() const { return revision_; }
     const std::optional<std::string>& error() const { return error_; }
     bool flightSystemsReady() const { return flightSystemsReady_; }
-    bool confirmReset() const { return confirmReset_; }
-    bool showLog() const { return showLog_; }
-    bool showChallenges() const { return showChallenges_; }
-    bool showControls() const { return showControls_; }
+    // The screen showing: the game's phase, the open overlay and photo mode.
+    ScreenState screen() const { return {game_.phase, overlay_, photoMode_}; }
+    Overlay overlay() const { return overlay_; }
+    // The items of the screen showing (what the gamepad, the keys and the views offer).
+    ScreenItems items() const;
+    // Carries out a command: an item's, a key's or a button's.
+    void perform(const InputCommand& command);
     bool photoMode() const { return photoMode_; }
     const std::optional<std::string>& photoStatus() const { return photoStatus_; }
     std::int64_t practiceSector() const { return practiceSector_; }
@@ -231,8 +243,7 @@ private:
     int refreshRate() const override { return refreshRate_; }
 
     std::optional<platform::GamepadState> padState() const;
-    MenuScreen menuScreen() const;
-    void perform(const InputCommand& command);
+    ScreenFacts facts() const;
 
     template <typename T, typename V>
     void publish(T& field, V&& value) {
@@ -244,7 +255,12 @@ private:
     void requestFrame();
     void updateGamepadMenuTimer();
     void installScene(SceneBuilder::Result result);
+    void drawViews(double time) override;
+    void openOverlay(Overlay overlay);
+    void closeOverlay(Overlay overlay);
     void closingSteps();
+    // A run started from the challenges overlay hides it (without the closing steps).
+    void hideChallenges();
     void afterPhaseChange(bool enteredLost);
     void setPhotoStatus(std::string text);
 
@@ -264,10 +280,7 @@ private:
     std::uint64_t revision_ = 0;
     std::optional<std::string> error_;
     bool flightSystemsReady_ = false;
-    bool confirmReset_ = false;
-    bool showLog_ = false;
-    bool showChallenges_ = false;
-    bool showControls_ = false;
+    Overlay overlay_ = Overlay::none;
     bool photoMode_ = false;
     std::optional<std::string> photoStatus_;
     std::int64_t practiceSector_ = 1;
@@ -284,6 +297,7 @@ private:
     Campaign stored_;
     Combat game_;
     FlightSurface* view_ = nullptr;
+    FlightViews* views_ = nullptr;
     std::unique_ptr<FlightScene> arena_;
     bool sceneRequested_ = false;
     FrameInput input_;

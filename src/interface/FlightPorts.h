@@ -1,8 +1,8 @@
 #pragma once
 
-// What the controller needs of the pieces around it. The scene, the audio front end and the
-// window's flight view implement these; the controller's tests use recording fakes. Every call
-// is made on the main thread.
+// What the controller needs of the pieces around it. The scene, the audio front end, the
+// window's flight view and the views over it implement these; the controller's tests use
+// recording fakes. Every call is made on the main thread.
 
 #include <filesystem>
 #include <functional>
@@ -14,6 +14,7 @@
 #include "engine/FlightRecords.h"
 #include "engine/FlightReplay.h"
 #include "engine/Point.h"
+#include "platform/system/InputEvent.h"
 
 namespace skerryvale {
 
@@ -93,11 +94,51 @@ public:
     virtual void requestFrame() = 0;
     // Whether the window has keyboard focus.
     virtual bool isKeyWindow() const = 0;
-    // Takes keyboard focus from any text field.
-    virtual void focusFlight() = 0;
     // The current frame as PNG bytes, without the heads-up display; none when it cannot be
     // captured or encoded.
     virtual std::optional<std::string> capturePng() = 0;
+};
+
+// The views over the flight: the heads-up display, the menus and the overlays (the cockpit).
+// They read the controller's published state (its screen, its screen's items, the snapshot)
+// and act only through its operations; the controller reaches them only through this port.
+//
+// One frame: the controller steps the game, the scene submits its image into the window's back
+// buffer, then draw() lays the views over it, and the window swaps. A frame that the scene could
+// not draw is not presented and draw() is not called. Frames that only redraw (an overlay open,
+// the clock paused) call draw() as well: the overlays are views.
+//
+// The pointer: every pointer event of the window goes to pointer() first, in window points.
+// Where a control takes a press or a release (a button, a panel or scrim that covers the
+// flight), the flight never sees it; elsewhere it steers and fires as the flight view's own.
+// Moves reach the flight whatever the views say (they only hover), and so does the release of a
+// press the flight took, so that fire is never left held.
+//
+// The keyboard: the game's key routing sees each key first. What it leaves goes to key(): the
+// focused text field or the views' own keys. Text focus belongs to the views: while
+// hasTextFocus() says a field has the keyboard, the routing keeps its hands off every key but
+// Escape (which still closes the overlay around the field), and typed text goes to text(). A
+// run start takes the keyboard back with releaseTextFocus().
+class FlightViews {
+public:
+    virtual ~FlightViews() = default;
+    // Draws the views over the frame just submitted. `time` is the frame's target time in
+    // seconds of the monotonic clock, for the views' animations.
+    virtual void draw(double time) = 0;
+    // Whether the views want a frame while the game's clock is paused (a hover, an animation,
+    // a caret); the window then draws one even though the flight view asked for none.
+    virtual bool wantsFrame() const = 0;
+    // A pointer event in window points (x right, y down from the top-left corner). True when
+    // a control of the views took it.
+    virtual bool pointer(const platform::PointerEvent& event) = 0;
+    // A key event the game did not take; true when the views used it.
+    virtual bool key(const platform::KeyEvent& event) = 0;
+    // Text typed while a text field has the keyboard.
+    virtual void text(const platform::TextEvent& event) = 0;
+    // Whether a text field has the keyboard.
+    virtual bool hasTextFocus() const = 0;
+    // Takes the keyboard from any text field.
+    virtual void releaseTextFocus() = 0;
 };
 
 // Where the last finished recording is kept.

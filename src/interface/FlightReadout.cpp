@@ -8,6 +8,7 @@
 
 #include "engine/Combat.h"
 #include "engine/Numerics.h"
+#include "interface/ScreenItems.h"
 
 namespace skerryvale {
 
@@ -290,10 +291,7 @@ std::string Readout::menuDescription() const {
 }
 
 std::string Readout::launchLabel() const {
-    if (phase == Phase::paused) return "RESUME FLIGHT";
-    if (phase == Phase::lost) return "RETRY SECTOR " + std::to_string(sector);
-    if (hasCheckpoint) return "CONTINUE SECTOR " + std::to_string(sector);
-    return "LAUNCH FIGHTER";
+    return std::string(launchTitle(phase, sector, hasCheckpoint).view());
 }
 
 int Readout::quadCount() const {

@@ -18,9 +18,10 @@ double FrameLoop::beat(Phase phase, const FlightSound& sound) {
     return intensity * sound.kick() * (0.65 * tier / 3 + 0.35);
 }
 
-std::optional<FrameReport> FrameLoop::submit(FrameHost& host, FlightScene& scene,
-                                             double frameStart) {
+std::optional<FrameReport> FrameLoop::submit(FrameHost& host, FlightScene& scene, double frameStart,
+                                             double targetTime) {
     if (!scene.submit()) return std::nullopt;
+    host.drawViews(targetTime);
     const double now = clock_.now();
     return timing_.observe(now - frameStart, host.refreshRate(), host.game().phase);
 }
@@ -32,7 +33,7 @@ std::optional<FrameReport> FrameLoop::draw(FrameHost& host, double targetTime) {
     const double frameStart = clock_.now();
     double dt = frameDelta(host.lastTime(), targetTime);
     host.setLastTime(targetTime);
-    if (host.renderOnly()) return submit(host, *scene, frameStart);
+    if (host.renderOnly()) return submit(host, *scene, frameStart, targetTime);
 
     dt = std::min(dt, kMaxFrameDelta);
     Combat& game = host.game();
@@ -75,7 +76,7 @@ std::optional<FrameReport> FrameLoop::draw(FrameHost& host, double targetTime) {
     scene->update(now, sceneDt, beat(phase, sound));
     host.updateEscalation(sceneDt);
 
-    const std::optional<FrameReport> report = submit(host, *scene, frameStart);
+    const std::optional<FrameReport> report = submit(host, *scene, frameStart, targetTime);
     host.finishFrame(dt, startPhase, enteredLost);
     return report;
 }

@@ -3,8 +3,8 @@
 // One display frame of the game, in order: the frame's time step from the target times, the
 // input (or the next samples of a replay) advanced through the simulation in equal sub-steps,
 // the simulation's effects and sound cues handed to the scene and the audio, the scene and the
-// heads-up effects following the run, the frame submitted, and the slower cadences (snapshot,
-// saving, what a phase change brings) left to the controller.
+// heads-up effects following the run, the frame submitted with the views drawn over it, and the
+// slower cadences (snapshot, saving, what a phase change brings) left to the controller.
 //
 // The frame loop keeps no game state of its own: it works through a FrameHost, which the
 // controller is. An open overlay or a paused view only redraws: nothing moves and no cadence
@@ -45,6 +45,8 @@ public:
     // The live run's recording takes the frame (in flight, while it has room).
     virtual void recordFrame(double dt, const Control& control) = 0;
     virtual void updateEscalation(double dt) = 0;
+    // Lays the views over the frame the scene has just submitted; `time` is the frame's target.
+    virtual void drawViews(double time) = 0;
     // The cadences at the end of a frame that advanced dt from startPhase.
     virtual void finishFrame(double dt, Phase startPhase, bool enteredLost) = 0;
     // The display's refresh rate, frames a second.
@@ -65,7 +67,8 @@ public:
     static double beat(Phase phase, const FlightSound& sound);
 
 private:
-    std::optional<FrameReport> submit(FrameHost& host, FlightScene& scene, double frameStart);
+    std::optional<FrameReport> submit(FrameHost& host, FlightScene& scene, double frameStart,
+                                      double targetTime);
 
     platform::MonotonicClock& clock_;
     FrameTiming& timing_;

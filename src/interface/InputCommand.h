@@ -39,6 +39,7 @@ enum class Command : std::uint8_t {
     startBossRush,
     toggleAutofire,
     copyPhoto,
+    beginRebinding,  // wait for the key of the action at `index` (GameAction order)
 };
 
 struct InputCommand {

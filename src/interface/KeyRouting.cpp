@@ -37,9 +37,12 @@ InputCommand routeKey(const platform::KeyEvent& event, const KeyContext& context
     if ((event.modifiers & (platform::modifier::control | platform::modifier::super)) != 0) {
         return kPass;
     }
+    const ScreenState& screen = context.screen;
+    const ScreenItems items = screenItems(screen, context.facts);
     const bool escape = event.known && event.code == keycode::escape;
-    if (context.showChallenges && context.editingSeed) {
-        if (event.down && escape) return handled(Command::closeChallenges);
+    if (context.textFocus) {
+        // The field keeps every key; Escape still closes the overlay it sits in.
+        if (event.down && escape && items.back().handled) return items.back();
         return kPass;
     }
     if (context.rebinding) {
@@ -48,15 +51,10 @@ InputCommand routeKey(const platform::KeyEvent& event, const KeyContext& context
         if (escape || !event.known) return handled(Command::endRebinding);
         return handled(Command::rebind, event.code);
     }
-    if (context.photoMode) {
-        return event.down && escape ? handled(Command::togglePhotoMode) : kPass;
-    }
-    if (context.showLog || context.showChallenges || context.showControls || context.confirmReset) {
+    if (screen.photoMode || screen.modal()) {
+        // Escape closes the overlay, or leaves photo mode; every other key passes.
         if (!event.down || !escape) return kPass;
-        if (context.showLog) return handled(Command::closeLog);
-        if (context.showChallenges) return handled(Command::closeChallenges);
-        if (context.showControls) return handled(Command::closeControls);
-        return handled(Command::cancelReset);
+        return items.back();
     }
     if (context.replaying) {
         if (!event.down || !event.known) return kPass;
@@ -70,17 +68,15 @@ InputCommand routeKey(const platform::KeyEvent& event, const KeyContext& context
     if (!event.down) return handled(Command::releaseKey, code);
     if (event.repeat) return handled();
 
-    const Phase phase = context.phase;
+    const Phase phase = screen.phase;
     if (phase == Phase::dying) return kPass;
     if (phase == Phase::workshop) {
         if (bindings.matches(GameAction::mute, code)) return handled(Command::toggleSound);
-        if (bindings.matches(GameAction::workshop, code) || escape) {
-            return handled(Command::workshop);
-        }
+        if (bindings.matches(GameAction::workshop, code) || escape) return items.back();
         if (code >= keycode::digit1 && code <= keycode::digit3) {
-            InputCommand install = handled(Command::installChoice);
-            install.index = code - keycode::digit1;
-            return install;
+            // 1, 2 and 3 install the first, second and third offer; without it, nothing.
+            const ScreenItem* offer = items.find(ItemId::offer, code - keycode::digit1);
+            return offer != nullptr ? offer->command : handled();
         }
         return kPass;
     }
@@ -89,12 +85,14 @@ InputCommand routeKey(const platform::KeyEvent& event, const KeyContext& context
         return handled(phase == Phase::paused ? Command::resume : Command::pause);
     }
     if (bindings.matches(GameAction::workshop, code)) return handled(Command::workshop);
-    // Return starts and resumes; in flight it does nothing, unless the player bound it to a
-    // movement or fire, which it then does like any other bound key.
+    // Return presses the launch panel's primary button (launch, retry or resume); in flight it
+    // does nothing, unless the player bound it to a movement or fire, which it then does like
+    // any other bound key.
     const bool returnActs = !(phase == Phase::flight && boundToMovementOrFire(bindings, code));
     if (code == keycode::returnKey && returnActs) {
-        if (phase == Phase::hangar || phase == Phase::lost) return handled(Command::startCampaign);
-        if (phase == Phase::paused) return handled(Command::resume);
+        for (const ItemId primary : {ItemId::launch, ItemId::resume}) {
+            if (const ScreenItem* item = items.find(primary)) return item->command;
+        }
         return handled();
     }
     if (phase != Phase::flight) return kPass;

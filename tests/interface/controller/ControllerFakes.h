@@ -1,8 +1,10 @@
 #pragma once
 
-// Recording fakes of the scene, the audio, the flight view and the file services, and a fixture
-// that builds a controller against them with every platform service scripted.
+// Recording fakes of the scene, the audio, the flight view, the views over it and the file
+// services, and a fixture that builds a controller against them with every platform service
+// scripted.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -137,15 +139,48 @@ public:
     void setPaused(bool value) override { paused = value; }
     void requestFrame() override { ++frameRequests; }
     bool isKeyWindow() const override { return keyWindow; }
-    void focusFlight() override { ++focusRequests; }
     std::optional<std::string> capturePng() override { return capture; }
 
     bool graphics = true;
     bool paused = false;
     bool keyWindow = true;
     int frameRequests = 0;
-    int focusRequests = 0;
     std::optional<std::string> capture = std::string("\x89PNG frame");
+};
+
+// Views that record what reaches them. The test says which pointer events a control takes,
+// whether a text field has the keyboard and which keys the views use.
+class FakeViews final : public FlightViews {
+public:
+    void draw(double time) override { draws.push_back(time); }
+    bool wantsFrame() const override { return frameWanted; }
+    bool pointer(const platform::PointerEvent& event) override {
+        pointers.push_back(event);
+        return takePointer(event);
+    }
+    bool key(const platform::KeyEvent& event) override {
+        keys.push_back(event);
+        return takeKeys;
+    }
+    void text(const platform::TextEvent& event) override { texts.emplace_back(event.text()); }
+    bool hasTextFocus() const override { return textFocus; }
+    void releaseTextFocus() override {
+        ++textFocusReleases;
+        textFocus = false;
+    }
+
+    // Which pointer events a control takes: none unless the test says otherwise.
+    std::function<bool(const platform::PointerEvent&)> takePointer = [](const auto&) {
+        return false;
+    };
+    bool takeKeys = false;
+    bool textFocus = false;
+    bool frameWanted = false;
+    int textFocusReleases = 0;
+    std::vector<double> draws;
+    std::vector<platform::PointerEvent> pointers;
+    std::vector<platform::KeyEvent> keys;
+    std::vector<std::string> texts;
 };
 
 class MemoryReplayArchive final : public ReplayArchive {
@@ -196,6 +231,7 @@ struct ControllerRig {
     ScriptedReduceMotion reduceMotion;
     MemoryPhotoFiles photos;
     FakeSurface surface;
+    FakeViews views;
     FakeSceneBuilder builder;
     std::unique_ptr<FlightController> flight;
 
@@ -205,9 +241,10 @@ struct ControllerRig {
                                                                    reduceMotion, photos});
         return *flight;
     }
-    // Launched, attached and with its scene installed.
+    // Launched, attached (with the views) and with its scene installed.
     FlightController& ready() {
         launch();
+        flight->attachViews(views);
         flight->attach(surface, builder);
         builder.finish();
         return *flight;

@@ -374,7 +374,7 @@ TEST(FlightControllerRuns, EachModeStartsWithItsSeedSectorAndFlags) {
         EXPECT_EQ(game.practice, c.practice);
         EXPECT_EQ(game.bossRush, c.bossRush);
         EXPECT_EQ(game.campaign.seed, c.seed);
-        EXPECT_FALSE(flight.showChallenges());
+        EXPECT_EQ(flight.overlay(), Overlay::none);
         ASSERT_TRUE(flight.activeRecording().has_value());
         EXPECT_EQ(flight.activeRecording()->mode, c.mode);
         EXPECT_EQ(flight.activeRecording()->seed, game.campaign.seed);
@@ -382,7 +382,7 @@ TEST(FlightControllerRuns, EachModeStartsWithItsSeedSectorAndFlags) {
         EXPECT_EQ(rig.builder.scene->resets, 1);
         EXPECT_FALSE(rig.surface.paused);
         EXPECT_TRUE(rig.sound.running());
-        EXPECT_EQ(rig.surface.focusRequests, 1);
+        EXPECT_EQ(rig.views.textFocusReleases, 1);
         EXPECT_EQ(flight.hud().phase, Phase::flight);
     }
 }
@@ -634,7 +634,7 @@ TEST(FlightControllerOverlays, InterruptedFlightResumesOnlyWithKeyWindow) {
         FlightController& flight = rig.ready();
         flight.startRun(RunMode::campaign, 1, std::nullopt);
         flight.openChallenges();
-        EXPECT_TRUE(flight.showChallenges());
+        EXPECT_EQ(flight.overlay(), Overlay::challenges);
         EXPECT_EQ(flight.game().phase, Phase::paused);
         EXPECT_TRUE(flight.resumeAfterOverlay());
         EXPECT_TRUE(rig.surface.paused);
@@ -663,44 +663,39 @@ TEST(FlightControllerOverlays, OneOverlayAtATime) {
     flight.startRun(RunMode::campaign, 1, std::nullopt);
     flight.openChallenges();
     flight.openControls();  // refused over the challenges
-    EXPECT_FALSE(flight.showControls());
+    EXPECT_EQ(flight.overlay(), Overlay::challenges);
     flight.openLog();  // replaces the challenges
-    EXPECT_TRUE(flight.showLog());
-    EXPECT_FALSE(flight.showChallenges());
+    EXPECT_EQ(flight.overlay(), Overlay::log);
     EXPECT_FALSE(flight.resumeAfterOverlay());  // taken from the now paused phase
     flight.requestReset();                      // refused over the log
-    EXPECT_FALSE(flight.confirmReset());
+    EXPECT_EQ(flight.overlay(), Overlay::log);
     flight.closeLog();
     EXPECT_EQ(flight.game().phase, Phase::paused);
 
     flight.resume();
     flight.requestReset();
-    EXPECT_TRUE(flight.confirmReset());
+    EXPECT_EQ(flight.overlay(), Overlay::reset);
     EXPECT_EQ(flight.game().phase, Phase::paused);
     flight.cancelReset();  // never resumes
-    EXPECT_FALSE(flight.confirmReset());
+    EXPECT_EQ(flight.overlay(), Overlay::none);
     EXPECT_EQ(flight.game().phase, Phase::paused);
     EXPECT_TRUE(rig.surface.paused);
 }
 
 TEST(FlightControllerOverlays, PhotoModeNeverHidesAnOpenOverlay) {
     using Op = std::function<void(FlightController&)>;
-    struct Overlay {
+    struct Opener {
         const char* name;
         Op open;
-        std::function<bool(const FlightController&)> shown;
+        Overlay shown;
     };
-    const Overlay overlays[] = {
-        {"challenges", [](FlightController& f) { f.openChallenges(); },
-         [](const FlightController& f) { return f.showChallenges(); }},
-        {"controls", [](FlightController& f) { f.openControls(); },
-         [](const FlightController& f) { return f.showControls(); }},
-        {"log", [](FlightController& f) { f.openLog(); },
-         [](const FlightController& f) { return f.showLog(); }},
-        {"reset", [](FlightController& f) { f.requestReset(); },
-         [](const FlightController& f) { return f.confirmReset(); }},
+    const Opener overlays[] = {
+        {"challenges", [](FlightController& f) { f.openChallenges(); }, Overlay::challenges},
+        {"controls", [](FlightController& f) { f.openControls(); }, Overlay::controls},
+        {"log", [](FlightController& f) { f.openLog(); }, Overlay::log},
+        {"reset", [](FlightController& f) { f.requestReset(); }, Overlay::reset},
     };
-    for (const Overlay& overlay : overlays) {
+    for (const Opener& overlay : overlays) {
         for (Phase phase : {Phase::hangar, Phase::paused, Phase::lost}) {
             SCOPED_TRACE(std::string(overlay.name) + " " + std::to_string(static_cast<int>(phase)));
             ControllerRig rig;
@@ -711,12 +706,12 @@ TEST(FlightControllerOverlays, PhotoModeNeverHidesAnOpenOverlay) {
             ASSERT_TRUE(flight.photoMode());
             // Opening an overlay from photo mode ends photo mode.
             overlay.open(flight);
-            EXPECT_TRUE(overlay.shown(flight));
+            EXPECT_EQ(flight.overlay(), overlay.shown);
             EXPECT_FALSE(flight.photoMode());
             // With the overlay open photo mode cannot start.
             flight.togglePhotoMode();
             EXPECT_FALSE(flight.photoMode());
-            EXPECT_TRUE(overlay.shown(flight));
+            EXPECT_EQ(flight.overlay(), overlay.shown);
         }
     }
 }
@@ -805,7 +800,7 @@ TEST(FlightControllerReset, RemovesTheCampaignAndNothingElse) {
     auto expected = before;
     expected.erase("campaign.v1");
     EXPECT_EQ(after, expected);
-    EXPECT_FALSE(flight.confirmReset());
+    EXPECT_EQ(flight.overlay(), Overlay::none);
     EXPECT_FALSE(flight.checkpointExists());
     EXPECT_EQ(flight.lastSave(), -1);
     EXPECT_EQ(flight.game().phase, Phase::hangar);

@@ -90,12 +90,12 @@ TEST(FrameController, GamepadNavigatesTheHangarAndPausesFlight) {
     rig.pads.pads[7].buttonA.pressed = true;
     rig.monotonic.time += 1.0 / 30;
     f.tickGamepadMenu();
-    EXPECT_TRUE(f.showChallenges());  // index 1: the challenges
+    EXPECT_EQ(f.overlay(), Overlay::challenges);  // index 1: the challenges
     rig.pads.pads[7].buttonA.pressed = false;
     rig.pads.pads[7].buttonB.pressed = true;
     rig.monotonic.time += 1.0 / 30;
     f.tickGamepadMenu();
-    EXPECT_FALSE(f.showChallenges());  // B closes them
+    EXPECT_EQ(f.overlay(), Overlay::none);  // B closes them
     rig.pads.pads[7].buttonB.pressed = false;
 
     // In flight without an overlay the poll stops and the frame reads the pad.

@@ -9,6 +9,7 @@
 
 #include "interface/FrameInput.h"
 #include "interface/GamepadMenu.h"
+#include "interface/ScreenItems.h"
 #include "platform/window/EventPump.h"
 #include "platform/window/SdlGamepads.h"
 
@@ -90,7 +91,8 @@ TEST_F(VirtualPadInput, StickAwayMovesTheMenuFocusUp) {
     const GamepadMenu::Poll poll = menu.poll(*state(), 0.033);
     EXPECT_EQ(poll.move, 1);
     EXPECT_TRUE(poll.cancel);
-    EXPECT_EQ(movedFocus(3, poll.move, focusItemCount(MenuScreen{})), 0);
+    // The hangar without a replay has four items: down from the last wraps to the first.
+    EXPECT_EQ(movedFocus(3, poll.move, screenItems(ScreenState{}, {}).focusCount()), 0);
 }
 
 }  // namespace

@@ -87,6 +87,10 @@ public:
         if (recording && combat.phase == Phase::flight) recording->record(dt, c);
     }
     void updateEscalation(double dt) override { escalationDts.push_back(dt); }
+    void drawViews(double time) override {
+        // What the scene had been asked for when the views were laid over it.
+        viewDraws.push_back({time, sceneFake.submits, sceneFake.updates.size(), finished.size()});
+    }
     void finishFrame(double dt, Phase start, bool lost) override {
         finished.push_back({dt, start, lost});
     }
@@ -96,6 +100,12 @@ public:
         double dt;
         Phase start;
         bool enteredLost;
+    };
+    struct ViewDraw {
+        double time;
+        int submits;
+        std::size_t updates;
+        std::size_t finished;
     };
     Combat combat;
     RecordingScene sceneFake;
@@ -113,6 +123,7 @@ public:
     std::vector<double> controlDts;
     std::vector<double> escalationDts;
     std::vector<Finish> finished;
+    std::vector<ViewDraw> viewDraws;
 };
 
 struct Rig {
@@ -167,6 +178,7 @@ TEST(FrameLoop, NoSceneAndRenderOnlyFrames) {
     rig.host.last = 10;
     EXPECT_FALSE(rig.loop.draw(rig.host, 10.5));
     EXPECT_EQ(rig.host.last, 10);  // not even the time moves
+    EXPECT_TRUE(rig.host.viewDraws.empty());
 
     rig.host.hasScene = true;
     rig.host.overlay = true;
@@ -178,11 +190,30 @@ TEST(FrameLoop, NoSceneAndRenderOnlyFrames) {
     EXPECT_TRUE(rig.host.controlDts.empty());
     EXPECT_TRUE(rig.host.finished.empty());  // no cadence grows
     EXPECT_EQ(stateDigest(rig.host.combat), digest);
+    // The overlays are views: they are laid over the redrawn scene.
+    ASSERT_EQ(rig.host.viewDraws.size(), 1u);
+    EXPECT_EQ(rig.host.viewDraws[0].time, 10.5);
+    EXPECT_EQ(rig.host.viewDraws[0].submits, 1);
 
-    // A scene that draws nothing: not presented, but the frame still runs.
+    // A scene that draws nothing: not presented, no views over it, but the frame still runs.
     rig.host.overlay = false;
     rig.host.sceneFake.draws = false;
     EXPECT_FALSE(rig.loop.draw(rig.host, 10.52));
+    EXPECT_EQ(rig.host.finished.size(), 1u);
+    EXPECT_EQ(rig.host.viewDraws.size(), 1u);
+}
+
+TEST(FrameLoop, ViewsAreDrawnOverTheSubmittedSceneBeforeTheCadences) {
+    Rig rig;
+    rig.fly();
+    rig.host.last = 20;
+    ASSERT_TRUE(rig.loop.draw(rig.host, 20.02));
+    ASSERT_EQ(rig.host.viewDraws.size(), 1u);
+    const Host::ViewDraw& drawn = rig.host.viewDraws[0];
+    EXPECT_EQ(drawn.time, 20.02);   // the frame's target time
+    EXPECT_EQ(drawn.updates, 1u);   // after the scene followed the run
+    EXPECT_EQ(drawn.submits, 1);    // and submitted its image
+    EXPECT_EQ(drawn.finished, 0u);  // before the snapshot and the save
     EXPECT_EQ(rig.host.finished.size(), 1u);
 }
 
@@ -319,6 +350,7 @@ TEST(FrameLoop, SteadyFlightAllocatesNothing) {
     rig.host.controlDts.reserve(200);
     rig.host.escalationDts.reserve(400);
     rig.host.finished.reserve(400);
+    rig.host.viewDraws.reserve(400);
     rig.host.sceneFake.updates.reserve(400);
     rig.host.sceneFake.beats.reserve(400);
     testing::AllocationScope scope;

@@ -7,52 +7,12 @@
 namespace skerryvale {
 namespace {
 
-MenuScreen screen(Phase phase) {
-    MenuScreen s;
-    s.phase = phase;
-    return s;
-}
-MenuScreen with(MenuScreen s, bool MenuScreen::*flag) {
-    s.*flag = true;
-    return s;
-}
-MenuScreen workshopWith(int offers) {
-    MenuScreen s = screen(Phase::workshop);
-    s.offers = offers;
-    return s;
+ScreenState on(Phase phase, Overlay overlay = Overlay::none, bool photoMode = false) {
+    return ScreenState{phase, overlay, photoMode};
 }
 
 InputCommand act(Command c, int index = 0) {
     return InputCommand{c, true, 0, index, false};
-}
-
-TEST(GamepadMenu, ItemCountsPerScreen) {
-    const MenuScreen paused = screen(Phase::paused);
-    const struct {
-        const char* name;
-        MenuScreen screen;
-        int count;
-    } cases[] = {
-        {"hangar", screen(Phase::hangar), 4},
-        {"hangar with a replay", with(screen(Phase::hangar), &MenuScreen::hasReplay), 5},
-        {"lost", screen(Phase::lost), 4},
-        {"lost with a replay", with(screen(Phase::lost), &MenuScreen::hasReplay), 5},
-        {"paused", paused, 4},
-        {"workshop with three offers", workshopWith(3), 4},
-        {"workshop with none", workshopWith(0), 1},
-        {"flight", screen(Phase::flight), 1},
-        {"dying", screen(Phase::dying), 1},
-        {"challenges", with(paused, &MenuScreen::showChallenges), 3},
-        {"controls", with(paused, &MenuScreen::showControls), 8},
-        {"reset dialog", with(paused, &MenuScreen::confirmReset), 2},
-        {"challenges before controls",
-         with(with(paused, &MenuScreen::showControls), &MenuScreen::showChallenges), 3},
-        {"controls before the reset dialog",
-         with(with(paused, &MenuScreen::confirmReset), &MenuScreen::showControls), 8},
-        {"the log counts as the phase", with(paused, &MenuScreen::showLog), 4},
-        {"photo mode counts as the phase", with(paused, &MenuScreen::photoMode), 4},
-    };
-    for (const auto& c : cases) EXPECT_EQ(focusItemCount(c.screen), c.count) << c.name;
 }
 
 TEST(GamepadMenu, FocusWraps) {
@@ -70,81 +30,13 @@ TEST(GamepadMenu, FocusWraps) {
     }
 }
 
-TEST(GamepadMenu, ActivationPerScreenAndIndex) {
-    const MenuScreen paused = screen(Phase::paused);
-    const MenuScreen hangar = screen(Phase::hangar);
-    const MenuScreen hangarReplay = with(hangar, &MenuScreen::hasReplay);
-    const struct {
-        const char* name;
-        MenuScreen screen;
-        int focus;
-        InputCommand expected;
-    } cases[] = {
-        {"log closes at any index",
-         with(with(paused, &MenuScreen::showLog), &MenuScreen::confirmReset), 1,
-         act(Command::closeLog)},
-        {"reset 0 resets", with(paused, &MenuScreen::confirmReset), 0, act(Command::resetCampaign)},
-        {"reset 1 cancels", with(paused, &MenuScreen::confirmReset), 1, act(Command::cancelReset)},
-        {"challenges 0 daily", with(hangar, &MenuScreen::showChallenges), 0,
-         act(Command::startDaily)},
-        {"challenges 1 weekly", with(hangar, &MenuScreen::showChallenges), 1,
-         act(Command::startWeekly)},
-        {"challenges 2 boss rush", with(hangar, &MenuScreen::showChallenges), 2,
-         act(Command::startBossRush)},
-        {"controls toggle autofire at any row", with(paused, &MenuScreen::showControls), 5,
-         act(Command::toggleAutofire)},
-        {"photo mode copies", with(paused, &MenuScreen::photoMode), 2, act(Command::copyPhoto)},
-        {"hangar 0 launches", hangar, 0, act(Command::startCampaign)},
-        {"hangar 1 challenges", hangar, 1, act(Command::openChallenges)},
-        {"hangar 2 practice", hangar, 2, act(Command::startPractice)},
-        {"hangar 3 controls", hangar, 3, act(Command::openControls)},
-        {"hangar 4 replay", hangarReplay, 4, act(Command::startReplay)},
-        {"hangar 4 without a replay", hangar, 4, InputCommand{}},
-        {"lost 0 launches", screen(Phase::lost), 0, act(Command::startCampaign)},
-        {"paused 0 resumes", paused, 0, act(Command::resume)},
-        {"paused 1 photo mode", paused, 1, act(Command::togglePhotoMode)},
-        {"paused 2 controls", paused, 2, act(Command::openControls)},
-        {"paused 3 reset", paused, 3, act(Command::requestReset)},
-        {"workshop 0 installs", workshopWith(3), 0, act(Command::installChoice, 0)},
-        {"workshop 2 installs", workshopWith(3), 2, act(Command::installChoice, 2)},
-        {"workshop 3 leaves", workshopWith(3), 3, act(Command::workshop)},
-        {"workshop without offers leaves", workshopWith(0), 0, act(Command::workshop)},
-        {"flight does nothing", screen(Phase::flight), 0, InputCommand{}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(activateFocus(c.screen, c.focus), c.expected) << c.name;
-}
-
-TEST(GamepadMenu, CancelPerScreen) {
-    const MenuScreen paused = screen(Phase::paused);
-    const struct {
-        const char* name;
-        MenuScreen screen;
-        InputCommand expected;
-    } cases[] = {
-        {"log first", with(with(paused, &MenuScreen::showLog), &MenuScreen::showChallenges),
-         act(Command::closeLog)},
-        {"challenges", with(with(paused, &MenuScreen::showControls), &MenuScreen::showChallenges),
-         act(Command::closeChallenges)},
-        {"controls", with(with(paused, &MenuScreen::confirmReset), &MenuScreen::showControls),
-         act(Command::closeControls)},
-        {"reset dialog", with(with(paused, &MenuScreen::photoMode), &MenuScreen::confirmReset),
-         act(Command::cancelReset)},
-        {"photo mode", with(paused, &MenuScreen::photoMode), act(Command::togglePhotoMode)},
-        {"paused resumes", paused, act(Command::resume)},
-        {"workshop leaves", workshopWith(2), act(Command::workshop)},
-        {"hangar does nothing", screen(Phase::hangar), InputCommand{}},
-        {"lost does nothing", screen(Phase::lost), InputCommand{}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(cancelCommand(c.screen), c.expected) << c.name;
-}
-
 TEST(GamepadMenu, PollRunsInMenusOnly) {
-    EXPECT_FALSE(menuPollWanted(false, true, Phase::hangar));
-    EXPECT_FALSE(menuPollWanted(true, false, Phase::flight));
-    EXPECT_TRUE(menuPollWanted(true, true, Phase::flight));
+    EXPECT_FALSE(menuPollWanted(false, on(Phase::hangar, Overlay::controls)));
+    EXPECT_FALSE(menuPollWanted(true, on(Phase::flight)));
+    EXPECT_TRUE(menuPollWanted(true, on(Phase::flight, Overlay::log)));
     for (const Phase p :
          {Phase::hangar, Phase::paused, Phase::workshop, Phase::dying, Phase::lost}) {
-        EXPECT_TRUE(menuPollWanted(true, false, p));
+        EXPECT_TRUE(menuPollWanted(true, on(p)));
     }
 }
 
@@ -234,19 +126,18 @@ namespace skerryvale {
 namespace {
 
 TEST(GamepadMenu, MenuButtonActsOncePerPress) {
-    const MenuScreen paused = screen(Phase::paused);
     const struct {
         const char* name;
-        MenuScreen screen;
+        ScreenState screen;
         InputCommand expected;
     } cases[] = {
-        {"flight pauses", screen(Phase::flight), act(Command::pause)},
-        {"paused resumes", paused, act(Command::resume)},
-        {"photo mode ends", with(paused, &MenuScreen::photoMode), act(Command::togglePhotoMode)},
-        {"an overlay takes nothing", with(paused, &MenuScreen::showControls), InputCommand{}},
-        {"the log takes nothing", with(paused, &MenuScreen::showLog), InputCommand{}},
-        {"hangar does nothing", screen(Phase::hangar), InputCommand{}},
-        {"workshop does nothing", workshopWith(2), InputCommand{}},
+        {"flight pauses", on(Phase::flight), act(Command::pause)},
+        {"paused resumes", on(Phase::paused), act(Command::resume)},
+        {"photo mode ends", on(Phase::paused, Overlay::none, true), act(Command::togglePhotoMode)},
+        {"an overlay takes nothing", on(Phase::paused, Overlay::controls), InputCommand{}},
+        {"the log takes nothing", on(Phase::paused, Overlay::log), InputCommand{}},
+        {"hangar does nothing", on(Phase::hangar), InputCommand{}},
+        {"workshop does nothing", on(Phase::workshop), InputCommand{}},
     };
     for (const auto& c : cases) EXPECT_EQ(menuButtonCommand(c.screen), c.expected) << c.name;
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <span>
+#include <vector>
+
 #include "interface/KeyRouting.h"
 
 namespace skerryvale {
@@ -26,9 +29,22 @@ KeyEvent unknownKey() {
     return KeyEvent{true, false, false, 0, 70, 0};
 }
 
-KeyContext in(Phase phase) {
+// Three workshop offers, so that the digits have something to install.
+const std::vector<Upgrade>& offers() {
+    static const std::vector<Upgrade> three = {
+        {"laser", "Laser", "", 20, std::nullopt},
+        {"drones", "Drones", "", 4, std::nullopt},
+        {"speed", "Flight engines", "", 10, std::nullopt},
+    };
+    return three;
+}
+
+KeyContext in(Phase phase, Overlay overlay = Overlay::none) {
     KeyContext c;
-    c.phase = phase;
+    c.screen.phase = phase;
+    c.screen.overlay = overlay;
+    c.facts.flightSystemsReady = true;
+    c.facts.offers = offers();
     return c;
 }
 
@@ -46,25 +62,22 @@ InputCommand install(int index) {
 }
 
 TEST(KeyRouting, FirstRuleThatAppliesDecides) {
-    KeyContext seed = in(Phase::paused);
-    seed.showChallenges = true;
-    seed.editingSeed = true;
-    KeyContext rebinding = in(Phase::paused);
+    KeyContext seed = in(Phase::paused, Overlay::challenges);
+    seed.textFocus = true;
+    KeyContext fieldElsewhere = in(Phase::hangar);
+    fieldElsewhere.textFocus = true;
+    KeyContext rebinding = in(Phase::paused, Overlay::controls);
     rebinding.rebinding = true;
     KeyContext photo = in(Phase::paused);
-    photo.photoMode = true;
-    KeyContext logAndControls = in(Phase::paused);
-    logAndControls.showLog = true;
-    logAndControls.showControls = true;
-    KeyContext challenges = in(Phase::hangar);
-    challenges.showChallenges = true;
-    challenges.showControls = true;
-    KeyContext controls = in(Phase::paused);
-    controls.showControls = true;
-    KeyContext reset = in(Phase::paused);
-    reset.confirmReset = true;
+    photo.screen.photoMode = true;
+    const KeyContext log = in(Phase::paused, Overlay::log);
+    const KeyContext challenges = in(Phase::hangar, Overlay::challenges);
+    const KeyContext controls = in(Phase::paused, Overlay::controls);
+    const KeyContext reset = in(Phase::paused, Overlay::reset);
     KeyContext replay = in(Phase::flight);
     replay.replaying = true;
+    KeyContext twoOffers = in(Phase::workshop);
+    twoOffers.facts.offers = std::span<const Upgrade>(offers()).first(2);
 
     const struct {
         const char* name;
@@ -77,6 +90,8 @@ TEST(KeyRouting, FirstRuleThatAppliesDecides) {
         {"typing a seed: W goes to the field", seed, down(kW), pass()},
         {"typing a seed: Return goes to the field", seed, down(kReturn), pass()},
         {"typing a seed: Escape closes", seed, down(kEscape), consumed(Command::closeChallenges)},
+        {"typing a seed: Escape's key-up goes to the field", seed, up(kEscape), pass()},
+        {"a field outside an overlay: Escape goes to it", fieldElsewhere, down(kEscape), pass()},
         {"rebinding: a key-up is swallowed", rebinding, up(kW), consumed()},
         {"rebinding: Return becomes the key", rebinding, down(kReturn),
          consumed(Command::rebind, kReturn)},
@@ -88,9 +103,8 @@ TEST(KeyRouting, FirstRuleThatAppliesDecides) {
          consumed(Command::endRebinding)},
         {"photo mode: Escape leaves it", photo, down(kEscape), consumed(Command::togglePhotoMode)},
         {"photo mode: Space passes", photo, down(kSpace), pass()},
-        {"log before controls", logAndControls, down(kEscape), consumed(Command::closeLog)},
-        {"challenges before controls", challenges, down(kEscape),
-         consumed(Command::closeChallenges)},
+        {"log", log, down(kEscape), consumed(Command::closeLog)},
+        {"challenges", challenges, down(kEscape), consumed(Command::closeChallenges)},
         {"controls", controls, down(kEscape), consumed(Command::closeControls)},
         {"reset dialog", reset, down(kEscape), consumed(Command::cancelReset)},
         {"an overlay takes no other key", controls, down(kP), pass()},
@@ -111,6 +125,7 @@ TEST(KeyRouting, FirstRuleThatAppliesDecides) {
          consumed(Command::workshop)},
         {"workshop: 1 installs the first", in(Phase::workshop), down(18), install(0)},
         {"workshop: 3 installs the third", in(Phase::workshop), down(20), install(2)},
+        {"workshop: 3 without a third offer is taken", twoOffers, down(20), consumed()},
         {"workshop: W passes", in(Phase::workshop), down(kW), pass()},
         {"workshop: P passes", in(Phase::workshop), down(kP), pass()},
         {"flight: M mutes", in(Phase::flight), down(kM), consumed(Command::toggleSound)},
