@@ -113,6 +113,13 @@ private:
     ui::SceneImage& image_;
 };
 
+struct HeadlessFlight::Window {
+    gl::Texture colour;
+    gl::Framebuffer framebuffer;
+    int width = 0;
+    int height = 0;
+};
+
 HeadlessFlight::HeadlessFlight(ui::FontLibrary& fonts, float width, float height,
                                float pixelsPerPoint)
     : fonts_(fonts),
@@ -128,7 +135,21 @@ HeadlessFlight::HeadlessFlight(ui::FontLibrary& fonts, float width, float height
       painter_(fonts),
       builder_(std::make_unique<Builder>(painter_.sceneImage())) {
     view_.resize(width, height, pixelsPerPoint);
+    makeWindow();
     start(std::nullopt);
+}
+
+void HeadlessFlight::makeWindow() {
+    auto window = std::make_unique<Window>();
+    const float scale = view_.pixelsPerPoint();
+    window->width = std::max(1, static_cast<int>(std::lround(view_.windowWidth() * scale)));
+    window->height = std::max(1, static_cast<int>(std::lround(view_.windowHeight() * scale)));
+    window->colour = gl::createTexture2D(GL_SRGB8_ALPHA8, window->width, window->height);
+    window->framebuffer = gl::createFramebuffer(window->colour);
+    window_ = std::move(window);
+    if (cockpit_)
+        cockpit_->setPaintTarget(
+            {window_->framebuffer.get(), window_->width, window_->height, false});
 }
 
 HeadlessFlight::~HeadlessFlight() {
@@ -144,9 +165,12 @@ void HeadlessFlight::start(std::optional<std::string> sceneError) {
     flight_ = std::make_unique<FlightController>(
         FlightServices{store_, clock_, *identifiers_, *sound_, *replays_, *clipboard_, *saveDialog_,
                        reduceMotion_, *photos_, nullptr, monotonic_.get(), false});
-    flight_->attach(view_, *builder_);
     cockpit_ = std::make_unique<Cockpit>(*flight_, view_, fonts_);
+    cockpit_->setPainter(&painter_);
+    cockpit_->setPaintTarget({window_->framebuffer.get(), window_->width, window_->height, false});
     cockpit_->setReduceMotion(reduceMotion_.reduced);
+    flight_->attachViews(*cockpit_);
+    flight_->attach(view_, *builder_);
     frames(1);
 }
 
@@ -156,6 +180,7 @@ void HeadlessFlight::restart(std::optional<std::string> sceneError) {
 
 void HeadlessFlight::resize(float width, float height, float pixelsPerPoint) {
     view_.resize(width, height, pixelsPerPoint);
+    makeWindow();
     frames(1);
 }
 
@@ -166,23 +191,32 @@ void HeadlessFlight::setReduceMotion(bool reduced) {
 }
 
 void HeadlessFlight::frames(int count, double dt) {
-    for (int i = 0; i < count; ++i) {
-        time_ += dt;
-        painter_.prepareScene(view_);
+    for (int i = 0; i < count; ++i) frame(dt, true);
+}
+
+void HeadlessFlight::frame(double dt, bool views) {
+    time_ += dt;
+    painter_.prepareScene(view_);
+    if (view_.wantsFrame()) {
+        view_.frameDrawn();
         flight_->draw(time_);
-        cockpit_->update(time_);
+    } else if (views && cockpit_->wantsFrame()) {
+        // The clock is stopped: the interface alone is painted again over the last image.
+        cockpit_->draw(time_);
     }
 }
 
 bool HeadlessFlight::fly(double seconds, std::optional<Phase> until) {
+    // The interface is still built every frame (its animations keep their times) but painted
+    // only at the end.
+    cockpit_->setPainter(nullptr);
     const double end = time_ + seconds;
     while (time_ < end) {
         if (until && flight_->game().phase == *until) break;
-        time_ += kFrame;
-        painter_.prepareScene(view_);
-        flight_->draw(time_);
+        frame(kFrame, false);
     }
-    cockpit_->update(time_);
+    cockpit_->setPainter(&painter_);
+    frames(1);
     return !until || flight_->game().phase == *until;
 }
 
@@ -192,29 +226,36 @@ ui::Point HeadlessFlight::windowPoint(ui::Point canvas) const {
 }
 
 void HeadlessFlight::hover(ui::Point canvas) {
-    cockpit_->pointerMoved(windowPoint(canvas));
+    pointer(platform::PointerEvent::Kind::moved, windowPoint(canvas));
     frames(1);
 }
 
 void HeadlessFlight::click(ui::Point canvas) {
     const ui::Point at = windowPoint(canvas);
-    cockpit_->pointerMoved(at);
-    cockpit_->pointerPressed(at);
-    cockpit_->pointerReleased(at);
+    pointer(platform::PointerEvent::Kind::moved, at);
+    pointer(platform::PointerEvent::Kind::pressed, at);
+    pointer(platform::PointerEvent::Kind::released, at);
     frames(1);
 }
 
+void HeadlessFlight::pointer(platform::PointerEvent::Kind kind, ui::Point at) {
+    platform::PointerEvent event;
+    event.kind = kind;
+    event.x = at.x;
+    event.y = at.y;
+    event.button = kind == platform::PointerEvent::Kind::moved ? 0 : 1;
+    flight_->pointer(event, view_.pointerStage());
+}
+
 WindowPicture HeadlessFlight::render() {
-    WindowPicture picture;
-    const float scale = view_.pixelsPerPoint();
-    picture.width = std::max(1, static_cast<int>(std::lround(view_.windowWidth() * scale)));
-    picture.height = std::max(1, static_cast<int>(std::lround(view_.windowHeight() * scale)));
-    gl::Texture target = gl::createTexture2D(GL_SRGB8_ALPHA8, picture.width, picture.height);
-    gl::Framebuffer framebuffer = gl::createFramebuffer(target);
-    painter_.paint(*cockpit_, framebuffer.get(), picture.width, picture.height, false);
+    // Painted once more from the last drawing, so the picture is the frame now.
+    cockpit_->draw(time_);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glFinish();
-    picture.rgba = gl::readTextureBytes(target, picture.width, picture.height, 4);
+    WindowPicture picture;
+    picture.width = window_->width;
+    picture.height = window_->height;
+    picture.rgba = gl::readTextureBytes(window_->colour, picture.width, picture.height, 4);
     return picture;
 }
 

@@ -23,6 +23,7 @@
 #include "platform/system/Clipboard.h"
 #include "platform/system/FramePacer.h"
 #include "platform/system/Gamepad.h"
+#include "platform/system/InputEvent.h"
 #include "platform/system/ReduceMotion.h"
 #include "platform/system/SaveDialog.h"
 #include "platform/system/SettingsStore.h"
@@ -81,6 +82,11 @@ public:
 
 private:
     void start(std::optional<std::string> sceneError);
+    void makeWindow();
+    // One display frame: the controller's when its clock runs or a frame was asked for, else
+    // the interface alone when it changed (and `views`).
+    void frame(double dt, bool views);
+    void pointer(platform::PointerEvent::Kind kind, ui::Point at);
 
     ui::FontLibrary& fonts_;
     platform::MemorySettingsStore store_;
@@ -102,6 +108,9 @@ private:
     std::unique_ptr<Builder> builder_;
     std::unique_ptr<FlightController> flight_;
     std::unique_ptr<Cockpit> cockpit_;
+    // The window's framebuffer, offscreen: what the cockpit paints each frame.
+    struct Window;
+    std::unique_ptr<Window> window_;
     double time_ = 1;
 };
 

@@ -162,7 +162,8 @@ int render(const Options& o) {
 int renderScreen(const Options& o) {
     const tools::ScreenSetUp* screen = tools::findScreen(o.screen);
     if (screen == nullptr) {
-        std::fprintf(stderr, "skerryvale-render: no screen named \"%s\" (--screen list names them)\n",
+        std::fprintf(stderr,
+                     "skerryvale-render: no screen named \"%s\" (--screen list names them)\n",
                      o.screen.c_str());
         return 2;
     }

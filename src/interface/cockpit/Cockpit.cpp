@@ -1,7 +1,10 @@
 #include "interface/cockpit/Cockpit.h"
 
+#include <cmath>
+
 #include "interface/FlightController.h"
 #include "interface/cockpit/CockpitHeader.h"
+#include "interface/cockpit/CockpitPainter.h"
 #include "interface/cockpit/CockpitPanels.h"
 #include "interface/cockpit/CockpitPlacements.h"
 #include "interface/cockpit/HeadsUpEffects.h"
@@ -45,17 +48,12 @@ void errorBanner(Ui& ui, std::string_view text) {
 Cockpit::Cockpit(FlightController& flight, FlightView& view, ui::FontLibrary& fonts)
     : flight_(flight), view_(view), screen_(fonts) {}
 
-bool Cockpit::wantsUpdate() const {
-    return !built_ || pointerChanged_ || animating() || flight_.revision() != seenRevision_ ||
-           flight_.hudRevision() != seenHud_ ||
-           flight_.escalation().revision() != seenEffects_ ||
+bool Cockpit::wantsFrame() const {
+    return !built_ || pointerChanged_ || animating_ || flight_.revision() != seenRevision_ ||
+           flight_.hudRevision() != seenHud_ || flight_.escalation().revision() != seenEffects_ ||
            flight_.escalation().pulse().revision() != seenPulse_ ||
            // A control under the pointer: its tooltip comes after a rest.
            screen_.interaction().hoveredControl() != 0;
-}
-
-bool Cockpit::animating() const {
-    return animating_;
 }
 
 void Cockpit::refreshTexts() {
@@ -68,22 +66,21 @@ void Cockpit::refreshTexts() {
 bool Cockpit::buildScreen(double now) {
     refreshTexts();
     const ui::StageGeometry& g = view_.stage();
-    return screen_.update({ui::kCanvasWidth, ui::kCanvasHeight}, g.canvasToPixels(view_.pixelsPerPoint()),
-                          now, reduced_, [&](ui::Ui& ui) { build(ui); });
+    return screen_.update({ui::kCanvasWidth, ui::kCanvasHeight},
+                          g.canvasToPixels(view_.pixelsPerPoint()), now, reduced_,
+                          [&](ui::Ui& ui) { build(ui); });
 }
 
 bool Cockpit::update(double now) {
-    now_ = now;
+    if (std::isfinite(now)) now_ = now;
     pointerChanged_ = false;
     if (hidden()) return false;
-    bool changed = buildScreen(now);
+    bool changed = buildScreen(now_);
     built_ = true;
     if (actions_.size() > 0) {
         // Carried out after the whole frame was built from one state, then built again.
-        CockpitActions pending = actions_;
-        actions_.clear();
-        for (std::size_t i = 0; i < pending.size(); ++i) perform(pending[i]);
-        changed = buildScreen(now) || changed;
+        performPending();
+        changed = buildScreen(now_) || changed;
         actions_.clear();
     }
     animating_ = screen_.animator().active();
@@ -94,14 +91,24 @@ bool Cockpit::update(double now) {
     return changed;
 }
 
-void Cockpit::perform(CockpitAction action) {
+void Cockpit::draw(double time) {
+    update(time);
+    if (painter_ != nullptr)
+        painter_->paint(*this, target_.framebuffer, target_.width, target_.height,
+                        target_.windowRows);
+}
+
+void Cockpit::performPending() {
+    const CockpitActions pending = actions_;
+    actions_.clear();
+    for (std::size_t i = 0; i < pending.size(); ++i) perform(pending[i]);
+}
+
+void Cockpit::perform(const CockpitRequest& request) {
     FlightController& f = flight_;
-    switch (action) {
-        case CockpitAction::startCampaign:
-            f.startRun(RunMode::campaign, 1, std::nullopt);
-            break;
-        case CockpitAction::resume:
-            f.resume();
+    switch (request.action) {
+        case CockpitAction::command:
+            f.perform(request.command);
             break;
         case CockpitAction::pauseOrResume:
             if (f.hud().phase == Phase::paused) {
@@ -110,50 +117,11 @@ void Cockpit::perform(CockpitAction action) {
                 f.pause();
             }
             break;
-        case CockpitAction::togglePhotoMode:
-            f.togglePhotoMode();
-            break;
-        case CockpitAction::openControls:
-            f.openControls();
-            break;
-        case CockpitAction::openChallenges:
-            f.openChallenges();
-            break;
-        case CockpitAction::startPractice:
-            f.startPractice(f.practiceSector());
-            break;
-        case CockpitAction::startReplay:
-            f.startReplay();
-            break;
-        case CockpitAction::requestReset:
-            f.requestReset();
-            break;
-        case CockpitAction::resetCampaign:
-            f.resetCampaign();
-            break;
-        case CockpitAction::keepCampaign:
-            f.cancelReset();
-            break;
         case CockpitAction::openLog:
             f.openLog();
             break;
-        case CockpitAction::closeLog:
-            f.closeLog();
-            break;
-        case CockpitAction::toggleSound:
-            f.toggleSound();
-            break;
         case CockpitAction::toggleFullScreen:
             if (FlightWindow* window = view_.window()) window->toggleFullScreen();
-            break;
-        case CockpitAction::toggleReplaySpeed:
-            f.setReplaySpeed(f.replaySpeed() == 1 ? 2 : 1);
-            break;
-        case CockpitAction::stopReplay:
-            f.stopReplay();
-            break;
-        case CockpitAction::workshop:
-            f.workshop();
             break;
     }
 }
@@ -162,12 +130,7 @@ void Cockpit::build(ui::Ui& ui) {
     using namespace ui;
     FlightController& flight = flight_;
     CockpitState state;
-    state.phase = flight.hud().phase;
-    state.photoMode = flight.photoMode();
-    state.confirmReset = flight.confirmReset();
-    state.showLog = flight.showLog();
-    state.showChallenges = flight.showChallenges();
-    state.showControls = flight.showControls();
+    state.screen = flight.screen();
     state.replaying = flight.replaying();
     state.error = flight.error().has_value();
     composition_ = composeCockpit(state);
@@ -178,65 +141,63 @@ void Cockpit::build(ui::Ui& ui) {
         const auto index = static_cast<std::size_t>(placed.layer);
         const bool fresh = !shown_[index];
         shown[index] = true;
-        ui.zstack(Alignment::topLeading(),
-                  [&] {
-                      switch (placed.layer) {
-                          case CockpitLayer::filler:
-                              ui.color(Color::clear());
-                              break;
-                          case CockpitLayer::vignette:
-                              shieldVignette(ui, flight.escalation());
-                              break;
-                          case CockpitLayer::bottomShade:
-                              bottomShade(ui);
-                              break;
-                          case CockpitLayer::status:
-                              statusArea(ui, frame);
-                              break;
-                          case CockpitLayer::header:
-                              cockpitHeader(ui, frame);
-                              break;
-                          case CockpitLayer::intro:
-                              intro(ui, frame);
-                              break;
-                          case CockpitLayer::pauseBackdrop:
-                              pauseBackdrop(ui);
-                              break;
-                          case CockpitLayer::launchPanel:
-                              launchPanel(ui, frame);
-                              break;
-                          case CockpitLayer::replayBanner:
-                              replayBanner(ui, frame);
-                              break;
-                          case CockpitLayer::instruments:
-                              instruments(ui, frame);
-                              break;
-                          case CockpitLayer::workshop:
-                              placeWorkshop(ui, flight, fresh);
-                              break;
-                          case CockpitLayer::resetDialog:
-                              resetDialog(ui, frame);
-                              break;
-                          case CockpitLayer::flightLog:
-                              placeFlightLog(ui, flight, fresh);
-                              break;
-                          case CockpitLayer::challenges:
-                              placeChallenges(ui, flight, fresh);
-                              break;
-                          case CockpitLayer::controls:
-                              placeControls(ui, flight, fresh);
-                              break;
-                          case CockpitLayer::photoBar:
-                              placePhotoBar(ui, flight, fresh);
-                              break;
-                          case CockpitLayer::errorBanner:
-                              errorBanner(ui, *flight.error());
-                              break;
-                          case CockpitLayer::count:
-                              break;
-                      }
-                  })
-            .hitTesting(placed.pointer);
+        ui.zstack(Alignment::topLeading(), [&] {
+              switch (placed.layer) {
+                  case CockpitLayer::filler:
+                      ui.color(Color::clear());
+                      break;
+                  case CockpitLayer::vignette:
+                      shieldVignette(ui, flight.escalation());
+                      break;
+                  case CockpitLayer::bottomShade:
+                      bottomShade(ui);
+                      break;
+                  case CockpitLayer::status:
+                      statusArea(ui, frame);
+                      break;
+                  case CockpitLayer::header:
+                      cockpitHeader(ui, frame);
+                      break;
+                  case CockpitLayer::intro:
+                      intro(ui, frame);
+                      break;
+                  case CockpitLayer::pauseBackdrop:
+                      pauseBackdrop(ui);
+                      break;
+                  case CockpitLayer::launchPanel:
+                      launchPanel(ui, frame);
+                      break;
+                  case CockpitLayer::replayBanner:
+                      replayBanner(ui, frame);
+                      break;
+                  case CockpitLayer::instruments:
+                      instruments(ui, frame);
+                      break;
+                  case CockpitLayer::workshop:
+                      placeWorkshop(ui, flight, fresh);
+                      break;
+                  case CockpitLayer::resetDialog:
+                      resetDialog(ui, frame);
+                      break;
+                  case CockpitLayer::flightLog:
+                      placeFlightLog(ui, flight, fresh);
+                      break;
+                  case CockpitLayer::challenges:
+                      placeChallenges(ui, flight, fresh);
+                      break;
+                  case CockpitLayer::controls:
+                      placeControls(ui, flight, fresh);
+                      break;
+                  case CockpitLayer::photoBar:
+                      placePhotoBar(ui, flight, fresh);
+                      break;
+                  case CockpitLayer::errorBanner:
+                      errorBanner(ui, *flight.error());
+                      break;
+                  case CockpitLayer::count:
+                      break;
+              }
+          }).hitTesting(placed.pointer);
     };
 
     withCompactCabinet(ui, frame.compact, [&] {
@@ -245,7 +206,7 @@ void Cockpit::build(ui::Ui& ui) {
                       const CockpitComposition& c = composition_;
                       int i = 0;
                       // The heads-up layer: one stack over the whole canvas.
-                      if (!state.photoMode) {
+                      if (!state.screen.photoMode) {
                           ui.zstack(Alignment::topLeading(), [&] {
                                 for (; i < c.count && c.layers[static_cast<std::size_t>(i)].layer <=
                                                           CockpitLayer::instruments;
@@ -261,41 +222,56 @@ void Cockpit::build(ui::Ui& ui) {
     shown_ = shown;
 }
 
-ui::Point Cockpit::pixels(ui::Point at) const {
-    const float s = view_.pixelsPerPoint();
-    return {at.x * s, at.y * s};
+ui::Point Cockpit::pixels(double x, double y) const {
+    const double s = view_.pixelsPerPoint();
+    return {static_cast<float>(x * s), static_cast<float>(y * s)};
 }
 
-void Cockpit::pointerMoved(ui::Point at) {
+bool Cockpit::pointer(const platform::PointerEvent& event) {
+    using Kind = platform::PointerEvent::Kind;
     pointerChanged_ = true;
-    if (hidden()) return;
-    screen_.interaction().pointerMoved(pixels(at), screen_.drawList(), now_);
-    view_.pointer(flight_, at, std::nullopt);
-}
-
-void Cockpit::pointerPressed(ui::Point at) {
-    pointerChanged_ = true;
-    if (hidden()) return;
-    if (screen_.interaction().pointerPressed(pixels(at), screen_.drawList(), now_)) return;
-    flightPressed_ = true;
-    view_.focusFlight();
-    view_.pointer(flight_, at, true);
-}
-
-void Cockpit::pointerReleased(ui::Point at) {
-    pointerChanged_ = true;
-    if (hidden()) return;
-    screen_.interaction().pointerReleased(pixels(at), screen_.drawList(), now_);
-    if (flightPressed_) {
-        flightPressed_ = false;
-        view_.pointer(flight_, at, false);
+    ui::Interaction& interaction = screen_.interaction();
+    if (event.kind == Kind::left) {
+        interaction.pointerLeft();
+        return false;
+    }
+    // Nothing is drawn on a stage without area, so nothing takes the pointer.
+    if (hidden() || !built_ || event.kind == Kind::entered) return false;
+    const ui::Point at = pixels(event.x, event.y);
+    const ui::DrawList& regions = screen_.drawList();
+    switch (event.kind) {
+        case Kind::moved:
+            interaction.pointerMoved(at, regions, now_);
+            return false;
+        case Kind::pressed:
+            if (event.button != 1) return false;  // only the primary button clicks
+            pressTaken_ = interaction.pointerPressed(at, regions, now_);
+            return pressTaken_;
+        case Kind::released: {
+            if (event.button != 1) return false;
+            interaction.pointerReleased(at, regions, now_);
+            const bool taken = pressTaken_;
+            pressTaken_ = false;
+            // A click runs its control now, between frames: the views are built once to find
+            // which control it was, and its operation is carried out.
+            update(now_);
+            return taken;
+        }
+        default:
+            return false;
     }
 }
 
-void Cockpit::pointerLeft() {
-    pointerChanged_ = true;
-    screen_.interaction().pointerLeft();
-    view_.pointerLeft(flight_);
+bool Cockpit::key(const platform::KeyEvent&) {
+    return false;
 }
+
+void Cockpit::text(const platform::TextEvent&) {}
+
+bool Cockpit::hasTextFocus() const {
+    return false;
+}
+
+void Cockpit::releaseTextFocus() {}
 
 }  // namespace skerryvale

@@ -62,31 +62,42 @@ CockpitComposition composeCockpit(const CockpitState& s) {
     auto add = [&](CockpitLayer layer, bool pointer) {
         c.layers[static_cast<std::size_t>(c.count++)] = {layer, pointer};
     };
-    if (s.photoMode) {
+    const Phase phase = s.screen.phase;
+    const Overlay overlay = s.screen.overlay;
+    if (s.screen.photoMode) {
         add(CockpitLayer::photoBar, true);
     } else {
-        const bool overlay = s.confirmReset || s.showLog || s.showChallenges || s.showControls;
-        c.hudPointer = s.phase != Phase::workshop && !overlay;
+        c.hudPointer = phase != Phase::workshop && overlay == Overlay::none;
         const bool hud = c.hudPointer;
-        const bool menu = s.phase == Phase::hangar || s.phase == Phase::paused ||
-                          s.phase == Phase::lost;
+        const bool menu = phase == Phase::hangar || phase == Phase::paused || phase == Phase::lost;
         add(CockpitLayer::filler, false);
         add(CockpitLayer::vignette, false);
         add(CockpitLayer::bottomShade, false);
         add(CockpitLayer::status, false);
         add(CockpitLayer::header, hud);
         // The intro only tells; clicks beside the launch panel pass on.
-        if (s.phase == Phase::hangar) add(CockpitLayer::intro, false);
-        if (s.phase == Phase::paused || s.phase == Phase::lost)
-            add(CockpitLayer::pauseBackdrop, hud);
+        if (phase == Phase::hangar) add(CockpitLayer::intro, false);
+        if (phase == Phase::paused || phase == Phase::lost) add(CockpitLayer::pauseBackdrop, hud);
         if (menu) add(CockpitLayer::launchPanel, hud);
         if (s.replaying) add(CockpitLayer::replayBanner, hud);
         add(CockpitLayer::instruments, hud);
-        if (s.phase == Phase::workshop) add(CockpitLayer::workshop, !s.confirmReset);
-        if (s.confirmReset) add(CockpitLayer::resetDialog, true);
-        if (s.showLog) add(CockpitLayer::flightLog, true);
-        if (s.showChallenges) add(CockpitLayer::challenges, true);
-        if (s.showControls) add(CockpitLayer::controls, true);
+        if (phase == Phase::workshop) add(CockpitLayer::workshop, overlay != Overlay::reset);
+        switch (overlay) {
+            case Overlay::reset:
+                add(CockpitLayer::resetDialog, true);
+                break;
+            case Overlay::log:
+                add(CockpitLayer::flightLog, true);
+                break;
+            case Overlay::challenges:
+                add(CockpitLayer::challenges, true);
+                break;
+            case Overlay::controls:
+                add(CockpitLayer::controls, true);
+                break;
+            case Overlay::none:
+                break;
+        }
     }
     if (s.error) add(CockpitLayer::errorBanner, true);
     return c;

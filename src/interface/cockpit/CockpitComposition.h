@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/Hull.h"
+#include "interface/ScreenState.h"
 #include "platform/ui/Geometry.h"
 
 namespace skerryvale {
@@ -40,12 +41,7 @@ std::string_view layerName(CockpitLayer layer);
 
 // What decides the composition.
 struct CockpitState {
-    Phase phase = Phase::hangar;
-    bool photoMode = false;
-    bool confirmReset = false;
-    bool showLog = false;
-    bool showChallenges = false;
-    bool showControls = false;
+    ScreenState screen;
     bool replaying = false;
     bool error = false;
 };

@@ -17,8 +17,9 @@ std::string keyHintLine(const FlightController& flight) {
     std::string line = keys.label(GameAction::moveUp) + "/" + keys.label(GameAction::moveDown) +
                        " move  \xC2\xB7  " + keys.label(GameAction::fire) + " fire";
     if (flight.autofire()) line += " (AUTOFIRE ON)";
-    return line + "\nMOUSE: hover to steer \xC2\xB7 click to fire"
-                  "\nGAMEPAD: stick/d-pad + A/B \xC2\xB7 Menu pauses";
+    return line +
+           "\nMOUSE: hover to steer \xC2\xB7 click to fire"
+           "\nGAMEPAD: stick/d-pad + A/B \xC2\xB7 Menu pauses";
 }
 
 void CockpitTexts::refresh(const FlightController& flight) {
@@ -33,9 +34,8 @@ void CockpitTexts::refresh(const FlightController& flight) {
         return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     });
     menuDescription = hud.menuDescription();
-    launchLabel = hud.launchLabel();
-    practiceTitle = "Practice S" + std::to_string(flight.practiceSector());
     keyHint = keyHintLine(flight);
+    phaseItems = flight.phaseItems();
     best = scoreText(hud.best);
     sector = sectorText(hud.sector);
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "interface/InputCommand.h"
+#include "interface/ScreenItems.h"
 #include "interface/cockpit/CockpitFormat.h"
 
 namespace skerryvale {
@@ -18,16 +20,15 @@ class FlightController;
 
 // The texts of the snapshot and the controller that the cockpit's views show.
 struct CockpitTexts {
-    std::string mode;             // the mode line's right end
-    std::string chain;            // "12 CHAIN · ×2", empty below a combo of 3
-    std::string evolutionName;    // the hull-evolution panel's row 1
+    std::string mode;           // the mode line's right end
+    std::string chain;          // "12 CHAIN · ×2", empty below a combo of 3
+    std::string evolutionName;  // the hull-evolution panel's row 1
     std::string evolutionCount;
     double evolutionProgress = 0;
     std::string hullName;         // the header's stage line, upper case
     std::string menuDescription;  // the launch panel's description
-    std::string launchLabel;      // the primary button's title
-    std::string practiceTitle;    // "Practice S12"
     std::string keyHint;          // the launch panel's three hint lines
+    ScreenItems phaseItems;       // the phase's own items, the launch panel's
     NumberText best;              // "%06"
     NumberText sector;            // "%02"
 
@@ -40,41 +41,36 @@ std::string chainText(std::int64_t combo);
 // The launch panel's key hint: the bound keys (and autofire), the pointer and the gamepad.
 std::string keyHintLine(const FlightController& flight);
 
-// What a control of the cockpit asks of the controller.
+// What a control of the cockpit asks: one of the controller's commands (a screen item's, say),
+// or one of the few things only the cockpit does.
 enum class CockpitAction : std::uint8_t {
-    startCampaign,  // a campaign run from sector 1, no seed
-    resume,
+    command,        // the controller's command
     pauseOrResume,  // by the snapshot's phase at the time it runs
-    togglePhotoMode,
-    openControls,
-    openChallenges,
-    startPractice,  // at the practice sector current when it runs
-    startReplay,
-    requestReset,
-    resetCampaign,
-    keepCampaign,   // close the reset dialog, nothing else changes
     openLog,
-    toggleSound,
     toggleFullScreen,
-    toggleReplaySpeed,
-    stopReplay,
-    workshop,
-    closeLog,
+};
+
+struct CockpitRequest {
+    CockpitAction action = CockpitAction::command;
+    InputCommand command;
 };
 
 class CockpitActions {
 public:
     static constexpr std::size_t kCapacity = 8;
-    // Queues one; a ninth in one frame is dropped (one pointer click asks for one).
-    void push(CockpitAction action) {
-        if (count_ < kCapacity) queue_[count_++] = action;
+    // Queues one; a ninth before they run is dropped (one click asks for one).
+    void push(CockpitAction action) { push({action, {}}); }
+    void push(const InputCommand& command) { push({CockpitAction::command, command}); }
+    void push(const CockpitRequest& request) {
+        if (count_ < kCapacity) queue_[count_++] = request;
     }
+    void push(Command command) { push(handledCommand(command)); }
     std::size_t size() const { return count_; }
-    CockpitAction operator[](std::size_t i) const { return queue_[i]; }
+    const CockpitRequest& operator[](std::size_t i) const { return queue_[i]; }
     void clear() { count_ = 0; }
 
 private:
-    std::array<CockpitAction, kCapacity> queue_{};
+    std::array<CockpitRequest, kCapacity> queue_{};
     std::size_t count_ = 0;
 };
 
@@ -85,5 +81,8 @@ struct CockpitFrame {
     bool compact = false;
     bool fullScreen = false;
 };
+
+// The gamepad's focus colour, the same on every screen.
+inline constexpr std::uint32_t kPadFocusColour = 0x70E7FF;
 
 }  // namespace skerryvale

@@ -14,21 +14,19 @@ using namespace ui;
 
 // A statistic: its label over its value; it takes no pointer input.
 void stat(Ui& ui, std::string_view label, std::string_view value, bool best, bool compact) {
-    ui.vstack(0, HAlign::leading,
-              [&] {
-                  CabinetText{label, compact ? 11.f : 9.f, 0x93A8C0, 2, false, false}.view(ui);
-                  if (best) {
-                      CabinetText{value, 18, 0x9FB5C7, 0, true, false}.view(ui);
-                  } else {
-                      CabinetText{value, compact ? 25.f : 22.f, 0xEEF6FF, 0, true, false}.view(ui);
-                  }
-              })
-        .hitTesting(false);
+    ui.vstack(0, HAlign::leading, [&] {
+          CabinetText{label, compact ? 11.f : 9.f, 0x93A8C0, 2, false, false}.view(ui);
+          if (best) {
+              CabinetText{value, 18, 0x9FB5C7, 0, true, false}.view(ui);
+          } else {
+              CabinetText{value, compact ? 25.f : 22.f, 0xEEF6FF, 0, true, false}.view(ui);
+          }
+      }).hitTesting(false);
 }
 
 void roundButton(Ui& ui, ViewId id, const RoundButtonFace& face, bool compact,
-                 CockpitActions& actions, CockpitAction action) {
-    if (ui.clicked(id) && face.enabled) actions.push(action);
+                 CockpitActions& actions, const CockpitRequest& request) {
+    if (ui.clicked(id) && face.enabled) actions.push(request);
     const float side = compact ? 82.f : 38.f;
     TextStyle glyph;
     glyph.face = FaceId::body;
@@ -107,11 +105,12 @@ void cockpitHeader(Ui& ui, const CockpitFrame& f) {
                   stat(ui, "SECTOR", f.texts.sector, false, f.compact);
                   ui.hstack(8, VAlign::center, [&] {
                       roundButton(ui, headerControls::kFullScreen, fullScreenButton(f.fullScreen),
-                                  f.compact, f.actions, CockpitAction::toggleFullScreen);
+                                  f.compact, f.actions, {CockpitAction::toggleFullScreen, {}});
                       roundButton(ui, headerControls::kSound, soundButton(hud.muted), f.compact,
-                                  f.actions, CockpitAction::toggleSound);
+                                  f.actions,
+                                  {CockpitAction::command, handledCommand(Command::toggleSound)});
                       roundButton(ui, headerControls::kPause, pauseButton(hud.phase), f.compact,
-                                  f.actions, CockpitAction::pauseOrResume);
+                                  f.actions, {CockpitAction::pauseOrResume, {}});
                   });
               })
         .padding(Insets::sym(30, f.compact ? 10.f : 14.f))

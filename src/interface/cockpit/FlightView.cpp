@@ -3,14 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "interface/FlightController.h"
-#include "interface/FrameInput.h"
-
 namespace skerryvale {
-
-void FlightView::focusFlight() {
-    if (window_ != nullptr) window_->setTextInput(false);
-}
 
 std::optional<std::string> FlightView::capturePng() {
     if (!capture_) return std::nullopt;
@@ -36,34 +29,9 @@ PixelExtent FlightView::sceneSize() const {
     return {side(stage_.stage.width), side(stage_.stage.height)};
 }
 
-std::optional<Point> FlightView::playfieldPoint(ui::Point at) const {
+PointerStage FlightView::pointerStage() const {
     const ui::Rect& s = stage_.stage;
-    // The stage's far edges belong to it: its bottom-right corner is the playfield's (1600, 900).
-    if (s.empty() || !(at.x >= s.x && at.x <= s.maxX() && at.y >= s.y && at.y <= s.maxY()))
-        return std::nullopt;
-    return skerryvale::playfieldPoint(at.x - s.x, at.y - s.y, s.width, s.height);
-}
-
-void FlightView::pointer(FlightController& flight, ui::Point at, std::optional<bool> down) {
-    const ui::Rect& s = stage_.stage;
-    if (s.empty()) return;
-    if (const std::optional<Point> point = playfieldPoint(at)) {
-        pointerInside_ = true;
-        flight.mouse(*point, down);
-        return;
-    }
-    if (pointerInside_) pointerLeft(flight);
-    // A release off the stage still lets go of a button pressed over it, at the point the
-    // pointer would have in the playfield's plane (the controller clamps it to the flight box).
-    if (down == false) {
-        if (auto point = skerryvale::playfieldPoint(at.x - s.x, at.y - s.y, s.width, s.height))
-            flight.mouse(*point, false);
-    }
-}
-
-void FlightView::pointerLeft(FlightController& flight) {
-    pointerInside_ = false;
-    flight.pointerLeft();
+    return {s.x, s.y, s.width, s.height};
 }
 
 }  // namespace skerryvale

@@ -2,9 +2,8 @@
 
 // The window's flight view: the 16:9 stage the scene is shown on, and the flight's side of the
 // window. It keeps the view's clock (paused, or running frame after frame, with single frames on
-// request), sizes the scene image (the stage at the window's pixel scale, capped at 1.75), maps
-// the pointer from window points through the stage into the 1600 × 900 playfield, and turns the
-// pointer leaving the stage into the pointer leaving the view.
+// request), sizes the scene image (the stage at the window's pixel scale, capped at 1.75) and
+// tells the controller where the stage lies, through which the pointer reaches the playfield.
 //
 // Nothing here draws: the scene renders into the scene image, and the cockpit paints the window
 // from it. Main thread only.
@@ -15,12 +14,11 @@
 #include <string>
 
 #include "engine/Point.h"
+#include "interface/FlightController.h"
 #include "interface/FlightPorts.h"
 #include "platform/ui/Stage.h"
 
 namespace skerryvale {
-
-class FlightController;
 
 // What the flight view asks of the window it lies in.
 class FlightWindow {
@@ -51,7 +49,6 @@ public:
     void setPaused(bool paused) override { paused_ = paused; }
     void requestFrame() override { frameRequested_ = true; }
     bool isKeyWindow() const override { return keyWindow_; }
-    void focusFlight() override;
     std::optional<std::string> capturePng() override;
 
     // ---- The window's side --------------------------------------------------------------------
@@ -75,14 +72,8 @@ public:
     // rounded half away from zero and at least 1.
     PixelExtent sceneSize() const;
 
-    // A window point on the stage in playfield units; none off the stage or without one.
-    std::optional<Point> playfieldPoint(ui::Point windowPoint) const;
-
-    // Pointer events in window points, for the flight: a press (true), a release (false) or a
-    // move (none) over the stage reach the controller in playfield units; leaving the stage
-    // counts as leaving the view.
-    void pointer(FlightController& flight, ui::Point at, std::optional<bool> down);
-    void pointerLeft(FlightController& flight);
+    // The stage in window points, for the controller's pointer mapping.
+    PointerStage pointerStage() const;
 
     // Whether a frame is due: the clock runs, or one was asked for since the last frame.
     bool wantsFrame() const { return !paused_ || frameRequested_; }
@@ -93,7 +84,6 @@ private:
     bool paused_ = true;
     bool frameRequested_ = true;
     bool keyWindow_ = true;
-    bool pointerInside_ = false;
     FlightWindow* window_ = nullptr;
     std::function<std::optional<std::string>()> capture_;
     ui::StageGeometry stage_ = ui::stageFor(0, 0);

@@ -53,26 +53,26 @@ VignetteForm vignetteForm(const EscalationState& st, bool reduced) {
 void shieldVignette(Ui& ui, const HUDEscalation& effects) {
     const VignetteForm form = vignetteForm(effects.state(), ui.reduceMotion());
     Animator& animator = ui.animator();
-    const double opacity =
-        form.pulsing ? animator.pulse(kVignettePulse, 0.45, 1.0, form.halfCycle,
-                                      Curve::easeInOut(), form.restart)
-                     : animator.value(kVignetteSteady, form.strength, kEase, 0.35);
+    const double opacity = form.pulsing
+                               ? animator.pulse(kVignettePulse, 0.45, 1.0, form.halfCycle,
+                                                Curve::easeInOut(), form.restart)
+                               : animator.value(kVignetteSteady, form.strength, kEase, 0.35);
     const GradientStop ring[] = {{Color::clear(), 0.7f},
                                  {Color::hex(0xFF2838, 31.f / 255.f), 1.0f}};
     const Color edge = Color::hex(0xFF2E3C, 0.4f);
     const GradientStop bands[] = {
         {edge, 0}, {Color::clear(), 0.15f}, {Color::clear(), 0.85f}, {edge, 1}};
-    ui.zstack(Alignment::topLeading(),
-              [&] {
-                  // The corners reach into an elliptic ring 0.85 of the width and 0.8 of the
-                  // height out from the centre.
-                  ui.fill(Shape::rect(),
-                          Paint::radialOfBox(ring, {0.5f, 0.5f}, 0, 1, {0.85f, 0.8f}));
-                  ui.fill(Shape::rect(), Paint::linear(bands, {0.5f, 0}, {0.5f, 1}));
-                  if (form.border)
-                      ui.stroke(Shape::rect(), Paint::solid(Color::hex(0xFF463C, 64.f / 255.f)),
-                                2, true);
-              })
+    ui.zstack(
+          Alignment::topLeading(),
+          [&] {
+              // The corners reach into an elliptic ring 0.85 of the width and 0.8 of the
+              // height out from the centre.
+              ui.fill(Shape::rect(), Paint::radialOfBox(ring, {0.5f, 0.5f}, 0, 1, {0.85f, 0.8f}));
+              ui.fill(Shape::rect(), Paint::linear(bands, {0.5f, 0}, {0.5f, 1}));
+              if (form.border)
+                  ui.stroke(Shape::rect(), Paint::solid(Color::hex(0xFF463C, 64.f / 255.f)), 2,
+                            true);
+          })
         .groupOpacity(static_cast<float>(opacity))
         .hitTesting(false);
 }
@@ -87,8 +87,7 @@ AnnouncementPose announcementPose(double v) {
     return {16 - 14 * e, 1.18 - 0.18 * e, o};
 }
 
-void sectorAnnouncement(Ui& ui, const HUDEscalation& effects, std::string_view text,
-                        bool compact) {
+void sectorAnnouncement(Ui& ui, const HUDEscalation& effects, std::string_view text, bool compact) {
     const EscalationState& st = effects.state();
     const bool alertOn = st.alert.has_value();
     const bool reduced = ui.reduceMotion();
@@ -97,26 +96,31 @@ void sectorAnnouncement(Ui& ui, const HUDEscalation& effects, std::string_view t
         warping ? announcementPose(ui.animator().run(kWarpIn, 0, 0.9, true)) : AnnouncementPose{};
 
     auto banner = [&] {
-        View v = ui.vstack(5, HAlign::center, [&] {
-                       if (alertOn) {
-                           const double blink =
-                               reduced ? 1.0 : ui.animator().keyframes(kAlertBlink, kBlink);
-                           CabinetText{rawValue(*st.alert), compact ? 16.f : 12.f, 0xFF6A58, 9,
-                                       true, true}
-                               .view(ui, {0, 0, 1, HAlign::center, false})
-                               .opacity(static_cast<float>(blink));
-                       }
-                       const float tracking =
-                           static_cast<float>(ui.environment(kAnnouncementTrackingKey));
-                       CabinetText{text,     compact ? 21.f : 17.f,
-                                   alertOn ? 0xFFE4DCu : 0xDCF6FFu,
-                                   tracking, true,
-                                   false}
-                           .view(ui, {0, 0, 1, HAlign::center, false});
-                   })
-                     .shadow(Color::hex(0x000000), alertOn ? 8.f : 12.f, 0, 2)
-                     .shadow(alertOn ? Color::hex(0xFF3A2E) : Color::hex(0x4BA6CF),
-                             alertOn ? 14.f : 20.f);
+        View v =
+            ui.vstack(
+                  5, HAlign::center,
+                  [&] {
+                      if (alertOn) {
+                          const double blink =
+                              reduced ? 1.0 : ui.animator().keyframes(kAlertBlink, kBlink);
+                          CabinetText{
+                              rawValue(*st.alert), compact ? 16.f : 12.f, 0xFF6A58, 9, true, true}
+                              .view(ui, {0, 0, 1, HAlign::center, false})
+                              .opacity(static_cast<float>(blink));
+                      }
+                      const float tracking =
+                          static_cast<float>(ui.environment(kAnnouncementTrackingKey));
+                      CabinetText{text,
+                                  compact ? 21.f : 17.f,
+                                  alertOn ? 0xFFE4DCu : 0xDCF6FFu,
+                                  tracking,
+                                  true,
+                                  false}
+                          .view(ui, {0, 0, 1, HAlign::center, false});
+                  })
+                .shadow(Color::hex(0x000000), alertOn ? 8.f : 12.f, 0, 2)
+                .shadow(alertOn ? Color::hex(0xFF3A2E) : Color::hex(0x4BA6CF),
+                        alertOn ? 14.f : 20.f);
         if (alertOn) v = v.padding(Insets{11, 0, 10, 0});
         v = v.frame(announcementWidth(compact), -1);
         if (alertOn) {
@@ -151,8 +155,17 @@ void sectorAnnouncement(Ui& ui, const HUDEscalation& effects, std::string_view t
 }
 
 std::string_view multiplierText(int tier) {
-    static constexpr std::array<std::string_view, 6> kTexts = {
-        "", "\xC3\x97" "1", "\xC3\x97" "2", "\xC3\x97" "3", "\xC3\x97" "4", "\xC3\x97" "5"};
+    static constexpr std::array<std::string_view, 6> kTexts = {"",
+                                                               "\xC3\x97"
+                                                               "1",
+                                                               "\xC3\x97"
+                                                               "2",
+                                                               "\xC3\x97"
+                                                               "3",
+                                                               "\xC3\x97"
+                                                               "4",
+                                                               "\xC3\x97"
+                                                               "5"};
     return kTexts[static_cast<std::size_t>(std::clamp(tier, 0, 5))];
 }
 
@@ -161,22 +174,25 @@ void scoreStat(Ui& ui, const HUDEscalation& effects, std::int64_t score, bool co
     const bool reduced = ui.reduceMotion();
     const float p = reduced ? 0.f : static_cast<float>(effects.pulse().level());
     Animator& animator = ui.animator();
-    const auto fill = static_cast<float>(animator.value(kComboFill, st.fill, Curve::easeOut(), 0.18));
-    const auto shown = static_cast<float>(
-        animator.value(kComboFade, st.tier != 0 ? 1.0 : 0.0, kEase, 0.2, true));
+    const auto fill =
+        static_cast<float>(animator.value(kComboFill, st.fill, Curve::easeOut(), 0.18));
+    const auto shown =
+        static_cast<float>(animator.value(kComboFade, st.tier != 0 ? 1.0 : 0.0, kEase, 0.2, true));
     float k = 0;
-    if (!reduced) k = 1.f - static_cast<float>(Curve::easeOut().at(animator.run(kComboPop, static_cast<std::uint64_t>(st.pop), 0.38)));
+    if (!reduced)
+        k = 1.f - static_cast<float>(Curve::easeOut().at(
+                      animator.run(kComboPop, static_cast<std::uint64_t>(st.pop), 0.38)));
     const float scale = 1.f + 0.45f * static_cast<float>(st.swell) + 0.5f * k;
     const float barHeight = compact ? 5.f : 3.f;
     const NumberText digits = scoreText(score);
 
-    ui.vstack(0, HAlign::leading,
-              [&] {
-                  CabinetText{"SCORE", compact ? 11.f : 9.f, 0x93A8C0, 2, false, false}.view(ui);
-                  CabinetText{digits, compact ? 25.f : 22.f, 0xEEF6FF, 0, true, false}
-                      .view(ui)
-                      .shadow(Color::hex(0x8FE2FF, reduced ? 0.f : 1.f), 12 * p);
-              })
+    ui.vstack(
+          0, HAlign::leading,
+          [&] {
+              CabinetText{"SCORE", compact ? 11.f : 9.f, 0x93A8C0, 2, false, false}.view(ui);
+              CabinetText{digits, compact ? 25.f : 22.f, 0xEEF6FF, 0, true, false}.view(ui).shadow(
+                  Color::hex(0x8FE2FF, reduced ? 0.f : 1.f), 12 * p);
+          })
         .overlay(
             [&] {
                 ui.zstack(Alignment::topTrailing(), [&] {
@@ -191,9 +207,12 @@ void scoreStat(Ui& ui, const HUDEscalation& effects, std::int64_t score, bool co
                               .offset(0, barHeight + (compact ? 4.f : 3.f));
                       });
                       const std::string_view times = multiplierText(st.tier);
-                      TextStyle style = CabinetText{times, compact ? 15.f : 11.f,
-                                                    st.tier == 5 ? 0xFFF0C4u : 0xFFD08Au, 0.5f,
-                                                    true, true}
+                      TextStyle style = CabinetText{times,
+                                                    compact ? 15.f : 11.f,
+                                                    st.tier == 5 ? 0xFFF0C4u : 0xFFD08Au,
+                                                    0.5f,
+                                                    true,
+                                                    true}
                                             .style();
                       TextStyle white = style;
                       white.color = Color::hex(0xFFFFFF);

@@ -17,10 +17,10 @@ namespace skerryvale {
 // ---- Shield vignette -------------------------------------------------------------------------
 
 struct VignetteForm {
-    bool pulsing = false;   // cycles 0.45 … 1.0 without end, starting at 0.45
-    double halfCycle = 0;   // seconds per change of direction while pulsing
-    double strength = 0;    // the steady opacity (0: invisible)
-    bool border = false;    // the red frame of an alert
+    bool pulsing = false;       // cycles 0.45 … 1.0 without end, starting at 0.45
+    double halfCycle = 0;       // seconds per change of direction while pulsing
+    double strength = 0;        // the steady opacity (0: invisible)
+    bool border = false;        // the red frame of an alert
     std::uint64_t restart = 0;  // changes when the pulse must start again
 };
 
@@ -37,8 +37,8 @@ void shieldVignette(ui::Ui& ui, const HUDEscalation& effects);
 float announcementWidth(bool compact);
 
 struct AnnouncementPose {
-    double tracking = 2;   // letter spacing of the text, points
-    double stretch = 1;    // horizontal scale about the banner's centre
+    double tracking = 2;  // letter spacing of the text, points
+    double stretch = 1;   // horizontal scale about the banner's centre
     double opacity = 1;
 };
 

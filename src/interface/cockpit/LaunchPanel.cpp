@@ -10,12 +10,11 @@ namespace {
 
 using namespace ui;
 
-// The gamepad's focus colour, the same on every screen.
-constexpr std::uint32_t kFocus = 0x70E7FF;
+constexpr std::uint32_t kFocus = kPadFocusColour;
 
 void secondaryButton(Ui& ui, const LaunchItem& item, bool focused, CockpitActions& actions) {
     const ViewId id = launchControlId(item.control);
-    if (ui.clicked(id) && item.enabled) actions.push(item.action);
+    if (ui.clicked(id) && item.enabled) actions.push(item.command);
     const Shape shape = Shape::rounded(8);
     View v = CabinetText{item.title, 12, focused ? 0xEEF6FFu : 0xB6CDDDu, 0.4f, true, false}
                  .view(ui, {0, 1, 1, HAlign::center, false})
@@ -23,8 +22,7 @@ void secondaryButton(Ui& ui, const LaunchItem& item, bool focused, CockpitAction
                  .frame(-1, 36)
                  .background(shape, Paint::solid(Color::hex(focused ? 0x1A3852 : 0x102234, 0.9f)))
                  .clip(shape)
-                 .border(shape,
-                         focused ? Color::hex(kFocus, 0.95f) : Color::hex(0x6285A0, 0.35f),
+                 .border(shape, focused ? Color::hex(kFocus, 0.95f) : Color::hex(0x6285A0, 0.35f),
                          focused ? 1.5f : 1.f);
     if (!item.enabled) v = v.opacity(0.55f);
     v.control(id, item.enabled);
@@ -32,7 +30,7 @@ void secondaryButton(Ui& ui, const LaunchItem& item, bool focused, CockpitAction
 
 void quitLink(Ui& ui, const LaunchItem& item, bool focused, CockpitActions& actions) {
     const ViewId id = launchControlId(LaunchControl::quit);
-    if (ui.clicked(id)) actions.push(item.action);
+    if (ui.clicked(id)) actions.push(item.command);
     View v = CabinetText{item.title, 13, 0xA6B9C8, 0, false, false}
                  .view(ui, {0, 0, 1, HAlign::center, true})
                  .padding(Insets::sym(14, 8));
@@ -56,30 +54,51 @@ std::string_view launchTitle(Phase phase) {
     return "Prepare for launch";
 }
 
-LaunchItems launchItems(const FlightController& flight, const CockpitTexts& texts) {
+LaunchItems launchItems(Phase phase, const ScreenItems& items) {
     LaunchItems out;
-    auto add = [&](LaunchItem item) { out.items[static_cast<std::size_t>(out.count++)] = item; };
-    const bool ready = flight.flightSystemsReady();
-    const bool paused = flight.hud().phase == Phase::paused;
-    add({LaunchControl::primary,
-         ready ? std::string_view(texts.launchLabel) : "LOADING FLIGHT SYSTEMS\xE2\x80\xA6", 0,
-         ready, paused ? CockpitAction::resume : CockpitAction::startCampaign});
-    if (paused) {
-        add({LaunchControl::photo, "Photo Mode", 1, true, CockpitAction::togglePhotoMode});
-        add({LaunchControl::controlsPaused, "Controls", 2, true, CockpitAction::openControls});
-    } else {
-        add({LaunchControl::challenges, "Challenges \xC2\xB7 Boss Rush", 1, ready,
-             CockpitAction::openChallenges});
-        add({LaunchControl::practice, texts.practiceTitle, 2, ready,
-             CockpitAction::startPractice});
-        add({LaunchControl::controls,
-             flight.autofire() ? "Controls \xC2\xB7 Auto ON" : "Controls", 3, true,
-             CockpitAction::openControls});
-        if (flight.hasReplay())
-            add({LaunchControl::replay, "Watch Replay", 4, ready, CockpitAction::startReplay});
+    auto add = [&](LaunchItem item) {
+        if (out.count < static_cast<int>(out.items.size()))
+            out.items[static_cast<std::size_t>(out.count++)] = item;
+    };
+    const bool paused = phase == Phase::paused;
+    int index = 0;
+    bool quit = false;
+    for (const ScreenItem& item : items.items()) {
+        std::optional<LaunchControl> control;
+        switch (item.id) {
+            case ItemId::launch:
+            case ItemId::resume:
+                control = LaunchControl::primary;
+                break;
+            case ItemId::photoMode:
+                control = LaunchControl::photo;
+                break;
+            case ItemId::controls:
+                control = paused ? LaunchControl::controlsPaused : LaunchControl::controls;
+                break;
+            case ItemId::challenges:
+                control = LaunchControl::challenges;
+                break;
+            case ItemId::practice:
+                control = LaunchControl::practice;
+                break;
+            case ItemId::replay:
+                control = LaunchControl::replay;
+                break;
+            case ItemId::quit:
+                control = LaunchControl::quit;
+                quit = true;
+                break;
+            default:
+                break;
+        }
+        if (control) add({*control, item.caption.view(), index, item.enabled, item.command});
+        ++index;
     }
-    add({LaunchControl::quit, "Quit & start over", paused ? 3 : -1, true,
-         CockpitAction::requestReset});
+    if (!quit) {
+        add({LaunchControl::quit, "Quit & start over", -1, true,
+             handledCommand(Command::requestReset)});
+    }
     return out;
 }
 
@@ -94,9 +113,12 @@ ViewId launchControlId(LaunchControl control) {
 void launchPanel(Ui& ui, const CockpitFrame& f) {
     const FlightController& flight = f.flight;
     const Phase phase = flight.hud().phase;
-    const LaunchItems items = launchItems(flight, f.texts);
-    const int focus = flight.padFocusIndex();
-    auto focused = [&](const LaunchItem& item) { return item.padIndex >= 0 && item.padIndex == focus; };
+    const LaunchItems items = launchItems(phase, f.texts.phaseItems);
+    // Under an overlay the focus walks the overlay's items, not the card's.
+    const int focus = flight.overlay() == Overlay::none ? flight.padFocusIndex() : -1;
+    auto focused = [&](const LaunchItem& item) {
+        return item.padIndex >= 0 && item.padIndex == focus;
+    };
     auto button = [&](LaunchControl control) {
         if (const LaunchItem* item = items.find(control))
             secondaryButton(ui, *item, focused(*item), f.actions);
@@ -111,15 +133,17 @@ void launchPanel(Ui& ui, const CockpitFrame& f) {
             .fixedSize(false, true)
             .padding(Insets{0, 0, 20, 0});
 
-        const LaunchItem& primary = *items.find(LaunchControl::primary);
+        const LaunchItem* found = items.find(LaunchControl::primary);
+        const LaunchItem primary = found != nullptr ? *found : LaunchItem{};
         View p = CabinetPrimary::view(
             ui, launchControlId(LaunchControl::primary), primary.title,
-            [&] { f.actions.push(primary.action); }, primary.enabled);
-        if (focused(primary)) p.overlay([&] {
-            // The ring only shows the focus; the button beneath takes the click.
-            ui.stroke(Shape::rounded(10), Paint::solid(Color::hex(kFocus)), 2, true)
-                .hitTesting(false);
-        });
+            [&] { f.actions.push(primary.command); }, primary.enabled && found != nullptr);
+        if (focused(primary))
+            p.overlay([&] {
+                // The ring only shows the focus; the button beneath takes the click.
+                ui.stroke(Shape::rounded(10), Paint::solid(Color::hex(kFocus)), 2, true)
+                    .hitTesting(false);
+            });
 
         if (phase == Phase::paused) {
             ui.hstack(8, VAlign::center, [&] {
@@ -136,9 +160,10 @@ void launchPanel(Ui& ui, const CockpitFrame& f) {
                   button(LaunchControl::replay);
               }).padding(Insets{8, 0, 0, 0});
         }
-        const LaunchItem& quit = *items.find(LaunchControl::quit);
-        ui.vstack(0, HAlign::center, [&] { quitLink(ui, quit, focused(quit), f.actions); })
-            .padding(Insets{8, 0, 0, 0});
+        const LaunchItem& quit = *items.find(LaunchControl::quit);  // always one
+        ui.vstack(0, HAlign::center, [&] {
+              quitLink(ui, quit, focused(quit), f.actions);
+          }).padding(Insets{8, 0, 0, 0});
         if (!f.compact) {
             CabinetText{f.texts.keyHint, 11, 0x899FB5, 0, false, false}.view(
                 ui, {4, 0, 1, HAlign::center, false});

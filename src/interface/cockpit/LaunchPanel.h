@@ -30,7 +30,7 @@ struct LaunchItem {
     std::string_view title;
     int padIndex = -1;  // the gamepad focus index that draws it focused; -1: none
     bool enabled = true;
-    CockpitAction action = CockpitAction::startCampaign;
+    InputCommand command;
 };
 
 struct LaunchItems {
@@ -42,8 +42,9 @@ struct LaunchItems {
 // The card's title for a phase: "Flight paused", "Ready for another attempt" or "Prepare for
 // launch".
 std::string_view launchTitle(Phase phase);
-// The controls in drawing order, with their titles (the texts must outlive the result).
-LaunchItems launchItems(const FlightController& flight, const CockpitTexts& texts);
+// The card's controls, from the screen's items (their order is the gamepad's), with the quit
+// link, which the gamepad reaches only on the pause menu. The titles point into `items`.
+LaunchItems launchItems(Phase phase, const ScreenItems& items);
 // The card is 478 points high in the regular hangar, else as high as its content (0 here).
 float launchPanelHeight(Phase phase, bool compact);
 

@@ -9,8 +9,8 @@ namespace {
 using namespace ui;
 
 void capsuleButton(Ui& ui, ViewId id, std::string_view title, std::uint32_t text,
-                   std::uint32_t fill, CockpitActions& actions, CockpitAction action) {
-    if (ui.clicked(id)) actions.push(action);
+                   std::uint32_t fill, CockpitActions& actions, Command command) {
+    if (ui.clicked(id)) actions.push(command);
     CabinetText{title, 11, text, 1.2f, true, false}
         .view(ui)
         .padding(Insets::sym(10, 5))
@@ -39,9 +39,9 @@ void replayBanner(Ui& ui, const CockpitFrame& f) {
               [&] {
                   CabinetText{speedText, 12, 0x98FFAE, 2, true, true}.view(ui);
                   capsuleButton(ui, replayControls::kSpeed, replayToggleText(speed), 0xEEF6FF,
-                                0x173149, f.actions, CockpitAction::toggleReplaySpeed);
+                                0x173149, f.actions, Command::toggleReplaySpeed);
                   capsuleButton(ui, replayControls::kExit, "EXIT REPLAY", 0xFFC09F, 0x2B1A25,
-                                f.actions, CockpitAction::stopReplay);
+                                f.actions, Command::stopReplay);
               })
         .padding(Insets::sym(14, 8))
         .background(Shape::capsule(), Paint::solid(Color::hex(0x071324, 0.88f)))

@@ -16,8 +16,9 @@ void modeLine(Ui& ui, const CockpitFrame& f) {
                   if (!f.texts.chain.empty())
                       CabinetText{f.texts.chain, 12, 0xFFCB80, 1.5f, true, false}.view(ui);
                   ui.spacer();
-                  CabinetText{f.texts.mode, f.compact ? 17.f : 12.f, 0x96E9FF,
-                              f.compact ? 0.7f : 1.5f, true, false}
+                  CabinetText{f.texts.mode, f.compact ? 17.f : 12.f,
+                              0x96E9FF,     f.compact ? 0.7f : 1.5f,
+                              true,         false}
                       .view(ui);
               })
         .padding(Insets::sym(32, 0))
@@ -75,20 +76,18 @@ ui::Point ramLabelCentre(skerryvale::Point p) {
 
 void statusArea(Ui& ui, const CockpitFrame& f) {
     const Readout& hud = f.flight.hud();
-    ui.zstack(Alignment::topLeading(),
-              [&] {
-                  modeLine(ui, f);
-                  if (hud.phase != Phase::hangar) evolutionPanel(ui, f);
-                  if (!hud.boss.empty()) bossBar(ui, f);
-                  if (hud.phase != Phase::hangar && !hud.banner.empty()) {
-                      // Wrapped so the offset moves the banner, whatever its own modifiers.
-                      ui.zstack(Alignment::topLeading(), [&] {
-                            sectorAnnouncement(ui, f.flight.escalation(), hud.banner, f.compact);
-                        }).offset(f.compact ? 153.6f : 230.4f, 194.4f);
-                  }
-                  if (hud.ram) ramLabel(ui, *hud.ram);
-              })
-        .hitTesting(false);
+    ui.zstack(Alignment::topLeading(), [&] {
+          modeLine(ui, f);
+          if (hud.phase != Phase::hangar) evolutionPanel(ui, f);
+          if (!hud.boss.empty()) bossBar(ui, f);
+          if (hud.phase != Phase::hangar && !hud.banner.empty()) {
+              // Wrapped so the offset moves the banner, whatever its own modifiers.
+              ui.zstack(Alignment::topLeading(), [&] {
+                    sectorAnnouncement(ui, f.flight.escalation(), hud.banner, f.compact);
+                }).offset(f.compact ? 153.6f : 230.4f, 194.4f);
+          }
+          if (hud.ram) ramLabel(ui, *hud.ram);
+      }).hitTesting(false);
 }
 
 }  // namespace skerryvale

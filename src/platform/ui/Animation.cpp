@@ -129,8 +129,7 @@ Animator::Entry& Animator::find(ViewId key, Kind kind, bool& fresh) {
     return e;
 }
 
-double Animator::value(ViewId key, double target, Curve curve, double duration,
-                       bool evenReduced) {
+double Animator::value(ViewId key, double target, Curve curve, double duration, bool evenReduced) {
     bool fresh;
     Entry& e = find(key, Kind::value, fresh);
     if (fresh || (reduced_ && !evenReduced) || !(duration > 0)) {

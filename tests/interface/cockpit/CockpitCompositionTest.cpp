@@ -22,9 +22,10 @@ std::string describe(const CockpitComposition& c) {
     return out;
 }
 
-CockpitState in(Phase phase) {
+CockpitState in(Phase phase, Overlay overlay = Overlay::none) {
     CockpitState s;
-    s.phase = phase;
+    s.screen.phase = phase;
+    s.screen.overlay = overlay;
     return s;
 }
 
@@ -35,47 +36,45 @@ TEST(CockpitComposition, LayersByStateFromTheBottom) {
         CockpitState state;
         std::string layers;
     };
-    CockpitState logAndChallenges = in(Phase::hangar);
-    logAndChallenges.showLog = logAndChallenges.showChallenges = true;
-    CockpitState workshopReset = in(Phase::workshop);
-    workshopReset.confirmReset = true;
-    CockpitState photoInWorkshop = workshopReset;
-    photoInWorkshop.photoMode = true;
-    photoInWorkshop.showControls = true;
-    CockpitState photoError = in(Phase::paused);
-    photoError.photoMode = photoError.error = true;
+    CockpitState photo = in(Phase::paused);
+    photo.screen.photoMode = true;
+    CockpitState photoError = photo;
+    photoError.error = true;
     CockpitState replay = in(Phase::flight);
     replay.replaying = true;
     CockpitState replayLost = in(Phase::lost);
     replayLost.replaying = true;
     CockpitState pausedError = in(Phase::paused);
     pausedError.error = true;
-    CockpitState controlsOverAll = in(Phase::paused);
-    controlsOverAll.showControls = controlsOverAll.showChallenges = controlsOverAll.showLog =
-        controlsOverAll.confirmReset = true;
+    CockpitState workshopError = in(Phase::workshop, Overlay::reset);
+    workshopError.error = true;
     const Row rows[] = {
         {"hangar", in(Phase::hangar), hud + "header* intro launchPanel* instruments*"},
         {"flight", in(Phase::flight), hud + "header* instruments*"},
-        {"paused", in(Phase::paused),
-         hud + "header* pauseBackdrop* launchPanel* instruments*"},
+        {"paused", in(Phase::paused), hud + "header* pauseBackdrop* launchPanel* instruments*"},
         {"workshop: the heads-up layer takes no pointer", in(Phase::workshop),
          hud + "header instruments workshop*"},
         {"dying", in(Phase::dying), hud + "header* instruments*"},
         {"lost", in(Phase::lost), hud + "header* pauseBackdrop* launchPanel* instruments*"},
-        {"the challenges over the flight log", logAndChallenges,
-         hud + "header intro launchPanel instruments flightLog* challenges*"},
-        {"a reset dialog over a workshop that takes no clicks", workshopReset,
-         hud + "header instruments workshop resetDialog*"},
-        {"photo mode alone, whatever else is set", photoInWorkshop, "photoBar*"},
+        {"the flight log over the hangar", in(Phase::hangar, Overlay::log),
+         hud + "header intro launchPanel instruments flightLog*"},
+        {"the challenges over a lost run", in(Phase::lost, Overlay::challenges),
+         hud + "header pauseBackdrop launchPanel instruments challenges*"},
+        {"the controls over a paused flight", in(Phase::paused, Overlay::controls),
+         hud + "header pauseBackdrop launchPanel instruments controls*"},
+        {"the reset dialog over a workshop that takes no clicks",
+         in(Phase::workshop, Overlay::reset), hud + "header instruments workshop resetDialog*"},
+        {"the log over the workshop, which still takes clicks", in(Phase::workshop, Overlay::log),
+         hud + "header instruments workshop* flightLog*"},
+        {"photo mode alone", photo, "photoBar*"},
         {"the error over photo mode", photoError, "photoBar* errorBanner*"},
         {"a replay in flight", replay, hud + "header* replayBanner* instruments*"},
         {"a replay's lost run", replayLost,
          hud + "header* pauseBackdrop* launchPanel* replayBanner* instruments*"},
         {"the error above everything", pausedError,
          hud + "header* pauseBackdrop* launchPanel* instruments* errorBanner*"},
-        {"every overlay: controls on top", controlsOverAll,
-         hud + "header pauseBackdrop launchPanel instruments resetDialog* flightLog* "
-               "challenges* controls*"},
+        {"the error above the dialog", workshopError,
+         hud + "header instruments workshop resetDialog* errorBanner*"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -86,12 +85,10 @@ TEST(CockpitComposition, LayersByStateFromTheBottom) {
 TEST(CockpitComposition, TheHeadsUpLayerTakesThePointerOnlyWithoutWorkshopOrOverlay) {
     EXPECT_TRUE(composeCockpit(in(Phase::flight)).hudPointer);
     EXPECT_FALSE(composeCockpit(in(Phase::workshop)).hudPointer);
-    for (int flag = 0; flag < 4; ++flag) {
-        CockpitState s = in(Phase::hangar);
-        (flag == 0 ? s.confirmReset : flag == 1 ? s.showLog : flag == 2 ? s.showChallenges
-                                                                        : s.showControls) = true;
-        EXPECT_FALSE(composeCockpit(s).hudPointer) << flag;
-        EXPECT_FALSE(composeCockpit(s).takesPointer(CockpitLayer::launchPanel)) << flag;
+    for (Overlay o : {Overlay::challenges, Overlay::controls, Overlay::log, Overlay::reset}) {
+        const CockpitComposition c = composeCockpit(in(Phase::hangar, o));
+        EXPECT_FALSE(c.hudPointer) << static_cast<int>(o);
+        EXPECT_FALSE(c.takesPointer(CockpitLayer::launchPanel)) << static_cast<int>(o);
     }
 }
 

@@ -18,6 +18,7 @@ protected:
         flight = &rig.ready();
         view.resize(1600, 720, 1);
         cockpit.emplace(*flight, view, ui::support::testFonts());
+        flight->attachViews(*cockpit);
         cockpit->update(now);
     }
     // One display frame: the controller's, then the interface's.
@@ -37,10 +38,19 @@ protected:
         }
         return std::nullopt;
     }
+    void send(platform::PointerEvent::Kind kind, ui::Point at, int button) {
+        platform::PointerEvent e;
+        e.kind = kind;
+        e.x = at.x;
+        e.y = at.y;
+        e.button = button;
+        flight->pointer(e, view.pointerStage());
+    }
     void click(ui::Point at) {
-        cockpit->pointerMoved(at);
-        cockpit->pointerPressed(at);
-        cockpit->pointerReleased(at);
+        using Kind = platform::PointerEvent::Kind;
+        send(Kind::moved, at, 0);
+        send(Kind::pressed, at, 1);
+        send(Kind::released, at, 1);
     }
 
     testing::ControllerRig rig;
@@ -95,10 +105,13 @@ TEST_F(CockpitPointer, NothingBelowThePauseBackdropCanBeClicked) {
 }
 
 TEST_F(CockpitPointer, AMinimisedWindowDrawsAndHitTestsNothing) {
+    const auto launch = centreOf(launchControlId(LaunchControl::primary));
+    ASSERT_TRUE(launch.has_value());
     view.resize(0, 0, 1);
     EXPECT_FALSE(cockpit->update(now + 1));
     EXPECT_TRUE(cockpit->hidden());
-    click({10, 10});  // nothing to hit, nothing divided by zero
+    click(*launch);  // where the button was: nothing to hit, nothing divided by zero
+    frame();
     EXPECT_EQ(flight->game().phase, Phase::hangar);
 }
 

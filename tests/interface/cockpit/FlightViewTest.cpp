@@ -16,51 +16,19 @@ TEST(FlightView, SceneImageIsTheStageAtTheCappedPixelScale) {
     };
     const Row rows[] = {
         {1280, 720, 1, {1280, 720}},
-        {1280, 720, 2, {2240, 1260}},   // a 2x screen renders at 1.75
+        {1280, 720, 2, {2240, 1260}},  // a 2x screen renders at 1.75
         {1280, 720, 1.5f, {1920, 1080}},
-        {1600, 720, 1, {1280, 720}},    // the bars are not rendered
-        {700, 600, 1, {700, 394}},      // 393.75 rounds up
+        {1600, 720, 1, {1280, 720}},  // the bars are not rendered
+        {700, 600, 1, {700, 394}},    // 393.75 rounds up
         {800, 450, 1, {800, 450}},
-        {0, 0, 1, {1, 1}},              // a minimised window: never an empty target
+        {0, 0, 1, {1, 1}},  // a minimised window: never an empty target
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(::testing::Message() << row.width << " x " << row.height << " @"
-                                          << row.pixelsPerPoint);
+        SCOPED_TRACE(::testing::Message()
+                     << row.width << " x " << row.height << " @" << row.pixelsPerPoint);
         FlightView view;
         view.resize(row.width, row.height, row.pixelsPerPoint);
         EXPECT_EQ(view.sceneSize(), row.scene);
-    }
-}
-
-TEST(FlightView, PointerMapsThroughTheLetterboxedStage) {
-    struct Row {
-        float width, height;
-        ui::Point at;
-        std::optional<Point> playfield;
-    };
-    const Row rows[] = {
-        {1280, 720, {0, 0}, Point{0, 0}},
-        {1280, 720, {1280, 720}, Point{1600, 900}},  // the bottom-right corner
-        {1600, 720, {160, 0}, Point{0, 0}},          // bars of 160 at the sides
-        {1600, 720, {1440, 720}, Point{1600, 900}},
-        {1600, 720, {800, 360}, Point{800, 450}},
-        {1600, 720, {100, 360}, std::nullopt},  // on the bar
-        {1280, 900, {640, 90}, Point{800, 0}},  // bars of 90 above and below
-        {1280, 900, {640, 50}, std::nullopt},
-        {1440, 900, {720, 450}, Point{800, 450}},  // full screen: 1440 x 810 at y 45
-        {0, 0, {0, 0}, std::nullopt},              // no stage
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(::testing::Message() << row.width << " x " << row.height << " at "
-                                          << row.at.x << "," << row.at.y);
-        FlightView view;
-        view.resize(row.width, row.height, 1);
-        const std::optional<Point> got = view.playfieldPoint(row.at);
-        ASSERT_EQ(got.has_value(), row.playfield.has_value());
-        if (got) {
-            EXPECT_NEAR(got->x, row.playfield->x, 1e-9);
-            EXPECT_NEAR(got->y, row.playfield->y, 1e-9);
-        }
     }
 }
 
@@ -78,14 +46,21 @@ TEST(FlightView, AResizeAsksForOneFrameOfAPausedView) {
     EXPECT_FALSE(view.wantsFrame());
 }
 
-// The pointer steers a flight: read back from the run's recording, where each frame notes the
-// steering point (or none).
+// The pointer steers a flight through the stage: read back from the run's recording, where each
+// frame notes the steering point (kept inside the flight box x 64…960, y 90…690), or none.
 class PointerSteering : public ::testing::Test {
 protected:
     void SetUp() override {
         rig.ready();
         rig.flight->startRun(RunMode::campaign, 1, std::nullopt);
-        view.resize(1600, 720, 1);
+    }
+    void send(platform::PointerEvent::Kind kind, ui::Point at, int button = 0) {
+        platform::PointerEvent e;
+        e.kind = kind;
+        e.x = at.x;
+        e.y = at.y;
+        e.button = button;
+        rig.flight->pointer(e, view.pointerStage());
     }
     const ReplaySample& frame() {
         time += 1.0 / 60;
@@ -97,31 +72,66 @@ protected:
     double time = 10;
 };
 
-TEST_F(PointerSteering, AMoveOverTheStageSteersAndLeavingTheStageLetsGo) {
-    FlightController& flight = *rig.flight;
-    view.pointer(flight, {800, 360}, std::nullopt);  // the stage's middle
-    ReplaySample s = frame();
-    ASSERT_TRUE(s.px && s.py);
-    EXPECT_DOUBLE_EQ(*s.px, 800);
-    EXPECT_DOUBLE_EQ(*s.py, 450);
-    view.pointer(flight, {100, 360}, std::nullopt);  // onto the bar: the pointer left the view
-    s = frame();
-    EXPECT_FALSE(s.px.has_value());
+TEST_F(PointerSteering, MovesMapThroughTheLetterboxedStage) {
+    using Kind = platform::PointerEvent::Kind;
+    struct Row {
+        float width, height;
+        ui::Point at;
+        std::optional<Point> target;
+    };
+    const Row rows[] = {
+        {1280, 720, {0, 0}, Point{64, 90}},         // (0, 0), kept in the flight box
+        {1280, 720, {1280, 720}, Point{960, 690}},  // the corner (1600, 900), kept in it
+        {1600, 720, {560, 300}, Point{500, 375}},   // bars of 160 at the sides
+        {1600, 720, {100, 360}, std::nullopt},      // on the bar: the pointer left the view
+        {1280, 900, {640, 378}, Point{800, 360}},   // bars of 90 above and below
+        {1280, 900, {640, 50}, std::nullopt},
+        {1440, 900, {720, 450}, Point{800, 450}},  // full screen: 1440 x 810 from y 45
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message()
+                     << row.width << " x " << row.height << " at " << row.at.x << "," << row.at.y);
+        view.resize(row.width, row.height, 1);
+        const ui::Rect& stage = view.stage().stage;
+        send(Kind::moved, {stage.midX(), stage.midY()});  // first over the stage
+        frame();
+        send(Kind::moved, row.at);
+        const ReplaySample& s = frame();
+        ASSERT_EQ(s.px.has_value(), row.target.has_value());
+        if (row.target) {
+            EXPECT_NEAR(*s.px, row.target->x, 1e-9);
+            EXPECT_NEAR(*s.py, row.target->y, 1e-9);
+        }
+    }
 }
 
 TEST_F(PointerSteering, HeldThePointerKeepsSteeringOffTheStageAndAReleaseThereLetsGo) {
-    FlightController& flight = *rig.flight;
-    view.pointer(flight, {400, 200}, true);
+    using Kind = platform::PointerEvent::Kind;
+    view.resize(1600, 720, 1);
+    send(Kind::pressed, {560, 300}, 1);
     ReplaySample s = frame();
     EXPECT_TRUE(s.pressed);
     EXPECT_TRUE(s.held);
-    view.pointer(flight, {10, 200}, std::nullopt);  // off the stage, the button still held
+    send(Kind::moved, {10, 300});  // onto the bar, the button still held
     s = frame();
-    ASSERT_TRUE(s.px.has_value());
+    ASSERT_TRUE(s.px.has_value()) << "steering goes on while the button is held";
     EXPECT_TRUE(s.held);
-    view.pointer(flight, {10, 200}, false);  // released off the stage
+    send(Kind::released, {10, 300}, 1);  // released off the stage
     s = frame();
     EXPECT_FALSE(s.held);
+    // A click on the bar is not the flight's.
+    send(Kind::pressed, {10, 300}, 1);
+    s = frame();
+    EXPECT_FALSE(s.pressed);
+}
+
+TEST_F(PointerSteering, AStageWithoutAreaTakesNothing) {
+    using Kind = platform::PointerEvent::Kind;
+    view.resize(0, 0, 1);
+    send(Kind::pressed, {0, 0}, 1);
+    const ReplaySample& s = frame();
+    EXPECT_FALSE(s.pressed);
+    EXPECT_FALSE(s.px.has_value());
 }
 
 }  // namespace

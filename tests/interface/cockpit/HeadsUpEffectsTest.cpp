@@ -107,9 +107,15 @@ TEST(ScoreStat, ScoresAre64BitAndPaddedToSixDigits) {
 
 TEST(ScoreStat, MultiplierText) {
     EXPECT_EQ(multiplierText(0), "");
-    EXPECT_EQ(multiplierText(1), "\xC3\x97" "1");
-    EXPECT_EQ(multiplierText(5), "\xC3\x97" "5");
-    EXPECT_EQ(multiplierText(9), "\xC3\x97" "5");  // never past the table
+    EXPECT_EQ(multiplierText(1),
+              "\xC3\x97"
+              "1");
+    EXPECT_EQ(multiplierText(5),
+              "\xC3\x97"
+              "5");
+    EXPECT_EQ(multiplierText(9),
+              "\xC3\x97"
+              "5");  // never past the table
 }
 
 TEST(StatusArea, ChainTextAndItsTier) {
@@ -119,12 +125,24 @@ TEST(StatusArea, ChainTextAndItsTier) {
     };
     const Row rows[] = {
         {2, ""},
-        {3, "3 CHAIN \xC2\xB7 \xC3\x97" "1"},
-        {7, "7 CHAIN \xC2\xB7 \xC3\x97" "1"},
-        {8, "8 CHAIN \xC2\xB7 \xC3\x97" "2"},
-        {31, "31 CHAIN \xC2\xB7 \xC3\x97" "4"},
-        {32, "32 CHAIN \xC2\xB7 \xC3\x97" "5"},
-        {200, "200 CHAIN \xC2\xB7 \xC3\x97" "5"},
+        {3,
+         "3 CHAIN \xC2\xB7 \xC3\x97"
+         "1"},
+        {7,
+         "7 CHAIN \xC2\xB7 \xC3\x97"
+         "1"},
+        {8,
+         "8 CHAIN \xC2\xB7 \xC3\x97"
+         "2"},
+        {31,
+         "31 CHAIN \xC2\xB7 \xC3\x97"
+         "4"},
+        {32,
+         "32 CHAIN \xC2\xB7 \xC3\x97"
+         "5"},
+        {200,
+         "200 CHAIN \xC2\xB7 \xC3\x97"
+         "5"},
     };
     for (const Row& row : rows) EXPECT_EQ(chainText(row.combo), row.text) << row.combo;
 }

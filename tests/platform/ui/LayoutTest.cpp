@@ -161,9 +161,9 @@ TEST(Layout, StacksSpacersFramesAndPadding) {
                  n.push_back(b.node());
                  b.position(x, y, inside);
              };
-             placed(100, 1270, 5, true);   // past the right edge and the top
-             placed(100, -20, 700, true);  // past the left edge and the bottom
-             placed(100, 1270, 5, false);  // not kept inside
+             placed(100, 1270, 5, true);    // past the right edge and the top
+             placed(100, -20, 700, true);   // past the left edge and the bottom
+             placed(100, 1270, 5, false);   // not kept inside
              placed(1400, 640, 360, true);  // wider than the space
          },
          // The frames are the blocks' (the position node's child): 1270 - 50 = 1220 would end at
