@@ -88,22 +88,23 @@ AlienHull::AlienHull(const Enemy& enemy, const Node& model)
     : root_(Node::make()),
       body_(Node::make()),
       aura_(Node::make()),
+      hull_(enemy.hull),
       radius_(enemy.radius),
       swarm_(enemy.swarm),
+      evenFormation_(enemy.formation % 2 == 0),
       elite_(enemy.elite) {
     root_->addChild(body_);
     body_->addChild(model.clone());
     root_->addChild(aura_);
-    const double r = radius_;
 
+    // The aura's children, in this order: the swarm's two crystals, the elite's halo, then its
+    // markers; placeDecorations() relies on it.
     if (swarm_) {
-        const bool even = enemy.formation % 2 == 0;
-        const Color color = even ? Color{0.15f, 1.25f, 2.8f, 1} : Color{2.8f, 0.78f, 0.12f, 1};
-        for (int side : {-1, 1}) {
+        const Color color =
+            evenFormation_ ? Color{0.15f, 1.25f, 2.8f, 1} : Color{2.8f, 0.78f, 0.12f, 1};
+        for (int side = 0; side < 2; ++side) {
             std::shared_ptr<Node> n = decoration(*crystal(), color, 0);
             n->geometry->materials[0]->lightingModel = scene::LightingModel::constant;
-            n->setPosition({static_cast<float>(0.34 * r), static_cast<float>(side * 0.4 * r), 12});
-            n->setScale(static_cast<float>(std::max(0.13 * r, 1.4)));
         }
     }
     if (elite_) {
@@ -111,20 +112,56 @@ AlienHull::AlienHull(const Enemy& enemy, const Node& model)
         const Color color = Color::fromSRGB(look.color);
         std::shared_ptr<Node> halo = decoration(*scene::makeTorus(1, 0.095f, 24, 6), color, 2.8f);
         halo->setEulerAngles({static_cast<float>(pi / 2), 0, 0});
-        halo->setPosition({0, 0, 11});
-        halo->setScale(static_cast<float>(look.halo * r));
+        for (int i = 0; i < look.markers; ++i) {
+            std::shared_ptr<const Geometry> shape =
+                look.boxMarkers ? scene::makeBox(1, 1, 1) : crystal();
+            decoration(*shape, color, 2.8f);
+        }
+    }
+    placeDecorations();
+}
+
+void AlienHull::placeDecorations() {
+    const double r = radius_;
+    const auto& nodes = aura_->children();
+    std::size_t next = 0;
+    if (swarm_) {
+        for (int side : {-1, 1}) {
+            Node& n = *nodes[next++];
+            n.setPosition({static_cast<float>(0.34 * r), static_cast<float>(side * 0.4 * r), 12});
+            n.setScale(static_cast<float>(std::max(0.13 * r, 1.4)));
+        }
+    }
+    if (elite_) {
+        const EliteLook look = lookOf(*elite_);
+        Node& halo = *nodes[next++];
+        halo.setPosition({0, 0, 11});
+        halo.setScale(static_cast<float>(look.halo * r));
         const int n = look.markers;
         for (int i = 0; i < n; ++i) {
             const double b = (static_cast<double>(i) / (n - 1) - 0.5) * pi * look.spread;
-            std::shared_ptr<const Geometry> shape =
-                look.boxMarkers ? scene::makeBox(1, 1, 1) : crystal();
-            std::shared_ptr<Node> m = decoration(*shape, color, 2.8f);
-            m->setPosition({static_cast<float>(r * std::sin(b) * 0.68),
-                            static_cast<float>(r * std::cos(b) * 0.56), 13});
-            m->setScale(look.markerScale);
-            m->setEulerAngles({0, 0, static_cast<float>(-b)});
+            Node& m = *nodes[next++];
+            m.setPosition({static_cast<float>(r * std::sin(b) * 0.68),
+                           static_cast<float>(r * std::cos(b) * 0.56), 13});
+            m.setScale(look.markerScale);
+            m.setEulerAngles({0, 0, static_cast<float>(-b)});
         }
     }
+}
+
+bool AlienHull::fits(const Enemy& enemy) const {
+    return enemy.hull == hull_ && enemy.swarm == swarm_ && enemy.elite == elite_ &&
+           (!swarm_ || (enemy.formation % 2 == 0) == evenFormation_);
+}
+
+void AlienHull::reuse(const Enemy& enemy) {
+    radius_ = enemy.radius;
+    for (Node* n : {root_.get(), body_.get(), aura_.get()}) {
+        n->setPosition({});
+        n->setOrientation({});
+        n->setScale(1.0f);
+    }
+    placeDecorations();
 }
 
 void AlienHull::update(const Enemy& enemy, double sceneTime, double flightTime,

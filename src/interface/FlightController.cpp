@@ -6,7 +6,7 @@
 
 #include "engine/CampaignCoding.h"
 #include "engine/ChallengeSeed.h"
-#include "interface/FrameStep.h"
+#include "engine/Playfield.h"
 #include "interface/KeyRouting.h"
 #include "platform/system/Clipboard.h"
 #include "platform/system/ReduceMotion.h"
@@ -674,8 +674,7 @@ void FlightController::pointer(const platform::PointerEvent& event, const Pointe
     const auto at = playfieldPoint(event.x - stage.x, event.y - stage.y, stage.width, stage.height);
     if (!at) return;
     // The stage's far edges are its own: its bottom-right corner is the playfield's (1600, 900).
-    const bool onStage =
-        at->x >= 0 && at->x <= kPlayfieldWidth && at->y >= 0 && at->y <= kPlayfieldHeight;
+    const bool onStage = at->x >= 0 && at->x <= kFieldWidth && at->y >= 0 && at->y <= kFieldHeight;
     if (event.kind == Kind::moved) {
         if (onStage) {
             pointerOnStage_ = true;

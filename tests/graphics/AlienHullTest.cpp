@@ -296,3 +296,84 @@ TEST(AlienHull, PerFrameUpdatesAllocateNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tree given to a later enemy of the same look becomes what a new tree for it would be.
+TEST(AlienHull, AReusedTreeIsTheTreeANewEnemyOfTheSameLookWouldGet) {
+    struct Row {
+        const char* name;
+        bool swarm;
+        std::optional<Elite> elite;
+    } rows[] = {{"plain", false, std::nullopt},
+                {"swarm", true, std::nullopt},
+                {"sentinel", false, Elite::sentinel},
+                {"warden swarm", true, Elite::warden}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Enemy first = enemy(30);
+        first.swarm = r.swarm;
+        first.elite = r.elite;
+        first.formation = 2;
+        auto m = model();
+        AlienHull used(first, *m);
+        used.update(first, 3.7, 1.2, 3.65);
+        Enemy later = first;
+        later.id = 9;
+        later.radius = 44;
+        later.formation = 4;  // the same parity: the same crystals
+        later.p = {1200, 640};
+        later.age = 2;
+        ASSERT_TRUE(used.fits(later));
+        used.reuse(later);
+        AlienHull fresh(later, *m);
+        for (AlienHull* h : {&used, &fresh}) h->update(later, 8, 4, std::nullopt);
+        ASSERT_EQ(used.aura()->children().size(), fresh.aura()->children().size());
+        for (std::size_t i = 0; i < fresh.aura()->children().size(); ++i) {
+            const Node& a = *used.aura()->children()[i];
+            const Node& b = *fresh.aura()->children()[i];
+            expectNear(a.position(), b.position());
+            expectNear(a.scale(), b.scale());
+            expectNear(a.eulerAngles(), b.eulerAngles());
+        }
+        for (auto pick : {&AlienHull::root, &AlienHull::body, &AlienHull::aura}) {
+            expectNear(((used).*pick)()->position(), ((fresh).*pick)()->position());
+            expectNear(((used).*pick)()->scale(), ((fresh).*pick)()->scale());
+            expectNear(((used).*pick)()->eulerAngles(), ((fresh).*pick)()->eulerAngles());
+        }
+    }
+}
+
+TEST(AlienHull, ATreeFitsOnlyTheSameHullAndDecorations) {
+    Enemy base = enemy(30);
+    base.swarm = true;
+    base.formation = 1;
+    AlienHull hull(base, *model());
+    struct Row {
+        const char* name;
+        void (*change)(Enemy&);
+        bool fits;
+    } rows[] = {
+        {"another radius and position",
+         [](Enemy& e) {
+             e.radius = 60, e.p = {1, 1};
+         },
+         true},
+        {"another odd formation", [](Enemy& e) { e.formation = 7; }, true},
+        {"an even formation", [](Enemy& e) { e.formation = 2; }, false},
+        {"another hull", [](Enemy& e) { e.hull = Hull::beetle; }, false},
+        {"no swarm", [](Enemy& e) { e.swarm = false; }, false},
+        {"an elite", [](Enemy& e) { e.elite = Elite::lancer; }, false},
+    };
+    for (const Row& r : rows) {
+        Enemy e = base;
+        r.change(e);
+        EXPECT_EQ(hull.fits(e), r.fits) << r.name;
+    }
+    Enemy plain = enemy(30);
+    AlienHull unswarmed(plain, *model());
+    plain.formation = 3;  // without crystals the parity does not matter
+    EXPECT_TRUE(unswarmed.fits(plain));
+}
+
+}  // namespace

@@ -1,10 +1,15 @@
 // Every generated file passes through the reader the game itself uses for it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "assetgen/AppIcon.h"
 #include "assetgen/ContactSheet.h"
 #include "assetgen/Generator.h"
 #include "assetgen/Hulls.h"
@@ -180,6 +185,58 @@ TEST(ContactSheet, DrawsEveryHullFighterAndDroneIntoItsOwnCell) {
     }
     EXPECT_LT(brightest(0, 0, 4, 4), 40);
     EXPECT_LT(brightest(1196, 1796, 4, 4), 40);
+}
+
+// The desktop icon at every size: the rounded tile is opaque inside and clear at the corners,
+// its edge blends over about a pixel, and the fighter is drawn bright in its middle.
+TEST(AppIcon, ATileWithTheFighterAtEverySize) {
+    const std::vector<GeneratedFile> sources = iconSources();
+    for (const int size : kIconSizes) {
+        SCOPED_TRACE(size);
+        const Picture icon = appIcon(sources, size);
+        ASSERT_EQ(icon.width, size);
+        ASSERT_EQ(icon.height, size);
+        ASSERT_EQ(icon.rgba.size(), static_cast<size_t>(size) * size * 4);
+        auto at = [&](int x, int y) { return &icon.rgba[(static_cast<size_t>(y) * size + x) * 4]; };
+        for (const auto& [x, y] :
+             {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}})
+            EXPECT_EQ(at(x, y)[3], 0) << x << "," << y;
+        int brightest = 0;
+        for (int y = size * 3 / 8; y < size * 5 / 8; ++y) {
+            for (int x = size * 3 / 8; x < size * 5 / 8; ++x) {
+                EXPECT_EQ(at(x, y)[3], 255);
+                brightest =
+                    std::max({brightest, int(at(x, y)[0]), int(at(x, y)[1]), int(at(x, y)[2])});
+            }
+        }
+        EXPECT_GT(brightest, 150);
+    }
+    // At 64 pixels the tile's top edge lies 0.06 x 64 = 3.84 pixels down: row 3's centre is
+    // 0.34 pixels outside it (coverage 0.16, alpha 41), row 4's centre 0.66 inside (opaque).
+    const Picture icon = appIcon(sources, 64);
+    EXPECT_NEAR(icon.rgba[(3 * 64 + 32) * 4 + 3], 41, 1);
+    EXPECT_EQ(icon.rgba[(4 * 64 + 32) * 4 + 3], 255);
+    EXPECT_EQ(icon.rgba[(2 * 64 + 32) * 4 + 3], 0);
+}
+
+TEST(AppIcon, WritesOnePngPerSizeIntoTheHicolorTheme) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("skerryvale-icons-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    writeIcons(dir, iconSources());
+    for (const int size : kIconSizes) {
+        SCOPED_TRACE(size);
+        const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+        std::ifstream in(dir / "hicolor" / folder / "apps" / "skerryvale.png", std::ios::binary);
+        ASSERT_TRUE(in);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        const auto image = scene::decodeImage(bytes);
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->width, size);
+        EXPECT_EQ(image->height, size);
+        EXPECT_EQ(image->pixels[3], 0);  // the clear corner survives the encoding
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "assetgen/PlayerFighter.h"
 #include "assetgen/Raster.h"
 #include "assetgen/SceneModel.h"
 #include "engine/Hull.h"
@@ -83,8 +84,7 @@ Picture contactSheet(const std::vector<GeneratedFile>& files) {
         }
     }
 
-    // The player's fighter as the scene builds it: the hull clone at scale 22, then the gear and
-    // the chassis for the build's first mount, all turned nose-right and scaled by the build.
+    // The player's fighter with three builds.
     graphics::Fittings fittings(bytesOf(files, "fittings.json"), bytesOf(files, "fittings.bin"));
     const Loadout empty;
     const Loadout mid = loadout({{"cannon", 10},
@@ -111,23 +111,9 @@ Picture contactSheet(const std::vector<GeneratedFile>& files) {
                                       {"shield", 10}});
     const Loadout* builds[3] = {&empty, &mid, &practice};
     for (int b = 0; b < 3; ++b) {
-        const Loadout& build = *builds[b];
-        const Weapon mount = build.mounts().front();
-        auto fighter = scene::Node::make("fighter");
-        fighter->setScale(static_cast<float>(build.scale()));
-        fighter->setEulerAngles({0, 0, static_cast<float>(-kPi / 2)});
-        auto mesh = scene::Node::make("fighter mesh");
-        mesh->setScale(22.0f);
-        mesh->addChild(fighterModel->clone());
-        fighter->addChild(mesh);
-        auto gear = scene::Node::make("gear");
-        gear->addChild(fittings.model("gear", build, mount));
-        gear->addChild(fittings.model("chassis", build, mount));
-        fighter->addChild(gear);
-        for (int frame = 0; frame < 30; ++frame)
-            fittings.tick(frame * 0.1, 0.1, false);  // plates out
         const Vec3 c = centre(hullRows * columns + b);
-        canvas.draw(flatten(*fighter), screen(c.x, c.y, 0.38 * kCell * kSuper / 24.0));
+        canvas.draw(flatten(*playerFighter(*fighterModel, fittings, *builds[b])),
+                    screen(c.x, c.y, 0.38 * kCell * kSuper / 24.0));
     }
     const Vec3 c = centre(hullRows * columns + 3);
     const double scale = 0.14 * kCell * kSuper / 12.0;

@@ -26,6 +26,20 @@ void Canvas::fillBackground(unsigned top, unsigned bottom) {
     }
 }
 
+void Canvas::addGlow(double x, double y, double radius, unsigned rgb, double strength) {
+    const auto c = linear(rgb);
+    for (int py = 0; py < height_; ++py) {
+        for (int px = 0; px < width_; ++px) {
+            const double dx = px + 0.5 - x, dy = py + 0.5 - y;
+            const double k = strength * std::exp(-(dx * dx + dy * dy) / (radius * radius));
+            float* out = &colour_[(static_cast<size_t>(py) * static_cast<size_t>(width_) +
+                                   static_cast<size_t>(px)) *
+                                  3];
+            for (size_t i = 0; i < 3; ++i) out[i] += static_cast<float>(c[i] * k);
+        }
+    }
+}
+
 namespace {
 
 struct Light {

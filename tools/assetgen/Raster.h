@@ -18,6 +18,9 @@ public:
     // turns normals into view space, so keep it a rotation times a uniform scale.
     void draw(const Model& model, const Transform& view);
     void fillBackground(unsigned top, unsigned bottom);
+    // Adds light of the sRGB colour `rgb` times `strength`, falling off as a Gaussian of the
+    // given radius (in pixels) around (x, y).
+    void addGlow(double x, double y, double radius, unsigned rgb, double strength);
 
     // Tone-mapped 8-bit RGBA, rows top first; `down` averages down x down pixel blocks.
     std::vector<std::uint8_t> rgba(int down) const;

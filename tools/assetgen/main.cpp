@@ -1,10 +1,12 @@
 // skerryvale-assetgen OUTDIR                  writes every asset of the game into OUTDIR
 // skerryvale-assetgen --contact-sheet FILE    renders every hull into one PNG picture
+// skerryvale-assetgen --icons DIR             writes the desktop icons into DIR/hicolor
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
 
+#include "assetgen/AppIcon.h"
 #include "assetgen/ContactSheet.h"
 #include "assetgen/Generator.h"
 #include "platform/image/PngWriter.h"
@@ -17,10 +19,15 @@ int main(int argc, char** argv) {
             skerryvale::platform::PngWriter::write(argv[2], sheet.width, sheet.height, sheet.rgba);
             return 0;
         }
+        if (argc == 3 && std::strcmp(argv[1], "--icons") == 0) {
+            writeIcons(argv[2], iconSources());
+            return 0;
+        }
         if (argc != 2 || argv[1][0] == '-') {
             std::fprintf(stderr,
                          "usage: skerryvale-assetgen OUTDIR\n"
-                         "       skerryvale-assetgen --contact-sheet FILE.png\n");
+                         "       skerryvale-assetgen --contact-sheet FILE.png\n"
+                         "       skerryvale-assetgen --icons DIR\n");
             return 2;
         }
         writeAssets(argv[1], generateAssets());

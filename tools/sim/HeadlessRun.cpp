@@ -13,7 +13,7 @@ namespace {
 Campaign initialCampaign(const RunOptions& options, const Clock& clock) {
     Campaign campaign = Campaign::fresh(clock.now());
     if (options.seed) campaign.seed = *options.seed;
-    campaign.wave = std::clamp<std::int64_t>(options.sector, 1, 9999);
+    campaign.wave = std::clamp<std::int64_t>(options.sector, 1, Campaign::kMaxSector);
     return campaign;
 }
 }  // namespace
@@ -42,6 +42,7 @@ HeadlessRun::HeadlessRun(const RunOptions& options, const Clock& clock)
       combat_(Campaign{}, clock),
       initial_(initialCampaign(options, clock)),
       jitter_{options.jitter.value_or(1)},
+      pilotRandom_{options.inputSeed},
       frameLimit_(truncateTo<std::int64_t>(options.seconds / kMinFrameStep * 1.001) + 2) {
     start();
 }
@@ -58,6 +59,19 @@ void HeadlessRun::start() {
 Control HeadlessRun::input() {
     Control control;
     if (options_.pilot == Pilot::idle) return control;
+    if (options_.pilot == Pilot::random) {
+        // A new intent about every fifth of a second, held in between.
+        if (frames_ % 12 == 0 || frames_ == 0) {
+            FlightRandom& r = pilotRandom_;
+            heldControl_.axis = {r.range(-1, 1), r.range(-1, 1)};
+            heldControl_.target.reset();
+            if (r.chance(0.2)) heldControl_.target = Point{r.range(64, 960), r.range(90, 690)};
+            heldControl_.held = r.chance(0.75);
+        }
+        control = heldControl_;
+        control.pressed = pilotRandom_.chance(0.08);
+        return control;
+    }
     const double t = combat_.elapsed;
     // Weave up and down the field, drift back and forth, tap fire every 0.3 s and hold it.
     control.axis = {0.6 * std::sin(0.7 * t), std::sin(1.3 * t) > 0 ? 1.0 : -1.0};
@@ -67,7 +81,7 @@ Control HeadlessRun::input() {
 }
 
 void HeadlessRun::shop() {
-    if (options_.pilot != Pilot::scripted) return;
+    if (options_.pilot == Pilot::idle) return;
     const bool wasOpen = combat_.phase == Phase::workshop;
     if (combat_.phase == Phase::flight || combat_.phase == Phase::lost) combat_.openWorkshop();
     const bool opened = !wasOpen && combat_.phase == Phase::workshop;

@@ -3,8 +3,9 @@
 // Flies one run without a display, frame by frame, the way the game's frame loop does: each
 // frame's time step (at most 0.05 s) is cut into equal sub-steps of at most 1/120 s, the fire
 // press reaches only the first, the dying phase runs its timer down and then offers the
-// workshop. A pilot supplies the input: idle (nothing) or scripted (weaves, fires, buys the
-// first card whenever it can, retries after a loss when asked to).
+// workshop. A pilot supplies the input: idle (nothing), scripted (weaves, fires, buys the first
+// card whenever it can, retries after a loss when asked to) or random (seeded draws of the axis,
+// a pointer goal now and then and the fire input; it shops like the scripted pilot).
 
 #include <cstdint>
 #include <optional>
@@ -17,7 +18,7 @@
 
 namespace skerryvale::sim {
 
-enum class Pilot { idle, scripted };
+enum class Pilot { idle, scripted, random };
 
 // The fixed frame steps a run takes: a 10 kHz frame rate at the least (ten times the fastest
 // display the game paces), the game's longest frame at the most.
@@ -32,7 +33,8 @@ struct RunOptions {
     double dt = 1.0 / 60;                 // fixed frame step ...
     std::optional<std::uint32_t> jitter;  // ... or steps drawn in 0 ... 0.05 s from this seed
     Pilot pilot = Pilot::scripted;
-    bool retry = false;  // after a loss, start the same run again (the soak test's pilot)
+    std::uint32_t inputSeed = 1;  // the random pilot's draws
+    bool retry = false;           // after a loss, start the same run again (the soak test's pilot)
     // Leave each frame's effects and sound cues in the outboxes for the caller to drain (as the
     // game's frame loop hands them to the scene and the audio); otherwise they are dropped.
     bool keepOutboxes = false;
@@ -82,6 +84,8 @@ private:
     Combat combat_;
     Campaign initial_;
     FlightRandom jitter_;
+    FlightRandom pilotRandom_;
+    Control heldControl_;
     double simulated_ = 0;
     double lastDt_ = 0;
     std::int64_t frames_ = 0;

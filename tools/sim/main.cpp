@@ -1,7 +1,8 @@
 // skerryvale-sim: flies one run without a display and prints one JSON object.
 //
 //   skerryvale-sim [--mode campaign|practice|daily|weekly|customSeed|bossRush] [--seed CODE]
-//                  [--sector N] [--seconds S] [--dt S | --jitter SEED] [--pilot idle|scripted]
+//                  [--sector N] [--seconds S] [--dt S | --jitter SEED] [--pilot
+//                  idle|scripted|random]
 //                  [--record FILE] [--audio-out FILE.wav]
 //   skerryvale-sim --replay FILE
 //   skerryvale-sim campaign|replay|bindings|leaderboard FILE
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
         if (option == "--help" || option == "-h") {
             std::printf(
                 "usage: skerryvale-sim [--mode MODE] [--seed CODE] [--sector N] [--seconds S]\n"
-                "                      [--dt S | --jitter SEED] [--pilot idle|scripted]\n"
+                "                      [--dt S | --jitter SEED] [--pilot idle|scripted|random]\n"
                 "                      [--record FILE] [--audio-out FILE.wav]\n"
                 "       skerryvale-sim --replay FILE\n"
                 "       skerryvale-sim campaign|replay|bindings|leaderboard FILE\n");
@@ -165,7 +166,7 @@ int main(int argc, char** argv) {
             options.seed = *seed;
         } else if (option == "--sector") {
             std::int64_t sector = 0;
-            if (!parseInteger(value, sector) || sector < 1 || sector > 9999) {
+            if (!parseInteger(value, sector) || sector < 1 || sector > Campaign::kMaxSector) {
                 fail("--sector takes a whole number from 1 to 9999");
             }
             options.sector = sector;
@@ -192,8 +193,10 @@ int main(int argc, char** argv) {
                 options.pilot = sim::Pilot::idle;
             } else if (value == "scripted") {
                 options.pilot = sim::Pilot::scripted;
+            } else if (value == "random") {
+                options.pilot = sim::Pilot::random;
             } else {
-                fail("--pilot is idle or scripted");
+                fail("--pilot is idle, scripted or random");
             }
         } else if (option == "--record") {
             if (value.empty()) fail("--record takes a file name");

@@ -8,17 +8,14 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/system/Paths.h"
+
 namespace skerryvale::scene {
 
 namespace fs = std::filesystem;
 
 Art Art::forExecutable() {
-    std::error_code error;
-    fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        fs::path beside = exe.parent_path() / "Assets";
-        if (fs::is_directory(beside, error)) return Art(beside);
-    }
+    if (auto folder = platform::assetsFolder()) return Art(std::move(*folder));
     return Art(fs::path(SKERRYVALE_BUILD_ASSETS_DIR));
 }
 

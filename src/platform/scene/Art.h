@@ -39,8 +39,8 @@ class Art {
 public:
     explicit Art(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-    // "Assets" beside the running executable; when there is none, the build tree's generated
-    // assets.
+    // The running executable's assets (platform::assetsFolder(): "Assets" beside it, or the
+    // installed share/skerryvale); when there are none, the build tree's generated assets.
     static Art forExecutable();
 
     const std::filesystem::path& folder() const { return folder_; }

@@ -49,6 +49,8 @@ public:
     // one of its ancestors does nothing: the graph stays a tree.
     void addChild(std::shared_ptr<Node> child);
     void removeFromParent();
+    // Room for this many children, so that adding up to that many never allocates.
+    void reserveChildren(std::size_t count) { children_.reserve(count); }
 
     Mat4 localTransform() const;
     Mat4 worldTransform() const;

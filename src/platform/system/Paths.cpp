@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/system/AtomicFile.h"
@@ -100,10 +101,20 @@ std::optional<std::filesystem::path> executableFolder() {
     }
 }
 
+std::optional<std::filesystem::path> assetsFolderFor(
+    const std::filesystem::path& executableFolder) {
+    std::error_code error;
+    std::filesystem::path beside = executableFolder / "Assets";
+    if (std::filesystem::is_directory(beside, error)) return beside;
+    std::filesystem::path installed = executableFolder.parent_path() / "share" / "skerryvale";
+    if (std::filesystem::is_directory(installed, error)) return installed;
+    return std::nullopt;
+}
+
 std::optional<std::filesystem::path> assetsFolder() {
-    auto folder = executableFolder();
+    const auto folder = executableFolder();
     if (!folder) return std::nullopt;
-    return *folder / "Assets";
+    return assetsFolderFor(*folder);
 }
 
 }  // namespace skerryvale::platform

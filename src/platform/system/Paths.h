@@ -23,7 +23,12 @@ std::optional<std::filesystem::path> picturesFolder(const Environment& environme
 // The folder of the running executable (from /proc/self/exe); none when it cannot be read.
 std::optional<std::filesystem::path> executableFolder();
 
-// "Assets" beside the executable.
+// The game's assets for an executable in `executableFolder`: its "Assets" folder (the build
+// tree), else share/skerryvale beside the executable's own folder (a game installed into a
+// prefix, with the executable in <prefix>/bin). None when neither is a folder.
+std::optional<std::filesystem::path> assetsFolderFor(const std::filesystem::path& executableFolder);
+
+// The assets of the running executable, found as assetsFolderFor() says.
 std::optional<std::filesystem::path> assetsFolder();
 
 }  // namespace skerryvale::platform

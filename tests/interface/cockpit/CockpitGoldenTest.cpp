@@ -44,8 +44,9 @@ TEST(ScreenRegistry, NamesAreUniqueAndWrittenAsTheToolTakesThem) {
         EXPECT_TRUE(seen.insert(std::string(s.name)).second) << "named twice";
         EXPECT_FALSE(s.name.empty());
         EXPECT_NE(s.name, "list");
-        for (char c : s.name) EXPECT_TRUE(std::islower(static_cast<unsigned char>(c)) ||
-                                          std::isdigit(static_cast<unsigned char>(c)) || c == '-');
+        for (char c : s.name)
+            EXPECT_TRUE(std::islower(static_cast<unsigned char>(c)) ||
+                        std::isdigit(static_cast<unsigned char>(c)) || c == '-');
         EXPECT_FALSE(s.what.empty());
         EXPECT_NE(s.setUp, nullptr);
         EXPECT_EQ(tools::findScreen(s.name), &s);
@@ -57,10 +58,9 @@ class CockpitGolden : public testing::GlTest {};
 
 TEST_F(CockpitGolden, EveryCockpitScreenMatchesItsGolden) {
     if (!ui::support::gameFontsInstalled()) GTEST_SKIP() << "the game's fonts are not fetched";
-    const char* const names[] = {"hangar",         "hangar-compact", "flight",
-                                 "paused",         "paused-focus-1", "paused-focus-2",
-                                 "paused-focus-3", "lost",           "replay-2x",
-                                 "reset-dialog",   "error"};
+    const char* const names[] = {"hangar",         "hangar-compact", "flight",         "paused",
+                                 "paused-focus-1", "paused-focus-2", "paused-focus-3", "lost",
+                                 "replay-2x",      "reset-dialog",   "error"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         const tools::ScreenSetUp* screen = tools::findScreen(name);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "TemporaryFolder.h"
 #include "platform/system/AtomicFile.h"
@@ -77,13 +78,46 @@ TEST(Paths, PicturesFolderComesFromUserDirs) {
     EXPECT_EQ(text(picturesFolder(FixedEnvironment())), "(none)");
 }
 
-TEST(Paths, AssetsLieBesideTheExecutable) {
+TEST(Paths, TheExecutableFolderIsTheRunningBinarys) {
     const auto folder = executableFolder();
     ASSERT_TRUE(folder.has_value());
-    // This test binary is built into <build>/tests.
+    // This test binary is built into <build>/tests, which has no assets of its own.
     EXPECT_EQ(folder->filename(), "tests");
     EXPECT_TRUE(fs::exists(*folder / "platform_system_tests"));
-    EXPECT_EQ(text(assetsFolder()), (*folder / "Assets").string());
+    EXPECT_EQ(text(assetsFolder()), text(assetsFolderFor(*folder)));
+}
+
+// The build tree keeps the assets in bin/Assets beside the game; an installed game has them in
+// <prefix>/share/skerryvale beside <prefix>/bin.
+TEST(Paths, AssetsBesideTheExecutableElseInTheInstalledShareFolder) {
+    struct Row {
+        const char* what;
+        std::vector<const char*> folders;  // made below the temporary root
+        const char* expected;              // below the root, or "(none)"
+    };
+    const Row rows[] = {
+        {"build tree", {"bin/Assets"}, "bin/Assets"},
+        {"installed", {"bin", "share/skerryvale"}, "share/skerryvale"},
+        {"both: the one beside wins", {"bin/Assets", "share/skerryvale"}, "bin/Assets"},
+        {"neither", {"bin", "share/Skerryvale", "share/games"}, "(none)"},
+    };
+    for (const Row& row : rows) {
+        testing::TemporaryFolder root;
+        ASSERT_FALSE(root.path().empty());
+        for (const char* folder : row.folders) fs::create_directories(root.path() / folder);
+        const std::string expected = std::string(row.expected) == "(none)"
+                                         ? "(none)"
+                                         : (root.path() / row.expected).string();
+        EXPECT_EQ(text(assetsFolderFor(root.path() / "bin")), expected) << row.what;
+    }
+    // A file where the folder should be is not a folder of assets.
+    testing::TemporaryFolder root;
+    fs::create_directories(root.path() / "bin");
+    fs::create_directories(root.path() / "share");
+    std::FILE* file = std::fopen((root.path() / "share" / "skerryvale").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    EXPECT_EQ(text(assetsFolderFor(root.path() / "bin")), "(none)");
 }
 
 TEST(Environment, ProcessEnvironmentReadsRealVariables) {
