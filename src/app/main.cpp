@@ -15,7 +15,6 @@
 #include <variant>
 #include <vector>
 
-#include "app/WallClock.h"
 #include "audio/FlightAudio.h"
 #include "interface/FlightAudioPort.h"
 #include "interface/FlightController.h"
@@ -34,6 +33,7 @@
 #include "platform/system/Paths.h"
 #include "platform/system/RandomIdentifiers.h"
 #include "platform/system/SettingsStore.h"
+#include "platform/system/SystemClocks.h"
 #include "platform/system/ZenitySaveDialog.h"
 #include "platform/window/DesktopClipboard.h"
 #include "platform/window/EventPump.h"
@@ -258,7 +258,7 @@ private:
     FlightView view_;
     platform::ProcessEnvironment environment_;
     std::unique_ptr<SettingsStore> settings_;
-    WallClock wallClock_;
+    platform::SystemWallClock wallClock_;
     platform::RandomIdentifiers identifiers_;
     platform::DesktopClipboard clipboard_;
     platform::ZenitySaveDialog saveDialog_;
