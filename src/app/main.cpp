@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/DesktopWindow.h"
 #include "audio/FlightAudio.h"
 #include "interface/FlightAudioPort.h"
 #include "interface/FlightController.h"
@@ -25,6 +26,8 @@
 #include "interface/cockpit/CockpitPainter.h"
 #include "interface/cockpit/FlightView.h"
 #include "interface/kit/Cabinet.h"
+#include "interface/shell/ShellViews.h"
+#include "interface/shell/SkerryvaleApp.h"
 #include "platform/audio/SdlAudioOutput.h"
 #include "platform/system/DesktopReduceMotion.h"
 #include "platform/system/Environment.h"
@@ -49,8 +52,10 @@ void reportFatal(const char* message, bool withWindow) {
     if (withWindow) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Skerryvale", message, nullptr);
 }
 
-bool commandHeld(std::uint32_t modifiers) {
-    return (modifiers & (platform::modifier::control | platform::modifier::super)) != 0;
+// The interface faces from the game's assets (substitutes, said once, where they are missing).
+std::unique_ptr<ui::FontLibrary> interfaceFonts() {
+    const auto assets = platform::assetsFolder();
+    return Cabinet::registerFonts(assets ? assets->string() : std::string(), &std::cerr);
 }
 
 // The settings store in the XDG config folder; in memory (with one warning) when there is no
@@ -91,17 +96,12 @@ private:
     platform::GameWindow& window_;
 };
 
-std::string assetsFolder() {
-    const auto folder = platform::assetsFolder();
-    return folder ? folder->string() : std::string("Assets");
-}
-
 class Game {
 public:
     explicit Game(platform::GameWindow& window)
         : window_(window),
           windowControls_(window),
-          fonts_(Cabinet::registerFonts(assetsFolder(), &std::cerr)),
+          fonts_(interfaceFonts()),
           painter_(*fonts_),
           builder_(painter_.sceneImage()),
           settings_(openSettings(environment_)),
@@ -116,6 +116,9 @@ public:
                                      clipboard_, saveDialog_, reduceMotion_, photos_, &gamepads_,
                                      &monotonic_, frameTimingWanted()}),
           cockpit_(controller_, view_, *fonts_),
+          desktopWindow_(window),
+          shell_(controller_, desktopWindow_, *fonts_, Cabinet::appVersion()),
+          shellViews_(cockpit_, shell_, desktopWindow_, *fonts_),
           audioWatcher_(output_, audio_),
           pump_(&window, &gamepads_, &audioWatcher_),
           pacer_(monotonic_, window.refreshInterval()) {
@@ -126,18 +129,18 @@ public:
         cockpit_.setPainter(&painter_);
         cockpit_.setReduceMotion(reduceMotion_.reduceMotion());
         followWindow();
-        controller_.attachViews(cockpit_);
+        controller_.attachViews(shellViews_);
         controller_.attach(view_, builder_);  // binds the current gamepad
     }
 
     ~Game() { controller_.detach(); }
 
     int run() {
-        while (!quit_) {
+        while (!shell_.quitRequested()) {
             events_.clear();
             pump_.poll(events_);
             for (const platform::InputEvent& event : events_) handle(event);
-            if (quit_) break;
+            if (shell_.quitRequested()) break;
             builder_.pump();
             clipboard_.pump();
             saveDialog_.pump();
@@ -156,17 +159,16 @@ public:
                     pacer_.framePresented();
                 }
             }
-            if (!presented && cockpit_.wantsFrame()) {
+            if (!presented && shellViews_.wantsFrame()) {
                 // The game's clock is stopped (or there is no scene to draw): the interface is
                 // painted again over the last scene image, the controller not stepped.
-                cockpit_.draw(monotonic_.now());
+                shellViews_.draw(monotonic_.now());
                 window_.swap();
             } else if (!presented) {
                 SDL_Delay(10);
             }
         }
-        controller_.deactivate();
-        controller_.persist();
+        shell_.terminate();
         return 0;
     }
 
@@ -194,19 +196,14 @@ private:
         return FrameTiming::enabledBy(std::getenv(std::string(FrameTiming::kVariable).c_str()));
     }
 
+    // The shell's shortcuts and menus see every key and pointer event first.
     void key(const platform::KeyEvent& key) {
-        if (key.down && key.scancode == SDL_SCANCODE_Q && commandHeld(key.modifiers)) {
-            quit_ = true;
-            return;
-        }
-        if (key.down && !key.repeat && key.scancode == SDL_SCANCODE_F11) {
-            window_.toggleFullScreen();
-            return;
-        }
+        if (shell_.key(key)) return;
         controller_.key(key);
     }
 
     void pointer(const platform::PointerEvent& event) {
+        if (shell_.pointer(event)) return;
         controller_.pointer(event, view_.pointerStage());
     }
 
@@ -224,24 +221,19 @@ private:
     void windowEvent(const platform::WindowEvent& event) {
         using Kind = platform::WindowEvent::Kind;
         followWindow();
+        if (event.kind == Kind::focusGained) {
+            view_.setKeyWindow(true);
+            cockpit_.setReduceMotion(reduceMotion_.reduceMotion());
+            controller_.reduceMotionChanged();
+        }
+        if (event.kind == Kind::focusLost) view_.setKeyWindow(false);
+        shell_.windowEvent(event);
         switch (event.kind) {
             case Kind::closeRequested:
-                quit_ = true;
-                break;
             case Kind::focusGained:
-                view_.setKeyWindow(true);
-                cockpit_.setReduceMotion(reduceMotion_.reduceMotion());
-                controller_.reduceMotionChanged();
-                controller_.syncClock();
-                break;
             case Kind::focusLost:
-                view_.setKeyWindow(false);
-                break;
             case Kind::minimised:
-                controller_.deactivate();
-                break;
             case Kind::restored:
-                controller_.syncClock();
                 break;
             case Kind::resized:
             case Kind::exposed:
@@ -273,11 +265,13 @@ private:
     FlightAudioPort sound_;
     FlightController controller_;
     Cockpit cockpit_;
+    DesktopWindow desktopWindow_;
+    SkerryvaleApp shell_;
+    ShellViews shellViews_;
     AudioDeviceWatcher audioWatcher_;
     platform::EventPump pump_;
     platform::FramePacer pacer_;
     std::vector<platform::InputEvent> events_;
-    bool quit_ = false;
 };
 
 }  // namespace

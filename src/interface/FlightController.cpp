@@ -336,7 +336,10 @@ void FlightController::toggleAutofire() {
 void FlightController::toggleSound() {
     sound_.setMuted(!sound_.muted());
     writeBool(defaults_, kMutedKey, sound_.muted());
-    if ((game_.phase == Phase::flight || game_.phase == Phase::workshop) && !sound_.muted()) {
+    // Under an overlay the sound stays suspended: only the setting flips, and closing the
+    // overlay lets the phase start the sound again.
+    if ((game_.phase == Phase::flight || game_.phase == Phase::workshop) && !sound_.muted() &&
+        !hasModalOverlay()) {
         sound_.activate();
     }
     refresh(true);
