@@ -667,6 +667,8 @@ void FlightController::text(const platform::TextEvent& event) {
 void FlightController::pointer(const platform::PointerEvent& event, const PointerStage& stage) {
     using Kind = platform::PointerEvent::Kind;
     const bool taken = views_ != nullptr && views_->pointer(event);
+    // Scrolling is only the views' (the flight log's list).
+    if (event.kind == Kind::scrolled) return;
     if (event.kind == Kind::left) {
         pointerOnStage_ = false;
         pointerLeft();
