@@ -510,8 +510,9 @@ std::string stage(const char* define, bool plain) {
 }
 
 std::string fragmentFor(Program program) {
-    return "#version 450 core\n#define FX_FRAGMENT\n#define ONLY_PROGRAM " +
-           std::to_string(rawValue(program)) + "\n" + source();
+    std::string s = stage("FX_FRAGMENT");
+    const std::size_t afterVersion = s.find('\n') + 1;
+    return s.insert(afterVersion, "#define ONLY_PROGRAM " + std::to_string(rawValue(program)) + "\n");
 }
 
 }  // namespace skerryvale::graphics::EffectShader
