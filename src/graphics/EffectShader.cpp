@@ -512,7 +512,8 @@ std::string stage(const char* define, bool plain) {
 std::string fragmentFor(Program program) {
     std::string s = stage("FX_FRAGMENT");
     const std::size_t afterVersion = s.find('\n') + 1;
-    return s.insert(afterVersion, "#define ONLY_PROGRAM " + std::to_string(rawValue(program)) + "\n");
+    return s.insert(afterVersion,
+                    "#define ONLY_PROGRAM " + std::to_string(rawValue(program)) + "\n");
 }
 
 }  // namespace skerryvale::graphics::EffectShader
