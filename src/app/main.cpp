@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,14 +16,17 @@
 #include <vector>
 
 #include "app/ClearedScene.h"
+#include "app/DesktopWindow.h"
 #include "app/NullViews.h"
-#include "app/WallClock.h"
 #include "app/WindowSurface.h"
 #include "audio/FlightAudio.h"
 #include "interface/FlightAudioPort.h"
 #include "interface/FlightController.h"
 #include "interface/FrameTiming.h"
 #include "interface/StoredFiles.h"
+#include "interface/kit/Cabinet.h"
+#include "interface/shell/ShellViews.h"
+#include "interface/shell/SkerryvaleApp.h"
 #include "platform/audio/SdlAudioOutput.h"
 #include "platform/system/DesktopReduceMotion.h"
 #include "platform/system/Environment.h"
@@ -31,6 +35,7 @@
 #include "platform/system/Paths.h"
 #include "platform/system/RandomIdentifiers.h"
 #include "platform/system/SettingsStore.h"
+#include "platform/system/SystemClocks.h"
 #include "platform/system/ZenitySaveDialog.h"
 #include "platform/window/DesktopClipboard.h"
 #include "platform/window/EventPump.h"
@@ -46,8 +51,10 @@ void reportFatal(const char* message, bool withWindow) {
     if (withWindow) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Skerryvale", message, nullptr);
 }
 
-bool commandHeld(std::uint32_t modifiers) {
-    return (modifiers & (platform::modifier::control | platform::modifier::super)) != 0;
+// The interface faces from the game's assets (substitutes, said once, where they are missing).
+std::unique_ptr<ui::FontLibrary> interfaceFonts() {
+    const auto assets = platform::assetsFolder();
+    return Cabinet::registerFonts(assets ? assets->string() : std::string(), &std::cerr);
 }
 
 // The settings store in the XDG config folder; in memory (with one warning) when there is no
@@ -91,30 +98,34 @@ public:
           controller_(FlightServices{*settings_, wallClock_, identifiers_, sound_, replays_,
                                      clipboard_, saveDialog_, reduceMotion_, photos_, &gamepads_,
                                      &monotonic_, frameTimingWanted()}),
+          fonts_(interfaceFonts()),
+          desktopWindow_(window),
+          shell_(controller_, desktopWindow_, *fonts_, Cabinet::appVersion()),
+          shellViews_(views_, shell_, desktopWindow_, *fonts_),
           audioWatcher_(output_, audio_),
           pump_(&window, &gamepads_, &audioWatcher_),
           pacer_(monotonic_, window.refreshInterval()) {
         const double interval = window.refreshInterval();
         controller_.setRefreshRate(interval > 0 ? static_cast<int>(std::lround(1.0 / interval))
                                                 : 60);
-        controller_.attachViews(views_);
+        controller_.attachViews(shellViews_);
         controller_.attach(surface_, builder_);  // binds the current gamepad
     }
 
     ~Game() { controller_.detach(); }
 
     int run() {
-        while (!quit_) {
+        while (!shell_.quitRequested()) {
             events_.clear();
             pump_.poll(events_);
             for (const platform::InputEvent& event : events_) handle(event);
-            if (quit_) break;
+            if (shell_.quitRequested()) break;
             builder_.pump();
             clipboard_.pump();
             saveDialog_.pump();
             controller_.tickGamepadMenu();
 
-            if (surface_.wantsFrame() || views_.wantsFrame()) {
+            if (surface_.wantsFrame() || shellViews_.wantsFrame()) {
                 surface_.frameDrawn();
                 const double target = pacer_.beginFrame();
                 if (const auto report = controller_.draw(target)) {
@@ -127,8 +138,7 @@ public:
                 SDL_Delay(10);
             }
         }
-        controller_.deactivate();
-        controller_.persist();
+        shell_.terminate();
         return 0;
     }
 
@@ -156,41 +166,29 @@ private:
         return FrameTiming::enabledBy(std::getenv(std::string(FrameTiming::kVariable).c_str()));
     }
 
+    // The shell's shortcuts and menus see every key and pointer event first.
     void key(const platform::KeyEvent& key) {
-        if (key.down && key.scancode == SDL_SCANCODE_Q && commandHeld(key.modifiers)) {
-            quit_ = true;
-            return;
-        }
-        if (key.down && !key.repeat && key.scancode == SDL_SCANCODE_F11) {
-            window_.toggleFullScreen();
-            return;
-        }
+        if (shell_.key(key)) return;
         controller_.key(key);
     }
 
     void pointer(const platform::PointerEvent& event) {
+        if (shell_.pointer(event)) return;
         const platform::PixelSize size = window_.pointSize();
         controller_.pointer(event, size.width, size.height);
     }
 
     void windowEvent(const platform::WindowEvent& event) {
         using Kind = platform::WindowEvent::Kind;
+        if (event.kind == Kind::focusGained) surface_.setKeyWindow(true);
+        if (event.kind == Kind::focusLost) surface_.setKeyWindow(false);
+        shell_.windowEvent(event);
         switch (event.kind) {
             case Kind::closeRequested:
-                quit_ = true;
-                break;
             case Kind::focusGained:
-                surface_.setKeyWindow(true);
-                controller_.syncClock();
-                break;
             case Kind::focusLost:
-                surface_.setKeyWindow(false);
-                break;
             case Kind::minimised:
-                controller_.deactivate();
-                break;
             case Kind::restored:
-                controller_.syncClock();
                 break;
             case Kind::resized:
             case Kind::exposed:
@@ -202,7 +200,7 @@ private:
     platform::GameWindow& window_;
     platform::ProcessEnvironment environment_;
     std::unique_ptr<SettingsStore> settings_;
-    WallClock wallClock_;
+    platform::SystemWallClock wallClock_;
     platform::RandomIdentifiers identifiers_;
     platform::DesktopClipboard clipboard_;
     platform::ZenitySaveDialog saveDialog_;
@@ -219,11 +217,14 @@ private:
     WindowSurface surface_;
     NullViews views_;
     ClearedSceneBuilder builder_;
+    std::unique_ptr<ui::FontLibrary> fonts_;
+    DesktopWindow desktopWindow_;
+    SkerryvaleApp shell_;
+    ShellViews shellViews_;
     AudioDeviceWatcher audioWatcher_;
     platform::EventPump pump_;
     platform::FramePacer pacer_;
     std::vector<platform::InputEvent> events_;
-    bool quit_ = false;
 };
 
 }  // namespace

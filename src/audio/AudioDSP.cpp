@@ -129,10 +129,12 @@ void AudioDSP::apply(const ControlSlots& controls) {
     if (controls.tapeStop) tape_ = controls.tapeStop->start;
 }
 
-std::array<double, 5> AudioDSP::weightsAt(double t) const {
-    std::array<double, 5> w;
+TrackWeights AudioDSP::weightsAt(double t) const {
+    TrackWeights w;
     double b = fadeDuration_ > 0 ? clamp01((t - fadeStart_) / fadeDuration_) : 1.0;
-    for (int i = 0; i < 5; ++i) w[i] = (1 - b) * fadeFrom_[i] + (i == fadeTarget_ ? b : 0.0);
+    for (int i = 0; i < kMusicTrackCount; ++i) {
+        w[i] = (1 - b) * fadeFrom_[i] + (i == fadeTarget_ ? b : 0.0);
+    }
     return w;
 }
 
@@ -178,8 +180,8 @@ void AudioDSP::controlUpdate(double t) {
 
 int AudioDSP::destinationOf(const SynthNote& note) const {
     if (!note.music) return 0;
-    const int bus = note.drive ? 2 : note.pump ? 1 : 0;
-    const int weight = note.track >= 0 && note.track <= 4 ? note.track + 1 : 0;
+    const int bus = (note.drive ? drive : note.pump ? pump : plain) - plain;
+    const int weight = note.track >= 0 && note.track < kMusicTrackCount ? note.track + 1 : 0;
     return 1 + (bus * 6 + weight) * 2 + (note.send ? 1 : 0);
 }
 
@@ -190,7 +192,7 @@ VoiceLanes::Destination AudioDSP::destination(const SynthNote& note, int offset)
                 nullptr, 1.0};
     }
     auto& bus = buses_[note.drive ? drive : note.pump ? pump : plain];
-    const double w = note.track >= 0 && note.track <= 4 ? weights_[note.track] : 1.0;
+    const double w = note.track >= 0 && note.track < kMusicTrackCount ? weights_[note.track] : 1.0;
     return {bus[0].data() + offset, bus[1].data() + offset,
             note.send ? s[0].data() + offset : nullptr, note.send ? s[1].data() + offset : nullptr,
             w};
@@ -237,24 +239,19 @@ void AudioDSP::renderVoices(int offset, int n) {
     }
 }
 
+// Every sample here stays finite: the commands are bounded at submit, the voices' corners below
+// the rate's half, and a voice whose block came out non-finite is already silenced.
 void AudioDSP::mixBlock(float* left, float* right, int offset, int n) {
-    // A sample that comes out non-finite resets the sections and the rest of the block starts
-    // again from there, as if it came sample by sample.
-    for (int from = 0; from < n;) from = mixSpan(left, right, offset, from, n);
-}
-
-int AudioDSP::mixSpan(float* left, float* right, int offset, int from, int to) {
     const double g = pumpGain_;
     const double m = musicGain_;
-    const int n = to - from;
 
     // The reverb's input and the saturator's curve do not depend on anything the samples
-    // below change, so they take the span at once.
+    // below change, so they take the block at once.
     StereoFloat dry[controlInterval];
     StereoFloat wets[controlInterval];
     for (int i = 0; i < n; ++i) {
-        dry[i] = {static_cast<float>(buses_[send][0][offset + from + i] * 0.26),
-                  static_cast<float>(buses_[send][1][offset + from + i] * 0.26)};
+        dry[i] = {static_cast<float>(buses_[send][0][offset + i] * 0.26),
+                  static_cast<float>(buses_[send][1][offset + i] * 0.26)};
     }
     reverb_.processBlock(dry, wets, n);
 
@@ -266,7 +263,7 @@ int AudioDSP::mixSpan(float* left, float* right, int offset, int from, int to) {
     for (int c = 0; c < 2; ++c) {
         double before = previousDrive_[c];
         for (int i = 0; i < n; ++i) {
-            const double x = std::clamp(2.2 * buses_[drive][c][offset + from + i], -1.0, 1.0);
+            const double x = std::clamp(2.2 * buses_[drive][c][offset + i], -1.0, 1.0);
             arguments[(2 * c) * n + i] = 2.4 * (x + before) * 0.5;
             arguments[(2 * c + 1) * n + i] = 2.4 * x;
             before = x;
@@ -281,12 +278,11 @@ int AudioDSP::mixSpan(float* left, float* right, int offset, int from, int to) {
         }
     }
     for (int c = 0; c < 2; ++c) {
-        previousDrive_[c] = std::clamp(2.2 * buses_[drive][c][offset + to - 1], -1.0, 1.0);
+        previousDrive_[c] = std::clamp(2.2 * buses_[drive][c][offset + n - 1], -1.0, 1.0);
     }
 
     for (int i = 0; i < n; ++i) {
-        const int k = from + i;  // in the block; the bus sample is offset + k
-        const int b = offset + k;
+        const int b = offset + i;  // the bus sample
         const double sendL = buses_[send][0][b];
         const double sendR = buses_[send][1][b];
         const StereoFloat wet = wets[i];
@@ -313,14 +309,6 @@ int AudioDSP::mixSpan(float* left, float* right, int offset, int from, int to) {
         double outL = (buses_[effects][0][b] + muffle_[0].process(musicL)) * masterLevel_;
         double outR = (buses_[effects][1][b] + muffle_[1].process(musicR)) * masterLevel_;
 
-        if (!std::isfinite(outL) || !std::isfinite(outR)) {
-            // The reverb and the saturator ran ahead over the span; recover forgets what they
-            // took in, and the next span goes on from the sample after this one.
-            recover();
-            left[k] = right[k] = 0.0f;
-            return k + 1;
-        }
-
         // Peak compressor: -6 dB threshold, 8:1, 5 dB soft knee.
         double peak = std::max(std::abs(outL), std::abs(outR));
         double target = 1.0;
@@ -331,23 +319,9 @@ int AudioDSP::mixSpan(float* left, float* right, int offset, int from, int to) {
         }
         reduction_ = target + (reduction_ - target) *
                                   (target < reduction_ ? compressorAttack_ : compressorRelease_);
-        left[k] = static_cast<float>(outL * reduction_);
-        right[k] = static_cast<float>(outR * reduction_);
+        left[i] = static_cast<float>(outL * reduction_);
+        right[i] = static_cast<float>(outR * reduction_);
     }
-    return to;
-}
-
-void AudioDSP::recover() {
-    // Something upstream produced a non-finite sample: every state it can have passed through
-    // starts again from silence, so the next buffer plays normally.
-    for (auto* sections : {&echo_, &drive_, &muffle_}) {
-        for (Biquad& b : *sections) b.clearState();
-    }
-    std::fill(delay_.begin(), delay_.end(), std::array<double, 2>{0, 0});
-    previousDrive_ = {0, 0};
-    reverb_.clear();
-    reduction_ = 1.0;
-    if (!std::isfinite(masterLevel_)) masterLevel_ = masterTarget_;
 }
 
 void AudioDSP::render(float* left, float* right, int count, double now) {
@@ -361,7 +335,7 @@ void AudioDSP::render(float* left, float* right, int count, double now) {
         // it in one go; otherwise block by block, each with its own.
         bool still = true;
         const double firstTape = tapeFactorAt(clock + c0 / rate_);
-        const std::array<double, 5> firstWeights = weightsAt(clock + c0 / rate_);
+        const TrackWeights firstWeights = weightsAt(clock + c0 / rate_);
         for (int k0 = controlInterval; k0 < length && still; k0 += controlInterval) {
             const double t = clock + (c0 + k0) / rate_;
             still = tapeFactorAt(t) == firstTape && weightsAt(t) == firstWeights;
