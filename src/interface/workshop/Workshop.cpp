@@ -75,7 +75,7 @@ void Workshop::cardHover(std::string_view key, bool inside) {
     }
 }
 
-bool Workshop::act(ui::Ui& ui) {
+InputCommand Workshop::act(ui::Ui& ui) {
     // Every control is asked, so that no click is left for a later frame.
     std::optional<std::size_t> install;
     for (std::size_t i = 0; i < drawnCards_; ++i)
@@ -84,19 +84,17 @@ bool Workshop::act(ui::Ui& ui) {
     const bool toggle = ui.clicked(kTelemetryId);
     const bool quit = ui.clicked(kQuitId);
 
+    if (toggle) showTelemetry_ = !showTelemetry_;
     if (install) {
         // A card drawn from an older offer, or clicked after the workshop closed, does nothing.
         const Combat& game = flight_->game();
         if (game.phase == Phase::workshop && drawnDraft_ == game.choiceVersion)
-            flight_->installChoice(static_cast<int>(*install));
-    } else if (leave) {
-        flight_->workshop();
-    } else if (quit) {
-        flight_->requestReset();
-    } else if (toggle) {
-        showTelemetry_ = !showTelemetry_;
+            return handledCommand(Command::installChoice, static_cast<int>(*install));
+        return {};
     }
-    return flight_->hud().phase == Phase::workshop;
+    if (leave) return handledCommand(Command::workshop);
+    if (quit) return handledCommand(Command::requestReset);
+    return {};
 }
 
 void Workshop::followDraft(const Readout& h) {
@@ -252,8 +250,8 @@ void Workshop::compose(ui::Ui& ui, const Readout& h, int padFocus,
     });
 }
 
-void Workshop::view(ui::Ui& ui) {
-    if (!act(ui)) return;
+InputCommand Workshop::view(ui::Ui& ui) {
+    const InputCommand asked = act(ui);
     const Readout& h = flight_->hud();
     followDraft(h);
     refreshCards(h);
@@ -261,6 +259,7 @@ void Workshop::view(ui::Ui& ui) {
     const ScreenItems items = flight_->items();
     compose(ui, h, flight_->padFocusIndex(), previewKey(), returnIndex(items),
             returnCaption(items));
+    return asked;
 }
 
 void Workshop::viewOf(ui::Ui& ui, const Readout& h, int padFocus) {

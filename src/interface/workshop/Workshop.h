@@ -3,8 +3,9 @@
 // The between-sector upgrade screen, laid over the heads-up display on the design canvas while
 // the run is in the workshop: a header with the sector, the banked credits and the full-auto
 // goal, the build telemetry drawer, one card per offered upgrade and the return, telemetry and
-// quit buttons. It owns no game state: it reads the controller's snapshot and gamepad focus, and
-// its buttons call the controller (a card runs the install sequence for its offer).
+// quit buttons. It owns no game state: it reads the controller's snapshot and gamepad focus,
+// and its buttons ask the controller for an operation (a card for the install of its offer),
+// which the caller carries out once the frame is built, so that the whole frame shows one state.
 //
 // Keys never reach it: the number keys 1 to 3 install offers through the controller's key
 // routing, and no other key buys anything.
@@ -23,6 +24,7 @@
 #include "interface/FlightController.h"
 #include "interface/FlightReadout.h"
 #include "interface/InlineText.h"
+#include "interface/InputCommand.h"
 #include "interface/workshop/BuildTelemetryDrawer.h"
 #include "interface/workshop/UpgradePreview.h"
 #include "platform/ui/Ui.h"
@@ -36,9 +38,11 @@ public:
 
     explicit Workshop(FlightController& flight) : flight_(&flight) {}
 
-    // Builds the screen on the design canvas, first running what the clicks on the last frame
-    // asked for.
-    void view(ui::Ui& ui);
+    // Builds the screen on the design canvas. Returns what the clicks on the last frame ask of
+    // the controller (nothing, most frames), for the caller to perform after the frame: the
+    // install of a card's offer, leaving the workshop, or the quit-and-start-over dialog. A card
+    // drawn from an offer that is no longer the game's asks nothing.
+    InputCommand view(ui::Ui& ui);
     // The screen as it shows the snapshot `h` with the gamepad focus on `padFocus`, without the
     // controller's state or the clicks (for checking its layout against any offer).
     void viewOf(ui::Ui& ui, const Readout& h, int padFocus);
@@ -79,9 +83,8 @@ private:
         InlineText<96> level;
     };
 
-    // Runs what the clicks since the last frame asked for; true when the screen is still the
-    // workshop's afterwards.
-    bool act(ui::Ui& ui);
+    // What the clicks since the last frame ask for.
+    InputCommand act(ui::Ui& ui);
     void followDraft(const Readout& h);
     void followHover(ui::Ui& ui, const Readout& h);
     void refreshCards(const Readout& h);

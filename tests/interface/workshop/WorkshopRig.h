@@ -51,16 +51,25 @@ struct WorkshopRig : ControllerRig {
 
 // The workshop on a screen of the design canvas at scale 1.
 struct WorkshopScreen {
-    explicit WorkshopScreen(FlightController& flight) : workshop(flight) {}
+    explicit WorkshopScreen(FlightController& flight) : workshop(flight), flight(&flight) {}
 
     Workshop workshop;
+    FlightController* flight;
     ui::Screen screen{ui::support::testFonts()};
     double now = 0;
 
+    // One frame, as the cockpit builds it: what the views ask for is done after they are built,
+    // and they are built again.
     const ui::ViewTree& frame() {
         now += 1.0 / 60;
-        screen.update({ui::kCanvasWidth, ui::kCanvasHeight}, ui::Transform{}, now, false,
-                      [&](ui::Ui& ui) { workshop.view(ui); });
+        InputCommand asked;
+        auto build = [&](ui::Ui& ui) { asked = workshop.view(ui); };
+        const ui::Size canvas{ui::kCanvasWidth, ui::kCanvasHeight};
+        screen.update(canvas, ui::Transform{}, now, false, build);
+        if (asked.command != Command::none) {
+            flight->perform(asked);
+            screen.update(canvas, ui::Transform{}, now, false, build);
+        }
         return screen.tree();
     }
 
