@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/DesktopWindow.h"
+#include "app/LoopHook.h"
 #include "audio/FlightAudio.h"
 #include "interface/FlightAudioPort.h"
 #include "interface/FlightController.h"
@@ -26,6 +27,7 @@
 #include "interface/cockpit/CockpitPainter.h"
 #include "interface/cockpit/FlightView.h"
 #include "interface/kit/Cabinet.h"
+#include "interface/overlays/Overlays.h"
 #include "interface/shell/ShellViews.h"
 #include "interface/shell/SkerryvaleApp.h"
 #include "platform/audio/SdlAudioOutput.h"
@@ -38,6 +40,7 @@
 #include "platform/system/SettingsStore.h"
 #include "platform/system/SystemClocks.h"
 #include "platform/system/ZenitySaveDialog.h"
+#include "platform/text/UnicodeCase.h"
 #include "platform/window/DesktopClipboard.h"
 #include "platform/window/EventPump.h"
 #include "platform/window/GameWindow.h"
@@ -115,6 +118,7 @@ public:
           controller_(FlightServices{*settings_, wallClock_, identifiers_, sound_, replays_,
                                      clipboard_, saveDialog_, reduceMotion_, photos_, &gamepads_,
                                      &monotonic_, frameTimingWanted()}),
+          overlays_(controller_, OverlayServices{clipboard_, wallClock_, textCase_}),
           cockpit_(controller_, view_, *fonts_),
           desktopWindow_(window),
           shell_(controller_, desktopWindow_, *fonts_, Cabinet::appVersion()),
@@ -127,6 +131,7 @@ public:
                                                 : 60);
         view_.setWindow(&windowControls_);
         cockpit_.setPainter(&painter_);
+        cockpit_.setOverlays(&overlays_);
         cockpit_.setReduceMotion(reduceMotion_.reduceMotion());
         followWindow();
         controller_.attachViews(shellViews_);
@@ -137,6 +142,7 @@ public:
 
     int run() {
         while (!shell_.quitRequested()) {
+            if (hook_) hook_->pump();
             events_.clear();
             pump_.poll(events_);
             for (const platform::InputEvent& event : events_) handle(event);
@@ -264,6 +270,8 @@ private:
     audio::FlightAudio audio_;
     FlightAudioPort sound_;
     FlightController controller_;
+    platform::UnicodeCase textCase_;
+    Overlays overlays_;
     Cockpit cockpit_;
     DesktopWindow desktopWindow_;
     SkerryvaleApp shell_;
@@ -272,6 +280,7 @@ private:
     platform::EventPump pump_;
     platform::FramePacer pacer_;
     std::vector<platform::InputEvent> events_;
+    std::unique_ptr<LoopHook> hook_ = makeLoopHook();
 };
 
 }  // namespace
