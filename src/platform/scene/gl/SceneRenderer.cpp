@@ -790,8 +790,17 @@ void SceneRenderer::drawBatch(const DrawItem& item, std::size_t first, std::size
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE);
             break;
     }
+    // Until a draw of this frame has written depth the buffer holds the far plane everywhere,
+    // which every fragment passes: the backdrops drawn first skip the test and its reads. A draw
+    // that writes depth tests against its own triangles too.
+    if (key.writesDepth || (key.readsDepth && depthWritten_)) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(key.readsDepth ? GL_GEQUAL : GL_ALWAYS);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glDepthMask(key.writesDepth ? GL_TRUE : GL_FALSE);
-    glDepthFunc(key.readsDepth ? GL_GEQUAL : GL_ALWAYS);
+    depthWritten_ = depthWritten_ || key.writesDepth;
     if (key.cullsBackFaces) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
@@ -840,6 +849,7 @@ bool SceneRenderer::draw(const Node& root, const Node& camera, double time, cons
     glDepthFunc(GL_GEQUAL);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);
+    depthWritten_ = false;
     glBindBufferRange(GL_UNIFORM_BUFFER, 0, ring_.buffer(), static_cast<GLintptr>(ring_.offset()),
                       static_cast<GLsizeiptr>(sizeof(FrameRecord)));
     glBindBufferRange(

@@ -157,6 +157,7 @@ private:
     std::unordered_map<std::uint32_t, GLuint> external_;
     std::unordered_map<std::uint8_t, gl::Sampler> samplers_;
     std::uint64_t frames_ = 0;
+    bool depthWritten_ = false;
 };
 
 }  // namespace skerryvale::scene
