@@ -5,11 +5,16 @@
 #include <memory>
 #include <utility>
 
+#include "platform/window/GameWindow.h"
+
 namespace skerryvale::app {
 
 bool ClearedScene::submit() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glClearColor(3 / 255.0f, 8 / 255.0f, 19 / 255.0f, 1.0f);  // the window's backdrop
+    using platform::colorChannel;
+    using platform::kBackdropColor;
+    glClearColor(colorChannel(kBackdropColor, 16), colorChannel(kBackdropColor, 8),
+                 colorChannel(kBackdropColor, 0), 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "audio/BattleCues.h"
 #include "engine/Combat.h"
 #include "engine/Numerics.h"
+#include "engine/Playfield.h"
 
 namespace skerryvale::audio {
 
@@ -165,8 +166,8 @@ void FlightAudio::event(std::string_view name, double x, bool big) {
 
     const double pitch = 1 + 0.018 * (wrapIndex(variation_, 5) - 2);
     variation_ = variation_ == std::numeric_limits<int>::max() ? 0 : variation_ + 1;
-    const double fieldX = std::isfinite(x) ? x : 800;
-    const double pan = std::clamp((fieldX / 1600 - 0.5) * 1.3, -0.85, 0.85);
+    const double fieldX = std::isfinite(x) ? x : kFieldCentre.x;
+    const double pan = std::clamp((fieldX / kFieldWidth - 0.5) * 1.3, -0.85, 0.85);
     for (const CueLayer& layer : cue->layers) {
         send(NoteCommand{BattleCues::layerNote(layer, pitch, pan), t + layer.delay});
         effectEnds_.push_back(t + layer.delay + layer.duration + 0.01);
@@ -187,12 +188,12 @@ void FlightAudio::cues(const ScoreState& state, const Combat& game, double t) {
     if (previous_) {
         const ScoreState& prev = *previous_;
         const bool changeOrMenu = prev.sector != state.sector || prev.choosing || state.choosing;
-        if (state.incoming && !prev.incoming) event("klaxon", 800, false);
+        if (state.incoming && !prev.incoming) event("klaxon", kFieldCentre.x, false);
         const bool steady = !changeOrMenu && !prev.dying;
         if (steady) {
-            if (game.campaign.credits > previousCredits_) event("credit", 800, false);
+            if (game.campaign.credits > previousCredits_) event("credit", kFieldCentre.x, false);
             if (previousShields_ > 0 && game.shields == 0 && !state.dying)
-                event("shield-alarm", 800, false);
+                event("shield-alarm", kFieldCentre.x, false);
         }
         if (state.dying && !dyingSince_) {
             dyingSince_ = t;
@@ -210,7 +211,7 @@ void FlightAudio::cues(const ScoreState& state, const Combat& game, double t) {
                    t - lastVictory_ > 4) {
             stinger_ = false;
             lastVictory_ = t;
-            event("sector-clear", 800, false);
+            event("sector-clear", kFieldCentre.x, false);
         }
     }
     previous_ = state;

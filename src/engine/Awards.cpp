@@ -7,6 +7,7 @@
 
 #include "engine/Combat.h"
 #include "engine/Numerics.h"
+#include "engine/Playfield.h"
 
 namespace skerryvale {
 
@@ -101,12 +102,12 @@ void Combat::hit(std::size_t index, double damage, std::optional<Point> at, bool
         drop({e.p.x, e.p.y + 55});
         lance.reset();
         clearHostiles();
-        std::snprintf(text, sizeof text, "%s DESTROYED \xC2\xB7 %s", displayName(e),
+        std::snprintf(text, sizeof text, "%s DESTROYED · %s", displayName(e),
                       practice ? "PRACTICE" : "+3 UPGRADE CREDITS + RESEARCH");
         setBanner(text, 3);
     } else if (e.elite) {
         drop(e.p);
-        std::snprintf(text, sizeof text, "%s DESTROYED \xC2\xB7 %s", displayName(e),
+        std::snprintf(text, sizeof text, "%s DESTROYED · %s", displayName(e),
                       practice ? "PRACTICE" : "+1 UPGRADE CREDIT + RESEARCH");
         setBanner(text, 2.5);
     } else if (!e.swarm) {
@@ -156,7 +157,7 @@ void Combat::takeDamage(std::int64_t amount) {
     cue("shield", player, false);
     if (amount >= 2) {
         char text[64];
-        std::snprintf(text, sizeof text, "HEAVY HIT \xC2\xB7 \xE2\x88\x92%lld SHIELDS",
+        std::snprintf(text, sizeof text, "HEAVY HIT · −%lld SHIELDS",
                       static_cast<long long>(std::min(amount, before)));
         setBanner(text, 1.1);
     }
@@ -169,7 +170,7 @@ void Combat::destroy() {
         immunity = 2.3;
         respawn = 0.8;
         shields = campaign.build.armor();
-        player = {260, 450};
+        player = kPlayerStart;
         for (Shot& s : shots) {
             if (s.kind == Round::hostile && s.p.x <= 500) s.expired = true;
         }

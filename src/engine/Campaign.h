@@ -28,6 +28,8 @@ struct Campaign {
     static constexpr std::int64_t kMaxScore = 1'000'000'000'000;
     static constexpr std::int64_t kMaxCredits = 4096;
     static constexpr std::int64_t kMaxRank = 999;
+    // The highest sector (`wave`) a run reaches and the stored forms hold.
+    static constexpr std::int64_t kMaxSector = 9999;
 
     std::uint32_t seed = 0;
     std::int64_t wave = 1;

@@ -19,7 +19,7 @@ using namespace storedjson;
 constexpr std::int64_t kMaxScore = Campaign::kMaxScore;
 constexpr std::int64_t kMaxCredits = Campaign::kMaxCredits;
 constexpr std::int64_t kMaxRank = Campaign::kMaxRank;
-constexpr std::int64_t kMaxWave = 9999;
+constexpr std::int64_t kMaxWave = Campaign::kMaxSector;
 constexpr std::int64_t kMaxSeen = 100000;
 constexpr double kMaxBossWear = 0.5;
 constexpr double kMaxThreatLevels = 10000;

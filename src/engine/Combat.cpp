@@ -7,11 +7,12 @@
 
 #include "engine/ChallengeSeed.h"
 #include "engine/Numerics.h"
+#include "engine/Playfield.h"
 
 namespace skerryvale {
 
 namespace {
-constexpr std::int64_t kMaxWave = 9999;
+constexpr std::int64_t kMaxWave = Campaign::kMaxSector;
 
 Loadout makeBuild(std::initializer_list<std::pair<const char*, std::int64_t>> levels) {
     Loadout build;
@@ -258,7 +259,7 @@ void Combat::startMode(const Campaign& given, RunMode mode, std::int64_t startSe
 
 void Combat::resetFlightState() {
     elapsed = 0;
-    player = {260, 450};
+    player = kPlayerStart;
     shields = campaign.build.armor();
     immunity = 1.8;
     respawn = 0;
@@ -355,12 +356,12 @@ void Combat::install(std::int64_t index) {
     if (newTier > oldTier) {
         char name[32];
         upperInto(name, sizeof name, campaign.build.hull());
-        std::snprintf(text, sizeof text, "%s ONLINE \xC2\xB7 +%lld SHIELDS", name,
+        std::snprintf(text, sizeof text, "%s ONLINE · +%lld SHIELDS", name,
                       static_cast<long long>(rise));
     } else {
         char title[64];
         upperInto(title, sizeof title, chosen.title);
-        std::snprintf(text, sizeof text, "%s \xC2\xB7 LEVEL %lld", title,
+        std::snprintf(text, sizeof text, "%s · LEVEL %lld", title,
                       static_cast<long long>(campaign.build[chosen.key]));
     }
     setBanner(text, 2.5);

@@ -15,6 +15,7 @@
 #include "engine/Hull.h"
 #include "engine/IdSet.h"
 #include "engine/Loadout.h"
+#include "engine/Playfield.h"
 #include "engine/Point.h"
 #include "engine/RamWarning.h"
 #include "engine/RepeatCache.h"
@@ -118,7 +119,7 @@ public:
     bool bossRush = false;
     RunMode runMode = RunMode::campaign;
     std::optional<std::string> challengeSeedCode;
-    Point player{260, 450};
+    Point player = kPlayerStart;
     std::vector<Point> drones;
     std::int64_t shields = 0;
     std::int64_t combo = 0;

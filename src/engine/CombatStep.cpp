@@ -7,6 +7,7 @@
 
 #include "engine/Combat.h"
 #include "engine/Numerics.h"
+#include "engine/Playfield.h"
 
 namespace skerryvale {
 
@@ -46,7 +47,8 @@ void Combat::step(double dt, const Control& input) {
             const double ay = std::isfinite(input.axis.y) ? std::clamp(input.axis.y, -1.0, 1.0) : 0;
             player += Point{ax * 740 * sf * dt, ay * 360 * sf * dt};
         }
-        player = {std::clamp(player.x, 64.0, 960.0), std::clamp(player.y, 90.0, 690.0)};
+        player = {std::clamp(player.x, kFlightBox.minX, kFlightBox.maxX),
+                  std::clamp(player.y, kFlightBox.minY, kFlightBox.maxY)};
     }
     playerVelocityY = (player.y - oldY) / dt;
 
@@ -80,7 +82,7 @@ void Combat::step(double dt, const Control& input) {
             events.push_back(CollectEffect{player});
             pickup.age = 99;
             char text[64];
-            std::snprintf(text, sizeof text, "SHIELD RESTORED \xC2\xB7 %lld CHARGES",
+            std::snprintf(text, sizeof text, "SHIELD RESTORED · %lld CHARGES",
                           static_cast<long long>(shields));
             setBanner(text, 2.5);
             cue("pickup", player, false);
@@ -100,8 +102,7 @@ void Combat::step(double dt, const Control& input) {
                 shields = armor;
                 if (bannerTime <= 0) {
                     char text[96];
-                    std::snprintf(text, sizeof text,
-                                  "SECTOR %lld CLEAR \xC2\xB7 SHIELDS RESTORED TO %lld",
+                    std::snprintf(text, sizeof text, "SECTOR %lld CLEAR · SHIELDS RESTORED TO %lld",
                                   static_cast<long long>(wave), static_cast<long long>(shields));
                     setBanner(text, 1.1);
                 }
@@ -113,7 +114,7 @@ void Combat::step(double dt, const Control& input) {
         clearTime += dt;
         if (clearTime > 1.1) {
             // The stored form holds sectors up to 9999; a run never goes past it.
-            campaign.wave = std::min<std::int64_t>(wave + 1, 9999);
+            campaign.wave = std::min<std::int64_t>(wave + 1, Campaign::kMaxSector);
             if (bossRush) campaign.credits = std::min(campaign.credits + 1, Campaign::kMaxCredits);
             campaign.entryBuild = campaign.build;
             campaign.bossWear = 0;
@@ -129,7 +130,7 @@ void Combat::step(double dt, const Control& input) {
     flockTime -= dt;
     std::int64_t onScreen = 0;
     for (const Enemy& e : enemies) {
-        if (e.age >= 0 && e.p.x < 1600) ++onScreen;
+        if (e.age >= 0 && e.p.x < kFieldWidth) ++onScreen;
     }
     const bool bossPresent = boss() != nullptr;
     if (onScreen < 3 && !bossPresent) {

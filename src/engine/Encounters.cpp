@@ -230,15 +230,15 @@ void Combat::beginSector() {
 
         char suffix[64];
         if (bossRush) {
-            std::snprintf(suffix, sizeof suffix, "BOSS RUSH \xC2\xB7 STAGE %lld",
+            std::snprintf(suffix, sizeof suffix, "BOSS RUSH · STAGE %lld",
                           static_cast<long long>(wave));
         } else if (campaign.bossWear > 0) {
-            std::snprintf(suffix, sizeof suffix, "HULL SCARRED \xE2\x88\x92%lld%%",
+            std::snprintf(suffix, sizeof suffix, "HULL SCARRED −%lld%%",
                           static_cast<long long>(roundTo<std::int64_t>(campaign.bossWear * 100)));
         } else {
             std::snprintf(suffix, sizeof suffix, "DREADNOUGHT INBOUND");
         }
-        std::snprintf(text, sizeof text, "%s \xC2\xB7 %s", kBossNames[index], suffix);
+        std::snprintf(text, sizeof text, "%s · %s", kBossNames[index], suffix);
         setBanner(text, 3.5);
     } else {
         // Roster sector.
@@ -319,8 +319,8 @@ void Combat::beginSector() {
             upper[k] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
         }
         upper[k] = '\0';
-        std::snprintf(text, sizeof text, "SECTOR %lld \xC2\xB7 %s INBOUND",
-                      static_cast<long long>(wave), upper);
+        std::snprintf(text, sizeof text, "SECTOR %lld · %s INBOUND", static_cast<long long>(wave),
+                      upper);
         setBanner(text, 2.5);
         cue("wave", {800, 250}, false);
     }

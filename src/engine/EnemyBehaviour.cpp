@@ -203,7 +203,7 @@ void Combat::eliteAttack(Enemy& e, double dt) {
         e.chargeX = e.p.x;
         e.chargeY = std::clamp(player.y, 120.0, 640.0);
         e.shotTime = 2;
-        setBanner("VOID LANCER \xC2\xB7 EVADE THE MARKED CHARGE", 1.7);
+        setBanner("VOID LANCER · EVADE THE MARKED CHARGE", 1.7);
         events.push_back(WarningEffect{});
         cue("ram-charge", e.p, false);
         return;
@@ -256,7 +256,7 @@ void Combat::updateBoss(Enemy& e, double dt) {
         e.shotTime = 1.6;
         e.special = std::max(e.special, 3.5);
         char text[64];
-        std::snprintf(text, sizeof text, "%s \xC2\xB7 OVERDRIVE", bossName(e.hull));
+        std::snprintf(text, sizeof text, "%s · OVERDRIVE", bossName(e.hull));
         setBanner(text, 2);
         events.push_back(WarningEffect{});
         cue("boss", e.p, false);
@@ -271,7 +271,7 @@ void Combat::updateBoss(Enemy& e, double dt) {
             lance = Lance{nextID, e.p.x - 45, e.p.y, 0, false};
             events.push_back(WarningEffect{});
             cue("beam-charge", {e.p.x - 45, e.p.y}, false);
-            setBanner("ION LANCE \xC2\xB7 TRACKING YOUR COURSE", 1.5);
+            setBanner("ION LANCE · TRACKING YOUR COURSE", 1.5);
             e.shotTime = 3.1;
             e.special = 6.5;
         } else {
@@ -380,7 +380,7 @@ void Combat::updateLance(double dt, double velocityY) {
             std::clamp(player.y + velocityY * std::min(1.45 - a, 0.7), 110.0, 660.0);
         const double limit = 680 * dt;
         beam.y += std::clamp(target - beam.y, -limit, limit);
-        if (next >= 0.8) setBanner("ION LANCE LOCKED \xC2\xB7 BREAK COURSE", 1.45 - next);
+        if (next >= 0.8) setBanner("ION LANCE LOCKED · BREAK COURSE", 1.45 - next);
     }
     for (Enemy& e : enemies) {
         if (e.hull == Hull::reaver && e.hp > 0) {
@@ -421,7 +421,7 @@ void Combat::ram(std::size_t index) {
         destroy();
     } else {
         char text[96];
-        std::snprintf(text, sizeof text, "RAM IMPACT \xC2\xB7 %lld SHIELD%s SPENT",
+        std::snprintf(text, sizeof text, "RAM IMPACT · %lld SHIELD%s SPENT",
                       static_cast<long long>(cost), up >= 2 ? "S" : "");
         setBanner(text, 1.4);
     }

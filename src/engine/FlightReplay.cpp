@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/Combat.h"
+#include "engine/Playfield.h"
 #include "engine/StoredJson.h"
 
 namespace skerryvale {
@@ -13,10 +14,8 @@ namespace {
 
 using namespace storedjson;
 
-constexpr std::int64_t kMaxSector = 9999;
+constexpr std::int64_t kMaxSector = Campaign::kMaxSector;
 constexpr double kMaxDt = 0.1;
-constexpr double kFieldWidth = 1600;
-constexpr double kFieldHeight = 900;
 constexpr double kMaxDateMagnitude = 1e11;
 constexpr std::int64_t kMaxResearch = 1000000;
 constexpr std::int64_t kMaxSeen = 100000;

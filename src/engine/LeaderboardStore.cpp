@@ -15,7 +15,7 @@ namespace {
 
 using namespace storedjson;
 
-constexpr std::int64_t kMaxSector = 9999;
+constexpr std::int64_t kMaxSector = Campaign::kMaxSector;
 // Texts in an entry are short names and codes; longer ones are not the game's.
 constexpr std::size_t kMaxTextBytes = 64;
 // Dates within about 3000 years of 2001.

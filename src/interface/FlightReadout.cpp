@@ -8,14 +8,13 @@
 
 #include "engine/Combat.h"
 #include "engine/Numerics.h"
+#include "engine/TextMarks.h"
 #include "interface/ScreenItems.h"
 
 namespace skerryvale {
 
 namespace {
 
-constexpr const char* kDot = " \u00B7 ";  // space, middle dot, space
-constexpr const char* kMinus = "\u2212";  // minus sign
 constexpr double kImpactSeconds = 1.7;
 constexpr double kWarningProximity = 0.35;
 constexpr std::int32_t kAmber = 0xFFD29E;
@@ -71,12 +70,12 @@ bool ramLabel(const Combat& game, std::vector<RamWarning>& warnings, RamReadout&
         if (since <= kImpactSeconds) {
             if (hit.shieldsSpent >= 1) {
                 label.text.append("RAM ")
-                    .append(kMinus)
+                    .append(kMinusSign)
                     .appendInteger(hit.shieldsSpent)
                     .append(" SHIELDS");
-                if (!hit.survived) label.text.append(kDot).append("HULL LOST");
+                if (!hit.survived) label.text.append(kDotSeparator).append("HULL LOST");
             } else {
-                label.text.append("RAM").append(kDot).append("HULL LOST");
+                label.text.append("RAM").append(kDotSeparator).append("HULL LOST");
             }
             label.point = {hit.p.x, std::max(hit.p.y - 70, 100.0)};
             label.tint = kAmber;
@@ -90,10 +89,13 @@ bool ramLabel(const Combat& game, std::vector<RamWarning>& warnings, RamReadout&
     for (const RamWarning& warning : warnings) {
         if (!(warning.proximity >= kWarningProximity)) continue;
         if (warning.lethal) {
-            label.text.append("RAM").append(kDot).append("HULL LOST");
+            label.text.append("RAM").append(kDotSeparator).append("HULL LOST");
             label.tint = kRose;
         } else {
-            label.text.append("RAM ").append(kMinus).appendInteger(warning.cost).append(" SHIELD");
+            label.text.append("RAM ")
+                .append(kMinusSign)
+                .appendInteger(warning.cost)
+                .append(" SHIELD");
             if (warning.cost != 1) label.text.append("S");
             label.tint = warning.tier == "costly" ? kAmber : kIce;
         }
@@ -108,14 +110,14 @@ bool ramLabel(const Combat& game, std::vector<RamWarning>& warnings, RamReadout&
 void bossLabel(const Combat& game, const Enemy& boss, std::string& label) {
     label.clear();
     label.append(bossName(boss.hull));
-    if (boss.age < 2) label.append(kDot).append("ARRIVAL SHIELD");
-    if (boss.overdrive) label.append(kDot).append("OVERDRIVE");
+    if (boss.age < 2) label.append(kDotSeparator).append("ARRIVAL SHIELD");
+    if (boss.overdrive) label.append(kDotSeparator).append("OVERDRIVE");
     if (game.campaign.bossWear > 0) {
-        label.append(kDot).append("SCARRED ").append(kMinus);
+        label.append(kDotSeparator).append("SCARRED ").append(kMinusSign);
         appendInteger(label, wearPercent(game.campaign.bossWear));
         label.append("%");
     }
-    if (!game.practice) label.append(kDot).append("+3 CREDITS");
+    if (!game.practice) label.append(kDotSeparator).append("+3 CREDITS");
 }
 
 // Rewrites every member of `r` from the game, keeping its storage.
@@ -211,14 +213,15 @@ std::string Readout::reactor() const {
     const std::int64_t level = std::min<std::int64_t>(b, 20);
     const std::int64_t next = 5000 * (level + 1) * (level + 1);
     const std::int64_t remaining = std::max<std::int64_t>(next - lifetime, 0);
-    std::string text = "REACTOR " + std::to_string(level) + kDot + "+" + std::to_string(3 * level) +
-                       "% NEXT FLIGHT";
-    if (b <= 19) text += kDot + groupedDecimal(remaining) + " TO NEXT";
+    std::string text = "REACTOR " + std::to_string(level) + kDotSeparator + "+" +
+                       std::to_string(3 * level) + "% NEXT FLIGHT";
+    if (b <= 19) text += kDotSeparator + groupedDecimal(remaining) + " TO NEXT";
     return text;
 }
 
 std::string Readout::mode() const {
-    if (practice) return "PRACTICE" + std::string(kDot) + "SECTOR " + std::to_string(sector);
+    if (practice)
+        return "PRACTICE" + std::string(kDotSeparator) + "SECTOR " + std::to_string(sector);
     const char* challenge = nullptr;
     switch (runMode) {
         case RunMode::daily:
@@ -238,13 +241,13 @@ std::string Readout::mode() const {
     }
     if (challenge != nullptr) {
         std::string text = challenge;
-        if (challengeSeedCode) text += kDot + *challengeSeedCode;
+        if (challengeSeedCode) text += kDotSeparator + *challengeSeedCode;
         return text;
     }
     if (phase == Phase::hangar) return {};
     if (build["auto"] > 0) return "FLEET FULL AUTO";
-    return asciiUpper(encounter) + kDot + "AUTO GOAL " + std::to_string(quadCount()) + "/5 QUAD" +
-           kDot + std::to_string(build["drones"]) + "/4 DRONES";
+    return asciiUpper(encounter) + kDotSeparator + "AUTO GOAL " + std::to_string(quadCount()) +
+           "/5 QUAD" + kDotSeparator + std::to_string(build["drones"]) + "/4 DRONES";
 }
 
 std::string Readout::evolutionName() const {
@@ -253,8 +256,8 @@ std::string Readout::evolutionName() const {
     static constexpr std::array<const char*, 3> names = {"VANGUARD", "DREADFIGHTER", "SUPERNOVA"};
     static constexpr std::array<int, 3> bonus = {7, 10, 10};
     const int s = evolutionStage(investment);
-    return "NEXT HULL" + std::string(kDot) + names[static_cast<std::size_t>(s)] + kDot + "+" +
-           std::to_string(bonus[static_cast<std::size_t>(s)]) + " SHIELDS";
+    return "NEXT HULL" + std::string(kDotSeparator) + names[static_cast<std::size_t>(s)] +
+           kDotSeparator + "+" + std::to_string(bonus[static_cast<std::size_t>(s)]) + " SHIELDS";
 }
 
 std::string Readout::evolutionCount() const {

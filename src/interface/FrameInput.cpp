@@ -9,7 +9,7 @@ namespace skerryvale {
 
 std::optional<Point> playfieldPoint(double x, double y, double width, double height) {
     if (!(width > 0) || !(height > 0) || std::isnan(x) || std::isnan(y)) return std::nullopt;
-    return Point{x / width * kPlayfieldWidth, y / height * kPlayfieldHeight};
+    return Point{x / width * kFieldWidth, y / height * kFieldHeight};
 }
 
 bool gamepadFire(const platform::GamepadState& pad) {
@@ -41,8 +41,9 @@ void FrameInput::pointer(Point at, std::optional<bool> down) {
         mouseHeld_ = *down;
     }
     if (std::isnan(at.x) || std::isnan(at.y)) return;
-    target_ = Point{std::clamp(at.x, kTargetMinX, kTargetMaxX),
-                    std::clamp(at.y, kTargetMinY, kTargetMaxY)};
+    // The fighter cannot leave its flight box, so neither does the point it steers to.
+    target_ = Point{std::clamp(at.x, kFlightBox.minX, kFlightBox.maxX),
+                    std::clamp(at.y, kFlightBox.minY, kFlightBox.maxY)};
 }
 
 void FrameInput::pointerLeft() {

@@ -13,16 +13,12 @@
 
 #include "engine/FlightRecords.h"
 #include "engine/KeyBindings.h"
+#include "engine/Playfield.h"
 #include "engine/Point.h"
 #include "platform/system/Gamepad.h"
 
 namespace skerryvale {
 
-// The fighter's flight box: a pointer target is kept inside it.
-inline constexpr double kTargetMinX = 64;
-inline constexpr double kTargetMaxX = 960;
-inline constexpr double kTargetMinY = 90;
-inline constexpr double kTargetMaxY = 690;
 // A stick counts once x² + y² is beyond this (a deflection of about 0.158).
 inline constexpr double kStickDeadZone = 0.025;
 // Seconds between autofire presses.

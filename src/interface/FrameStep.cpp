@@ -23,8 +23,8 @@ Control playbackControl(const ReplaySample& sample) {
     Control c;
     c.axis = Point{clampedOr0(sample.ax, -1, 1), clampedOr0(sample.ay, -1, 1)};
     if (sample.px && sample.py && !std::isnan(*sample.px) && !std::isnan(*sample.py)) {
-        c.target = Point{std::clamp(*sample.px, 0.0, kPlayfieldWidth),
-                         std::clamp(*sample.py, 0.0, kPlayfieldHeight)};
+        c.target = Point{std::clamp(*sample.px, 0.0, kFieldWidth),
+                         std::clamp(*sample.py, 0.0, kFieldHeight)};
     }
     c.held = sample.held;
     c.pressed = sample.pressed;

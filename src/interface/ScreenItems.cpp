@@ -43,7 +43,7 @@ void ScreenItems::add(ItemId id, std::string_view caption, InputCommand command,
 InlineText<ScreenItem::kCaptionCapacity> launchTitle(Phase phase, std::int64_t sector,
                                                      bool hasCheckpoint, bool ready) {
     InlineText<ScreenItem::kCaptionCapacity> title;
-    if (!ready) return title.append("LOADING FLIGHT SYSTEMS\u2026");
+    if (!ready) return title.append("LOADING FLIGHT SYSTEMS…");
     if (phase == Phase::paused) return title.append("RESUME FLIGHT");
     if (phase == Phase::lost) return title.append("RETRY SECTOR ").appendInteger(sector);
     if (hasCheckpoint) return title.append("CONTINUE SECTOR ").appendInteger(sector);
@@ -81,12 +81,12 @@ void addPhaseItems(ScreenItems& out, Phase phase, const ScreenFacts& facts) {
         case Phase::lost: {
             out.add(ItemId::launch, launchTitle(phase, facts.sector, facts.hasCheckpoint, ready),
                     handledCommand(Command::startCampaign), ready);
-            out.add(ItemId::challenges, "Challenges \u00B7 Boss Rush",
+            out.add(ItemId::challenges, "Challenges · Boss Rush",
                     handledCommand(Command::openChallenges), ready);
             InlineText<ScreenItem::kCaptionCapacity> practice("Practice S");
             practice.appendInteger(facts.practiceSector);
             out.add(ItemId::practice, practice, handledCommand(Command::startPractice), ready);
-            out.add(ItemId::controls, facts.autofire ? "Controls \u00B7 Auto ON" : "Controls",
+            out.add(ItemId::controls, facts.autofire ? "Controls · Auto ON" : "Controls",
                     handledCommand(Command::openControls));
             if (facts.hasReplay) {
                 out.add(ItemId::replay, "Watch Replay", handledCommand(Command::startReplay),
@@ -110,7 +110,7 @@ void addPhaseItems(ScreenItems& out, Phase phase, const ScreenFacts& facts) {
                 out.add(ItemId::offer, offer.title, handledCommand(Command::installChoice, index));
                 ++index;
             }
-            out.add(ItemId::leaveWorkshop, "RETURN \u00B7 KEEP UNSPENT CREDITS",
+            out.add(ItemId::leaveWorkshop, "RETURN · KEEP UNSPENT CREDITS",
                     handledCommand(Command::workshop));
             out.setBack(handledCommand(Command::workshop));
             return;

@@ -13,7 +13,7 @@ namespace {
 Campaign initialCampaign(const RunOptions& options, const Clock& clock) {
     Campaign campaign = Campaign::fresh(clock.now());
     if (options.seed) campaign.seed = *options.seed;
-    campaign.wave = std::clamp<std::int64_t>(options.sector, 1, 9999);
+    campaign.wave = std::clamp<std::int64_t>(options.sector, 1, Campaign::kMaxSector);
     return campaign;
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/Campaign.h"
 #include "engine/ChallengeSeed.h"
 #include "engine/RunMode.h"
 
@@ -49,7 +50,7 @@ std::optional<std::string> RunArguments::take(std::string_view option, std::stri
         options.seed = *seed;
     } else if (option == "--sector") {
         std::int64_t sector = 0;
-        if (!parseInteger(value, sector) || sector < 1 || sector > 9999) {
+        if (!parseInteger(value, sector) || sector < 1 || sector > Campaign::kMaxSector) {
             return std::string("--sector takes a whole number from 1 to 9999");
         }
         options.sector = sector;

@@ -5,8 +5,8 @@
 namespace skerryvale::platform {
 namespace {
 
-// The window's background, 0x030813, until the first frame is drawn.
-constexpr float kBackground[3] = {3 / 255.0f, 8 / 255.0f, 19 / 255.0f};
+constexpr float kBackground[3] = {colorChannel(kBackdropColor, 16), colorChannel(kBackdropColor, 8),
+                                  colorChannel(kBackdropColor, 0)};
 
 using ClearColorFn = void (*)(float, float, float, float);
 using ClearFn = void (*)(unsigned int);
