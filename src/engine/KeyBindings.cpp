@@ -22,13 +22,28 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 44> kKeyNames = {{
-    {0, "A"},   {1, "S"},   {2, "D"},    {3, "F"},       {4, "H"},    {5, "G"},   {6, "Z"},
-    {7, "X"},   {8, "C"},   {9, "V"},    {11, "B"},      {12, "Q"},   {13, "W"},  {14, "E"},
-    {15, "R"},  {16, "Y"},  {17, "T"},   {18, "1"},      {19, "2"},   {20, "3"},  {21, "4"},
-    {22, "6"},  {23, "5"},  {25, "9"},   {26, "7"},      {28, "8"},   {29, "0"},  {31, "O"},
-    {32, "U"},  {34, "I"},  {35, "P"},   {36, "RETURN"}, {37, "L"},   {38, "J"},  {40, "K"},
-    {45, "N"},  {46, "M"},  {48, "TAB"}, {49, "SPACE"},  {53, "ESC"}, {123, "←"}, {124, "→"},
-    {125, "↓"}, {126, "↑"},
+    {keycode::a, "A"},         {keycode::s, "S"},
+    {keycode::d, "D"},         {keycode::f, "F"},
+    {keycode::h, "H"},         {keycode::g, "G"},
+    {keycode::z, "Z"},         {keycode::x, "X"},
+    {keycode::c, "C"},         {keycode::v, "V"},
+    {keycode::b, "B"},         {keycode::q, "Q"},
+    {keycode::w, "W"},         {keycode::e, "E"},
+    {keycode::r, "R"},         {keycode::y, "Y"},
+    {keycode::t, "T"},         {keycode::digit1, "1"},
+    {keycode::digit2, "2"},    {keycode::digit3, "3"},
+    {keycode::digit4, "4"},    {keycode::digit6, "6"},
+    {keycode::digit5, "5"},    {keycode::digit9, "9"},
+    {keycode::digit7, "7"},    {keycode::digit8, "8"},
+    {keycode::digit0, "0"},    {keycode::o, "O"},
+    {keycode::u, "U"},         {keycode::i, "I"},
+    {keycode::p, "P"},         {keycode::returnKey, "RETURN"},
+    {keycode::l, "L"},         {keycode::j, "J"},
+    {keycode::k, "K"},         {keycode::n, "N"},
+    {keycode::m, "M"},         {keycode::tab, "TAB"},
+    {keycode::space, "SPACE"}, {keycode::escape, "ESC"},
+    {keycode::leftArrow, "←"}, {keycode::rightArrow, "→"},
+    {keycode::downArrow, "↓"}, {keycode::upArrow, "↑"},
 }};
 
 void encodeMap(const std::map<GameAction, KeyCode>& map, StoredJson& array) {
@@ -80,13 +95,17 @@ const KeyBindings& KeyBindings::standard() {
     static const KeyBindings bindings = [] {
         KeyBindings b;
         b.primary = {
-            {GameAction::moveUp, 13},   {GameAction::moveDown, 1}, {GameAction::moveLeft, 0},
-            {GameAction::moveRight, 2}, {GameAction::fire, 49},    {GameAction::pause, 35},
-            {GameAction::workshop, 32}, {GameAction::mute, 46},
+            {GameAction::moveUp, keycode::w},   {GameAction::moveDown, keycode::s},
+            {GameAction::moveLeft, keycode::a}, {GameAction::moveRight, keycode::d},
+            {GameAction::fire, keycode::space}, {GameAction::pause, keycode::p},
+            {GameAction::workshop, keycode::u}, {GameAction::mute, keycode::m},
         };
         b.secondary = {
-            {GameAction::moveUp, 126},    {GameAction::moveDown, 125}, {GameAction::moveLeft, 123},
-            {GameAction::moveRight, 124}, {GameAction::pause, 53},
+            {GameAction::moveUp, keycode::upArrow},
+            {GameAction::moveDown, keycode::downArrow},
+            {GameAction::moveLeft, keycode::leftArrow},
+            {GameAction::moveRight, keycode::rightArrow},
+            {GameAction::pause, keycode::escape},
         };
         return b;
     }();

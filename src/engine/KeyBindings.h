@@ -4,9 +4,9 @@
 // rule that moves a key from one action to another, the text that shows a binding, and the
 // stored form under "keyBindings.v1".
 //
-// Key codes are the 16-bit virtual key codes of the original keyboard layout (0 is A, 49 is
-// Space, 53 is Escape, ...). They are part of the stored form, so the platform layer maps its own
-// scancodes onto them.
+// Key codes are the 16-bit virtual key codes of the original keyboard layout, named in
+// VirtualKeys.h. They are part of the stored form, so the platform layer maps its own scancodes
+// onto them.
 
 #include <array>
 #include <cstdint>
@@ -16,11 +16,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/VirtualKeys.h"
+
 namespace skerryvale {
 
 class SettingsStore;
-
-using KeyCode = std::uint16_t;
 
 enum class GameAction : std::uint8_t {
     moveUp,
@@ -46,7 +46,8 @@ std::optional<GameAction> gameActionFromRawValue(std::string_view text);
 struct KeyBindings {
     static constexpr std::string_view kStoreKey = "keyBindings.v1";
     // Return, Escape and the digits 1, 2 and 3 always count as bound.
-    static constexpr std::array<KeyCode, 5> kReservedKeyCodes = {36, 53, 18, 19, 20};
+    static constexpr std::array<KeyCode, 5> kReservedKeyCodes = {
+        keycode::returnKey, keycode::escape, keycode::digit1, keycode::digit2, keycode::digit3};
 
     std::map<GameAction, KeyCode> primary;
     std::map<GameAction, KeyCode> secondary;

@@ -15,14 +15,6 @@
 
 namespace skerryvale {
 
-namespace keycode {
-inline constexpr KeyCode returnKey = 36;
-inline constexpr KeyCode escape = 53;
-inline constexpr KeyCode space = 49;
-inline constexpr KeyCode digit1 = 18;
-inline constexpr KeyCode digit3 = 20;
-}  // namespace keycode
-
 struct KeyContext {
     ScreenState screen;
     ScreenFacts facts;  // what the screen's items depend on (the workshop's offers, ...)

@@ -1,7 +1,6 @@
 #pragma once
-// The game's key codes: the 16-bit virtual key codes of the original Apple keyboard layout, which
-// stored key bindings use. Physical keys (SDL scancodes, i.e. USB HID usages) map onto them by
-// position, so W is 13 on every layout and the arrows are 123…126.
+// The desktop's physical keys (SDL scancodes, i.e. USB HID usages) mapped onto the game's key
+// codes (engine/VirtualKeys.h) by position, so W is keycode::w on every layout.
 
 #include <cstdint>
 #include <optional>

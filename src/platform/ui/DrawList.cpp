@@ -172,6 +172,14 @@ void DrawList::walk(const ViewTree& tree, std::int32_t i, State s) {
             DrawClip clip{
                 r, n.kind == NodeKind::clip ? n.shape.radiusFor(n.frame.size()) * pixelScale : 0.f,
                 n.kind == NodeKind::clip && n.shape.kind == ShapeKind::roundedRectangle};
+            if (s.shadow && n.kind == NodeKind::clip) {
+                // The shadow of a clipped view spreads past the clip's edge as far as its blur
+                // reaches (three standard deviations of half the radius): only the blurred copy
+                // of the content beyond that is cut.
+                float reach = 1.5f * s.blur * pixelScale;
+                clip.rect = {r.x - reach, r.y - reach, r.width + 2 * reach, r.height + 2 * reach};
+                clip.radius += reach;
+            }
             if (s.clip >= 0) {
                 const DrawClip& outer = clips_[static_cast<std::size_t>(s.clip)];
                 clip.rect = clip.rect.intersection(outer.rect);
@@ -210,7 +218,8 @@ void DrawList::walk(const ViewTree& tree, std::int32_t i, State s) {
             return;
         }
         case NodeKind::shadow: {
-            if (!s.shadow) {
+            // A clear shadow draws nothing (and rasterizes no blurred glyphs).
+            if (!s.shadow && n.color.a > 0) {
                 State shadow = s;
                 shadow.shadow = true;
                 shadow.tint = n.color;

@@ -53,6 +53,49 @@ bool GlyphAtlas::allocate(int w, int h, int& x, int& y) {
     return true;
 }
 
+// A blur radius of r pixels is a Gaussian of standard deviation r / 2, applied along rows and
+// then along columns; the kernel reaches 3 sigma (the glyph's box has 2 r of room on each side).
+void GlyphAtlas::blurRegion(int x, int y, int w, int h, int blur) {
+    const double sigma = blur * 0.5;
+    const int reach = static_cast<int>(std::ceil(3 * sigma));
+    kernel_.resize(static_cast<std::size_t>(reach) + 1);
+    double total = 0;
+    for (int k = 0; k <= reach; ++k) {
+        kernel_[static_cast<std::size_t>(k)] =
+            static_cast<float>(std::exp(-0.5 * k * k / (sigma * sigma)));
+        total += (k == 0 ? 1.0 : 2.0) * kernel_[static_cast<std::size_t>(k)];
+    }
+    for (float& v : kernel_) v = static_cast<float>(v / total);
+
+    const auto cell = [&](int r, int c) -> std::uint8_t& {
+        return pixels_[static_cast<std::size_t>(y + r) * size_ + static_cast<std::size_t>(x + c)];
+    };
+    blurScratch_.assign(static_cast<std::size_t>(w) * h, 0.f);
+    const auto at = [&](int r, int c) -> float& {
+        return blurScratch_[static_cast<std::size_t>(r) * w + c];
+    };
+    // Rows: atlas bytes into the scratch.
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            float sum = 0;
+            for (int k = -reach; k <= reach; ++k) {
+                const int cc = c + k;
+                if (cc >= 0 && cc < w) sum += kernel_[std::abs(k)] * cell(r, cc);
+            }
+            at(r, c) = sum;
+        }
+    // Columns: the scratch back into the atlas.
+    for (int c = 0; c < w; ++c)
+        for (int r = 0; r < h; ++r) {
+            float sum = 0;
+            for (int k = -reach; k <= reach; ++k) {
+                const int rr = r + k;
+                if (rr >= 0 && rr < h) sum += kernel_[std::abs(k)] * at(rr, c);
+            }
+            cell(r, c) = static_cast<std::uint8_t>(std::clamp(std::lround(sum), 0l, 255l));
+        }
+}
+
 const AtlasGlyph& GlyphAtlas::glyph(std::uint16_t font, std::uint32_t glyph, float pixelSize,
                                     int phase, int blur) {
     static const AtlasGlyph kNothing{};
@@ -88,55 +131,7 @@ const AtlasGlyph& GlyphAtlas::glyph(std::uint16_t font, std::uint32_t glyph, flo
                         &pixels_[static_cast<std::size_t>(y + spread + r) * size_ + x + spread];
                     std::copy(src, src + bw, dst);
                 }
-                if (blur > 0) {
-                    // Two box passes each way approximate a Gaussian of about blur / 2 sigma.
-                    blurScratch_.resize(static_cast<std::size_t>(w) * h);
-                    for (int r = 0; r < h; ++r)
-                        for (int c = 0; c < w; ++c)
-                            blurScratch_[static_cast<std::size_t>(r) * w + c] =
-                                pixels_[static_cast<std::size_t>(y + r) * size_ + x + c];
-                    int radius = std::max(1, blur / 2);
-                    std::vector<float>& a = blurScratch_;
-                    std::vector<float> line(static_cast<std::size_t>(std::max(w, h)));
-                    for (int pass = 0; pass < 2; ++pass) {
-                        for (int r = 0; r < h; ++r) {
-                            for (int c = 0; c < w; ++c) {
-                                float sum = 0;
-                                int n = 0;
-                                for (int k = -radius; k <= radius; ++k) {
-                                    int cc = c + k;
-                                    if (cc >= 0 && cc < w)
-                                        sum += a[static_cast<std::size_t>(r) * w + cc];
-                                    ++n;
-                                }
-                                line[static_cast<std::size_t>(c)] = sum / static_cast<float>(n);
-                            }
-                            std::copy(line.begin(), line.begin() + w,
-                                      a.begin() + static_cast<std::ptrdiff_t>(r) * w);
-                        }
-                        for (int c = 0; c < w; ++c) {
-                            for (int r = 0; r < h; ++r) {
-                                float sum = 0;
-                                int n = 0;
-                                for (int k = -radius; k <= radius; ++k) {
-                                    int rr = r + k;
-                                    if (rr >= 0 && rr < h)
-                                        sum += a[static_cast<std::size_t>(rr) * w + c];
-                                    ++n;
-                                }
-                                line[static_cast<std::size_t>(r)] = sum / static_cast<float>(n);
-                            }
-                            for (int r = 0; r < h; ++r)
-                                a[static_cast<std::size_t>(r) * w + c] =
-                                    line[static_cast<std::size_t>(r)];
-                        }
-                    }
-                    for (int r = 0; r < h; ++r)
-                        for (int c = 0; c < w; ++c)
-                            pixels_[static_cast<std::size_t>(y + r) * size_ + x + c] =
-                                static_cast<std::uint8_t>(std::clamp(
-                                    std::lround(a[static_cast<std::size_t>(r) * w + c]), 0l, 255l));
-                }
+                if (blur > 0) blurRegion(x, y, w, h, blur);
                 dirtyTop_ = std::min(dirtyTop_, y);
                 dirtyBottom_ = std::max(dirtyBottom_, y + h);
                 out.x = static_cast<std::uint16_t>(x);

@@ -2,7 +2,10 @@
 
 // Rasterized glyphs packed into one 8-bit coverage image: each glyph at the exact pixel size it
 // is drawn at, at a quarter-pixel horizontal phase, optionally blurred (for glows and shadows of
-// text). The image lives on the CPU; the renderer uploads the rows that changed.
+// text: a blur radius r is a Gaussian of standard deviation r / 2). A glyph is rasterized and
+// blurred once and then kept; its colour is applied when it is drawn, so a glow that changes
+// colour costs nothing here. The image lives on the CPU; the renderer uploads the rows that
+// changed.
 
 #include <cstdint>
 #include <unordered_map>
@@ -41,6 +44,7 @@ public:
 private:
     void reset();
     bool allocate(int w, int h, int& x, int& y);
+    void blurRegion(int x, int y, int w, int h, int blur);
 
     FontLibrary* fonts_;
     int size_;
@@ -50,6 +54,7 @@ private:
     int dirtyTop_ = 0, dirtyBottom_ = 0;
     std::uint32_t generation_ = 0;
     std::vector<float> blurScratch_;
+    std::vector<float> kernel_;
 };
 
 }  // namespace skerryvale::ui

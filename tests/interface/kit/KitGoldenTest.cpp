@@ -142,6 +142,24 @@ TEST_F(KitGolden, ScanLinesCountUpFromTheBottomEdge) {
     }
 }
 
+TEST_F(KitGolden, DiagonalGradientRunsFromCornerToCornerOfAWideBox) {
+    // Black to white from the top-leading to the bottom-trailing corner of a 200 x 100 box,
+    // mixed in sRGB. Measured in points, a pixel centre (x, y) lies at
+    // t = (200 x + 100 y) / (200^2 + 100^2) along the gradient: the top-right pixel at
+    // (199.5, 0.5) is at 0.799 (sRGB 204), the bottom-left one at (0.5, 99.5) at 0.201 (51),
+    // the centre at 0.5 (128). Bands square to the unit square would put both far corners at 0.5.
+    Picture p = render(200, 100, 1, [&](Ui& ui) {
+        ui.fill(Shape::rect(),
+                Paint::linear(Color::hex(0x000000), Color::hex(0xFFFFFF), Point{0, 0}, Point{1, 1}))
+            .frame(200, 100);
+    });
+    expectPixel(p, 199, 0, 0xCCCCCC, 3, "top-right corner");
+    expectPixel(p, 0, 99, 0x333333, 3, "bottom-left corner");
+    expectPixel(p, 100, 50, 0x808080, 3, "centre");
+    expectPixel(p, 0, 0, 0x000000, 2, "start corner");
+    expectPixel(p, 199, 99, 0xFFFFFF, 3, "end corner");
+}
+
 // Columns [first, last] that hold ink (differ from the backdrop) in rows [y0, y1).
 std::pair<int, int> inkColumns(const Picture& p, int y0, int y1) {
     int first = p.width, last = -1;

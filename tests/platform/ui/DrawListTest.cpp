@@ -84,3 +84,45 @@ TEST(DrawList, ShadowsComeFirstTintedAndOffset) {
 
 }  // namespace
 }  // namespace skerryvale::ui
+
+namespace skerryvale::ui {
+namespace {
+
+TEST(DrawList, AClippedViewCastsItsShadowPastTheClip) {
+    // A card clipped to a rounded rectangle with a glow of radius 20: its blurred copy may reach
+    // 3 sigma = 30 points past the card on every side, at 2 pixels a point; the card itself
+    // stays inside its clip.
+    Screen screen(testFonts());
+    screen.update({400, 300}, Transform::scaling(2, 2), 0, false, [](Ui& ui) {
+        ui.color(Color::hex(0x080E1D))
+            .frame(100, 60)
+            .clip(Shape::rounded(18))
+            .shadow(Color::hex(0x70E7FF, 0.17f), 20)
+            .position(200, 150);
+    });
+    const DrawList& list = screen.drawList();
+    ASSERT_EQ(list.commands().size(), 2u);
+    const DrawCommand& glow = list.commands()[0];
+    const DrawCommand& card = list.commands()[1];
+    ASSERT_TRUE(glow.tinted);
+    ASSERT_FALSE(card.tinted);
+    const Rect cardClip = list.clips()[static_cast<std::size_t>(card.clip)].rect;
+    EXPECT_EQ(cardClip, (Rect{300, 240, 200, 120}));
+    const DrawClip& glowClip = list.clips()[static_cast<std::size_t>(glow.clip)];
+    EXPECT_EQ(glowClip.rect, (Rect{240, 180, 320, 240}));
+    EXPECT_FLOAT_EQ(glowClip.radius, 36 + 60);
+}
+
+TEST(DrawList, AClearShadowDrawsNothing) {
+    Screen screen(testFonts());
+    support::layOut(screen, [](Ui& ui) {
+        TextStyle st;
+        st.size = 30;
+        ui.text("GLOW", st).shadow(Color::clear(), 9);
+    });
+    ASSERT_EQ(screen.drawList().commands().size(), 1u);
+    EXPECT_FALSE(screen.drawList().commands()[0].tinted);
+}
+
+}  // namespace
+}  // namespace skerryvale::ui

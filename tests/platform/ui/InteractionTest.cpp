@@ -340,6 +340,34 @@ TEST(Interaction, RelayoutUpdatesHoverUnderARestingPointer) {
     EXPECT_FALSE(screen.interaction().hovered(kButton));
 }
 
+TEST(Interaction, HoverEndsWhenThePointerLeavesTheWindow) {
+    Screen screen(testFonts());
+    int hoveredFrames = 0;
+    auto frame = [&] {
+        layOut(screen, [&](Ui& ui) {
+            if (ui.hovered(kButton)) ++hoveredFrames;
+            ui.color(Color::hex(1)).frame(40, 40).control(kButton).position(100, 100);
+        });
+    };
+    frame();
+    Interaction& in = screen.interaction();
+    in.pointerMoved({100, 100}, screen.drawList(), 0);
+    frame();
+    EXPECT_EQ(hoveredFrames, 1);
+    // The window's leave event: nothing stays hovered, and a new layout does not hover the
+    // control again under the last known position.
+    in.pointerLeft();
+    EXPECT_FALSE(in.hovered(kButton));
+    frame();
+    frame();
+    EXPECT_EQ(hoveredFrames, 1);
+    EXPECT_FALSE(in.pointerInside());
+    // Coming back in hovers again.
+    in.pointerMoved({100, 100}, screen.drawList(), 0);
+    frame();
+    EXPECT_EQ(hoveredFrames, 2);
+}
+
 TEST(Interaction, WheelScrollsTheViewUnderThePointer) {
     Screen screen(testFonts());
     const ViewId log = viewId("log");

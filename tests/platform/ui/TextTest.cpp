@@ -239,3 +239,46 @@ TEST(GlyphAtlas, PacksReusesAndRefusesWhatCannotFit) {
 
 }  // namespace
 }  // namespace skerryvale::ui
+
+namespace skerryvale::ui {
+namespace {
+
+// The variance of a glyph bitmap's coverage across its columns (pixels squared).
+double columnVariance(const GlyphAtlas& atlas, const AtlasGlyph& g) {
+    double total = 0, first = 0, second = 0;
+    for (int r = 0; r < g.height; ++r)
+        for (int c = 0; c < g.width; ++c) {
+            const double v =
+                atlas.pixels()[static_cast<std::size_t>(g.y + r) * atlas.size() + g.x + c];
+            total += v;
+            first += v * c;
+            second += v * c * c;
+        }
+    const double mean = first / total;
+    return second / total - mean * mean;
+}
+
+TEST(GlyphAtlas, ABlurRadiusIsAGaussianOfHalfItsSize) {
+    // Blurring adds the kernel's variance to the glyph's: a radius of r pixels spreads the
+    // coverage by sigma^2 = (r / 2)^2 along each axis, and keeps the glyph's ink.
+    GlyphAtlas atlas(support::testFonts(), 1024);
+    const ShapedText& s = support::testFonts().shape(FaceId::display, "I");
+    ASSERT_EQ(s.glyphs.size(), 1u);
+    const ShapedGlyph& i = s.glyphs[0];
+    const AtlasGlyph sharp = atlas.glyph(i.font, i.glyph, 40, 0, 0);
+    const double sharpVariance = columnVariance(atlas, sharp);
+    for (int radius : {4, 9, 16}) {
+        SCOPED_TRACE(radius);
+        const AtlasGlyph blurred = atlas.glyph(i.font, i.glyph, 40, 0, radius);
+        const double sigma = radius / 2.0;
+        EXPECT_NEAR(columnVariance(atlas, blurred) - sharpVariance, sigma * sigma,
+                    0.08 * sigma * sigma);
+    }
+    // Once made it is kept: asking again, as every frame of a glowing text does, adds nothing.
+    const std::size_t count = atlas.count();
+    for (int frame = 0; frame < 3; ++frame) atlas.glyph(i.font, i.glyph, 40, 0, 9);
+    EXPECT_EQ(atlas.count(), count);
+}
+
+}  // namespace
+}  // namespace skerryvale::ui

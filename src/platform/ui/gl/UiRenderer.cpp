@@ -119,10 +119,12 @@ void main() {
             colour = fColour * clamp(share, 0.0, 1.0);
         } else {
             float t;
-            vec2 uv = (vLocal - fRect.xy) / max(fRect.zw, vec2(1e-6));
             if (kind < 1.5) {
-                vec2 axis = fGeom.zw - fGeom.xy;
-                t = dot(uv - fGeom.xy, axis) / max(dot(axis, axis), 1e-12);
+                // From one unit point of the box to another, measured in points, so that on a
+                // box that is not square the bands still cross the line between them at right
+                // angles (a diagonal runs from corner to corner).
+                vec2 from = fGeom.xy * fRect.zw, axis = fGeom.zw * fRect.zw - from;
+                t = dot(vLocal - fRect.xy - from, axis) / max(dot(axis, axis), 1e-12);
             } else {
                 vec2 q = (vLocal - fRect.xy - fGeom.xy * fRect.zw) / max(fRadial.zw, vec2(1e-6));
                 t = (length(q) - fRadial.x) / max(fRadial.y - fRadial.x, 1e-6);
