@@ -237,24 +237,19 @@ void AudioDSP::renderVoices(int offset, int n) {
     }
 }
 
+// Every sample here stays finite: the commands are bounded at submit, the voices' corners below
+// the rate's half, and a voice whose block came out non-finite is already silenced.
 void AudioDSP::mixBlock(float* left, float* right, int offset, int n) {
-    // A sample that comes out non-finite resets the sections and the rest of the block starts
-    // again from there, as if it came sample by sample.
-    for (int from = 0; from < n;) from = mixSpan(left, right, offset, from, n);
-}
-
-int AudioDSP::mixSpan(float* left, float* right, int offset, int from, int to) {
     const double g = pumpGain_;
     const double m = musicGain_;
-    const int n = to - from;
 
     // The reverb's input and the saturator's curve do not depend on anything the samples
-    // below change, so they take the span at once.
+    // below change, so they take the block at once.
     StereoFloat dry[controlInterval];
     StereoFloat wets[controlInterval];
     for (int i = 0; i < n; ++i) {
-        dry[i] = {static_cast<float>(buses_[send][0][offset + from + i] * 0.26),
-                  static_cast<float>(buses_[send][1][offset + from + i] * 0.26)};
+        dry[i] = {static_cast<float>(buses_[send][0][offset + i] * 0.26),
+                  static_cast<float>(buses_[send][1][offset + i] * 0.26)};
     }
     reverb_.processBlock(dry, wets, n);
 
@@ -266,7 +261,7 @@ int AudioDSP::mixSpan(float* left, float* right, int offset, int from, int to) {
     for (int c = 0; c < 2; ++c) {
         double before = previousDrive_[c];
         for (int i = 0; i < n; ++i) {
-            const double x = std::clamp(2.2 * buses_[drive][c][offset + from + i], -1.0, 1.0);
+            const double x = std::clamp(2.2 * buses_[drive][c][offset + i], -1.0, 1.0);
             arguments[(2 * c) * n + i] = 2.4 * (x + before) * 0.5;
             arguments[(2 * c + 1) * n + i] = 2.4 * x;
             before = x;
@@ -281,12 +276,11 @@ int AudioDSP::mixSpan(float* left, float* right, int offset, int from, int to) {
         }
     }
     for (int c = 0; c < 2; ++c) {
-        previousDrive_[c] = std::clamp(2.2 * buses_[drive][c][offset + to - 1], -1.0, 1.0);
+        previousDrive_[c] = std::clamp(2.2 * buses_[drive][c][offset + n - 1], -1.0, 1.0);
     }
 
     for (int i = 0; i < n; ++i) {
-        const int k = from + i;  // in the block; the bus sample is offset + k
-        const int b = offset + k;
+        const int b = offset + i;  // the bus sample
         const double sendL = buses_[send][0][b];
         const double sendR = buses_[send][1][b];
         const StereoFloat wet = wets[i];
@@ -313,14 +307,6 @@ int AudioDSP::mixSpan(float* left, float* right, int offset, int from, int to) {
         double outL = (buses_[effects][0][b] + muffle_[0].process(musicL)) * masterLevel_;
         double outR = (buses_[effects][1][b] + muffle_[1].process(musicR)) * masterLevel_;
 
-        if (!std::isfinite(outL) || !std::isfinite(outR)) {
-            // The reverb and the saturator ran ahead over the span; recover forgets what they
-            // took in, and the next span goes on from the sample after this one.
-            recover();
-            left[k] = right[k] = 0.0f;
-            return k + 1;
-        }
-
         // Peak compressor: -6 dB threshold, 8:1, 5 dB soft knee.
         double peak = std::max(std::abs(outL), std::abs(outR));
         double target = 1.0;
@@ -331,23 +317,9 @@ int AudioDSP::mixSpan(float* left, float* right, int offset, int from, int to) {
         }
         reduction_ = target + (reduction_ - target) *
                                   (target < reduction_ ? compressorAttack_ : compressorRelease_);
-        left[k] = static_cast<float>(outL * reduction_);
-        right[k] = static_cast<float>(outR * reduction_);
+        left[i] = static_cast<float>(outL * reduction_);
+        right[i] = static_cast<float>(outR * reduction_);
     }
-    return to;
-}
-
-void AudioDSP::recover() {
-    // Something upstream produced a non-finite sample: every state it can have passed through
-    // starts again from silence, so the next buffer plays normally.
-    for (auto* sections : {&echo_, &drive_, &muffle_}) {
-        for (Biquad& b : *sections) b.clearState();
-    }
-    std::fill(delay_.begin(), delay_.end(), std::array<double, 2>{0, 0});
-    previousDrive_ = {0, 0};
-    reverb_.clear();
-    reduction_ = 1.0;
-    if (!std::isfinite(masterLevel_)) masterLevel_ = masterTarget_;
 }
 
 void AudioDSP::render(float* left, float* right, int count, double now) {

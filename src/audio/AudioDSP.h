@@ -73,14 +73,10 @@ private:
     double tapeFactorAt(double t) const;
     // Every voice's next `n` samples into the buses, from bus sample `offset` on.
     void renderVoices(int offset, int n);
-    // One control block: `n` (at most controlInterval) samples of the buses from `offset` on
-    // into the output.
+    // One control block: `n` (at most controlInterval, the size of its scratch arrays for the
+    // reverb's and the saturator's run ahead) samples of the buses from `offset` on into the
+    // output.
     void mixBlock(float* left, float* right, int offset, int n);
-    // Samples [from, to) of the block; returns where the next span starts (`to`, or the sample
-    // after one that came out non-finite). The span's scratch arrays (the reverb's and the
-    // saturator's run ahead) hold one control block, so to - from <= controlInterval.
-    int mixSpan(float* left, float* right, int offset, int from, int to);
-    void recover();
 
     double rate_;
     FlightReverb reverb_;

@@ -311,6 +311,14 @@ void FlightAudio::update(double, const Combat& game) {
     beats_.erase(beats_.begin(), beats_.begin() + static_cast<std::ptrdiff_t>(reached));
 }
 
+std::array<double, 5> FlightAudio::trackWeights(double at) const {
+    const double b =
+        fadeDuration_ <= 0 ? 1.0 : std::clamp((at - fadeStart_) / fadeDuration_, 0.0, 1.0);
+    std::array<double, 5> weights;
+    for (int j = 0; j < 5; ++j) weights[j] = (1 - b) * fadeFrom_[j] + (j == fadeTarget_ ? b : 0.0);
+    return weights;
+}
+
 void FlightAudio::compose(const std::vector<ScoreVoice>& voices, double time, double intensity,
                           int track, bool chosen, bool& kicked) {
     for (const ScoreVoice& voice : voices) {
@@ -362,13 +370,8 @@ void FlightAudio::scheduleStep(const ScoreState& sample, bool sustainedDanger) {
     const int track = bossTrack ? 4 : regularIndex_;
     const double crossfade = bossTrack ? 1.1 : 2.4;
 
-    auto fadeProgress = [this](double at) {
-        return fadeDuration_ <= 0 ? 1.0 : std::clamp((at - fadeStart_) / fadeDuration_, 0.0, 1.0);
-    };
     if (track != fadeTarget_) {
-        const double b = fadeProgress(T);
-        for (int i = 0; i < 5; ++i)
-            fadeFrom_[i] = (1 - b) * fadeFrom_[i] + (i == fadeTarget_ ? b : 0.0);
+        fadeFrom_ = trackWeights(T);
         fadeTarget_ = track;
         fadeStart_ = T;
         fadeDuration_ = crossfade;
@@ -395,11 +398,10 @@ void FlightAudio::scheduleStep(const ScoreState& sample, bool sustainedDanger) {
     const int tier = working.tier();
     bool kicked = false;
     if (!muted_) {
-        const double b = fadeProgress(T);
+        const std::array<double, 5> weights = trackWeights(T);
         for (int j = 0; j < 5; ++j) {
-            const double weight = (1 - b) * fadeFrom_[j] + (j == fadeTarget_ ? b : 0.0);
             const bool chosen = j == track;
-            if (!chosen && !(weight > 0.0001)) continue;
+            if (!chosen && !(weights[j] > 0.0001)) continue;
             ScoreState voiceState = working;
             voiceState.direction = *directionOf(j);
             Score::arrange(s, voiceState, voices_);

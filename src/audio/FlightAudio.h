@@ -65,6 +65,9 @@ public:
     double tempo() const { return bpm_; }
     int step() const { return step_; }
     double nextBeat() const { return nextBeat_; }
+    // The five music tracks' weights at music time `at`, as the sequencer mirrors the mixer's
+    // crossfade: it composes every track whose weight is above 0.0001.
+    std::array<double, 5> trackWeights(double at) const;
     // The mixer, when one has been built (offline renders and diagnostics).
     AudioDSP* mixer() { return dsp_.get(); }
 

@@ -10,6 +10,10 @@
 #include "audio/AudioDSP.h"
 #include "support/AllocationCounter.h"
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace skerryvale::audio {
 namespace {
 
@@ -199,6 +203,35 @@ TEST(AudioDSP, PumpDivesAndRecoversByTier) {
     dsp.submit(PumpCommand{1, 1.5});
     stepTo(dsp, 1.504);
     EXPECT_NEAR(dsp.pumpGain(), 1.0, 1e-12);
+}
+
+// While it renders, the mixer flushes denormal numbers to zero: the muffle's memory, decaying
+// after a music note, goes from normal numbers straight to zero. The caller's own mode is given
+// back, so arithmetic after the render keeps its denormals.
+TEST(AudioDSP, TheRenderFlushesDenormalsAndGivesTheThreadItsModeBack) {
+#if !defined(__SSE__)
+    GTEST_SKIP() << "no SSE control register on this machine";
+#else
+    AudioDSP dsp(rate);
+    SynthNote tone = effectTone(Waveform::sine, 440, 0.01, 0.5, 0);
+    tone.music = true;
+    dsp.submit(NoteCommand{tone, 0});
+    const unsigned mode = _mm_getcsr();
+    bool quiet = false;
+    int samples = 0;
+    for (; samples < 2 * static_cast<int>(rate) && !quiet; ++samples) {
+        stepTo(dsp, samples / rate);
+        const Biquad& memory = dsp.muffleFilter();
+        ASSERT_NE(std::fpclassify(memory.z1), FP_SUBNORMAL) << "sample " << samples;
+        ASSERT_NE(std::fpclassify(memory.z2), FP_SUBNORMAL) << "sample " << samples;
+        quiet = samples > 480 && memory.z1 == 0 && memory.z2 == 0;
+    }
+    EXPECT_TRUE(quiet) << "the note's tail never reached zero";
+    EXPECT_GT(samples, 480);
+    EXPECT_EQ(_mm_getcsr(), mode);
+    volatile double smallest = std::numeric_limits<double>::min();
+    EXPECT_GT(smallest / 16, 0.0) << "denormals are still flushed after the render";
+#endif
 }
 
 TEST(AudioDSP, TapeStopFallsOneAndThreeQuarterOctavesAndEnds) {

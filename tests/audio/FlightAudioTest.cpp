@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <variant>
 #include <vector>
@@ -522,6 +523,180 @@ TEST(FlightAudioSequencer, DyingCollapsesTheTempoAndANewRunRestoresIt) {
         rig.audio.update(0.016, game);
     }
     EXPECT_EQ(rig.audio.tempo(), 136);
+}
+
+// Flies the sequencer in frames of 10 ms (at most one step each), keeping the time every step
+// was scheduled at.
+struct SteppedFlight {
+    Rig& rig;
+    Combat& game;
+    double t = 1.0;
+    std::vector<double> stepTimes;
+
+    void frame() {
+        const int step = rig.audio.step();
+        const double next = rig.audio.nextBeat();
+        rig.clock.now = 100 + t;
+        rig.audio.update(0.01, game);
+        t += 0.01;
+        if (rig.audio.step() > step) {
+            ASSERT_EQ(rig.audio.step(), step + 1);
+            // The first step of the grid is only known once the grid has started.
+            stepTimes.push_back(step == 0 ? rig.audio.nextBeat() - 60 / rig.audio.tempo() / 4
+                                          : next);
+        }
+    }
+    // Until steps 0 ... n - 1 are scheduled.
+    void untilStep(int n) {
+        while (rig.audio.step() < n) frame();
+    }
+};
+
+Enemy crownAt(double x) {
+    Enemy boss;
+    boss.hull = Hull::crown;
+    boss.hp = boss.maxHP = 1000;
+    boss.age = 5;  // past its entrance
+    boss.p = {x, 450};
+    return boss;
+}
+
+// Tier 3 (a full field: 35 hostile rounds, 12 ships in play) dips the pump on its kicks; when the
+// workshop brings the tier down to 0 at the next beat, that beat sends a tier-0 pump even without
+// a kick, so the pump bus comes back to full depth. It happens once.
+TEST(FlightAudioSequencer, APumpResetsTheBusWhenTheTierFalls) {
+    Rig rig;
+    rig.audio.activate();
+    Combat game = flyingCombat();
+    for (int i = 0; i < 35; ++i)
+        game.shots.push_back(Shot{.kind = Round::hostile, .p = {1500, 20.0 + 10 * i}});
+    for (int i = 0; i < 12; ++i) {
+        Enemy e;
+        e.hull = Hull::fighter;
+        e.hp = 10;
+        e.age = 1;
+        e.p = {1200, 100.0 + 50 * i};
+        game.enemies.push_back(e);
+    }
+    SteppedFlight flight{rig, game};
+    flight.untilStep(33);  // two bars at the busy tier
+    ASSERT_EQ(rig.audio.tierValue(), 3);
+    bool deep = false;
+    for (const PumpCommand& p : rig.all<PumpCommand>()) deep = deep || p.tier == 3;
+    ASSERT_TRUE(deep);
+
+    game.phase = Phase::workshop;  // steps 33 ... 35 keep the latched state; 36 is a beat
+    rig.sent.clear();
+    flight.untilStep(48);
+    std::vector<double> resets;
+    for (const PumpCommand& p : rig.all<PumpCommand>())
+        if (p.tier == 0) resets.push_back(p.time);
+    ASSERT_EQ(resets.size(), 1u);
+    EXPECT_EQ(resets[0], flight.stepTimes[36]);
+}
+
+// The boss track fades in over 1.1 s at a bar start, out over 2.4 s at the next, and in again at
+// the bar after that, before the fade out has ended: that fade starts from the weights the tracks
+// had at its start, as the mixer's own fade does. b = (T48 - T32) / 2.4 is how far the fade out
+// had come.
+TEST(FlightAudioSequencer, ACrossfadeChangedMidFadeStartsFromTheWeightsOfThatMoment) {
+    Rig rig;
+    rig.audio.activate();
+    Combat game = flyingCombat();
+    SteppedFlight flight{rig, game};
+    flight.untilStep(6);
+    game.enemies.push_back(crownAt(1300));
+    flight.untilStep(22);
+    game.enemies.clear();
+    flight.untilStep(38);
+    game.enemies.push_back(crownAt(1300));
+    flight.untilStep(49);
+
+    // The first fade is the fresh mixer's: the music as it is, at once.
+    std::vector<FadeCommand> fades = rig.all<FadeCommand>();
+    ASSERT_EQ(fades.size(), 4u);
+    EXPECT_EQ(fades[0].duration, 0);
+    fades.erase(fades.begin());
+    EXPECT_EQ(fades[0].track, 4);
+    EXPECT_EQ(fades[0].start, flight.stepTimes[16]);
+    EXPECT_EQ(fades[1].track, 0);
+    EXPECT_EQ(fades[1].start, flight.stepTimes[32]);
+    EXPECT_EQ(fades[1].duration, 2.4);
+    EXPECT_EQ(fades[2].track, 4);
+    const double T48 = flight.stepTimes[48];
+    EXPECT_EQ(fades[2].start, T48);
+    const double b = (T48 - fades[1].start) / 2.4;
+    ASSERT_GT(b, 0.5);
+    ASSERT_LT(b, 0.9);
+
+    // At its start, and halfway through the 1.1 s fade back in.
+    const std::array<double, 5> atStart = rig.audio.trackWeights(T48);
+    EXPECT_NEAR(atStart[0], b, 1e-12);
+    EXPECT_NEAR(atStart[4], 1 - b, 1e-12);
+    const std::array<double, 5> halfway = rig.audio.trackWeights(T48 + 0.55);
+    EXPECT_NEAR(halfway[0], 0.5 * b, 1e-12);
+    EXPECT_NEAR(halfway[4], 0.5 * (1 - b) + 0.5, 1e-12);
+    for (int j : {1, 2, 3}) EXPECT_EQ(halfway[j], 0) << j;
+    // Both tracks are still composed while they are heard.
+    bool regular = false;
+    bool boss = false;
+    for (const NoteCommand& n : rig.all<NoteCommand>()) {
+        if (n.time != T48 || !n.note.music) continue;
+        regular = regular || n.note.track == 0;
+        boss = boss || n.note.track == 4;
+    }
+    EXPECT_TRUE(regular);
+    EXPECT_TRUE(boss);
+}
+
+// A beaten boss's stinger waits for a beat; when the fighter is lost before that beat, it never
+// plays.
+TEST(FlightAudioSequencer, AStingerStillWaitingWhenTheFighterIsLostIsDropped) {
+    for (const bool dies : {false, true}) {
+        SCOPED_TRACE(dies ? "lost before the beat" : "still flying");
+        Rig rig;
+        rig.audio.activate();
+        Combat game = flyingCombat();
+        game.enemies.push_back(crownAt(1300));
+        SteppedFlight flight{rig, game};
+        flight.untilStep(17);  // the next step, 17, is no beat
+        game.enemies.clear();  // the boss falls
+        flight.untilStep(18);
+        ASSERT_TRUE(rig.audio.arrangement().boss);  // no stinger yet: no beat has come
+        rig.sent.clear();
+        if (dies) game.phase = Phase::dying;
+        flight.untilStep(36);
+        std::size_t stinger = 0;
+        for (const NoteCommand& n : rig.all<NoteCommand>())
+            if (n.note.music && n.note.track == -1) ++stinger;
+        EXPECT_EQ(stinger, dies ? 0u : 11u);  // three triads, a lead and a crash
+    }
+}
+
+// A device change while dying gives the new mixer the tape stop where it began, so the music goes
+// on falling instead of starting again at full pitch.
+TEST(FlightAudioLifecycle, ADeviceChangeWhileDyingSendsTheTapeStopAgain) {
+    Rig rig;
+    rig.audio.activate();
+    Combat game = flyingCombat();
+    rig.clock.now = 101;
+    rig.audio.update(0.016, game);
+    game.phase = Phase::dying;
+    rig.clock.now = 101.5;
+    rig.audio.update(0.016, game);  // the fall starts at t = 1.5
+    rig.clock.now = 102;
+    rig.sent.clear();
+    rig.audio.handleConfigurationChange();
+    const auto stops = rig.all<TapeStopCommand>();
+    ASSERT_EQ(stops.size(), 1u);
+    ASSERT_TRUE(stops[0].start.has_value());
+    EXPECT_NEAR(*stops[0].start, 1.5, 1e-12);
+    // The new mixer plays it: 0.5 s into the 1.15 s fall, 2^(-1.75 x 0.5 / 1.15).
+    AudioDSP* mixer = rig.audio.mixer();
+    ASSERT_NE(mixer, nullptr);
+    float l, r;
+    mixer->render(&l, &r, 1, 102);
+    EXPECT_NEAR(mixer->tapeFactor(), std::exp2(-1.75 * 0.5 / 1.15), 1e-9);
 }
 
 TEST(FlightAudioSequencer, SteadyFlightAllocatesNothing) {

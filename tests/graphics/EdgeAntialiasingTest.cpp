@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "EdgeWeightCases.h"
 #include "graphics/EdgeAntialiasingReference.h"
 #include "graphics/FilmicToneMap.h"
 #include "graphics/HalfFloat.h"
@@ -62,6 +63,29 @@ TEST(EdgeAntialiasingReference, EdgeRules) {
         EXPECT_EQ(edges.at(x, 0)[1], 0.0f);
         EXPECT_EQ(edges.at(x, 1)[1], 1.0f);
         EXPECT_EQ(edges.at(x, 2)[1], 0.0f);
+    }
+}
+
+// The weights of a straight edge, L shapes and Z shapes, against values worked by hand.
+TEST(EdgeAntialiasingReference, WeightsOfEdgeShapesWorkedByHand) {
+    const R smaa;
+    for (const EdgeWeightCase& c : edgeWeightCases()) {
+        SCOPED_TRACE(c.name);
+        FloatImage image(c.width, c.height);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const float v = y >= c.boundary(x) ? 1.0f : 0.0f;
+                image.set(x, y, {v, v, v, 1});
+            }
+        const FloatImage weights = smaa.blendingWeights(R::colorEdges(image));
+        for (const HandWeight& w : c.weights) {
+            SCOPED_TRACE(::testing::Message() << "pixel " << w.x << "," << w.y);
+            EXPECT_NEAR(weights.at(w.x, w.y)[0], w.red, kHandWeightTolerance);
+            EXPECT_NEAR(weights.at(w.x, w.y)[1], w.green, kHandWeightTolerance);
+        }
+        if (c.nothingElseBlends) {
+            for (float v : weights.texels) EXPECT_EQ(v, 0.0f);
+        }
     }
 }
 

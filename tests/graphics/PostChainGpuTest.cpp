@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 
+#include "EdgeWeightCases.h"
 #include "graphics/Bloom.h"
 #include "graphics/BloomReference.h"
 #include "graphics/EdgeAntialiasing.h"
@@ -303,6 +304,33 @@ TEST_F(PostChainGpu, EdgeAntialiasingMatchesTheReference) {
             EXPECT_LE(worst, 1) << "8-bit output differs";
         }
     EXPECT_TRUE(sawWeights) << "no scene blended anything";
+}
+
+// The GPU's weights of a straight edge, L shapes and Z shapes, against values worked by hand.
+TEST_F(PostChainGpu, EdgeWeightsOfShapesWorkedByHand) {
+    Smaa smaa;
+    for (const EdgeWeightCase& c : edgeWeightCases()) {
+        SCOPED_TRACE(c.name);
+        FloatImage frame(c.width, c.height);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const float v = y >= c.boundary(x) ? 1.0f : 0.0f;
+                frame.set(x, y, {v, v, v, 1});
+            }
+        Target input = upload(frame, GL_RGBA16F);
+        Target output = srgbTarget(c.width, c.height);
+        smaa.gpu.encode(input.texture.get(), c.width, c.height, output.texture.get());
+        const FloatImage weights = download(smaa.gpu.weights(), c.width, c.height);
+        for (const HandWeight& w : c.weights) {
+            SCOPED_TRACE(::testing::Message() << "pixel " << w.x << "," << w.y);
+            // The GPU filters the table with its own weight precision (1/256 of a texel).
+            EXPECT_NEAR(weights.at(w.x, w.y)[0], w.red, kHandWeightTolerance + 1e-3f);
+            EXPECT_NEAR(weights.at(w.x, w.y)[1], w.green, kHandWeightTolerance + 1e-3f);
+        }
+        if (c.nothingElseBlends) {
+            for (float v : weights.texels) EXPECT_EQ(v, 0.0f);
+        }
+    }
 }
 
 TEST_F(PostChainGpu, EdgesSitWhereTheImageChangesInStoredOrientation) {
