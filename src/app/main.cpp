@@ -16,7 +16,6 @@
 
 #include "app/ClearedScene.h"
 #include "app/NullViews.h"
-#include "app/WallClock.h"
 #include "app/WindowSurface.h"
 #include "audio/FlightAudio.h"
 #include "interface/FlightAudioPort.h"
@@ -31,6 +30,7 @@
 #include "platform/system/Paths.h"
 #include "platform/system/RandomIdentifiers.h"
 #include "platform/system/SettingsStore.h"
+#include "platform/system/SystemClocks.h"
 #include "platform/system/ZenitySaveDialog.h"
 #include "platform/window/DesktopClipboard.h"
 #include "platform/window/EventPump.h"
@@ -202,7 +202,7 @@ private:
     platform::GameWindow& window_;
     platform::ProcessEnvironment environment_;
     std::unique_ptr<SettingsStore> settings_;
-    WallClock wallClock_;
+    platform::SystemWallClock wallClock_;
     platform::RandomIdentifiers identifiers_;
     platform::DesktopClipboard clipboard_;
     platform::ZenitySaveDialog saveDialog_;

@@ -22,6 +22,7 @@
 #include "engine/FlightReplay.h"
 #include "platform/system/ChildProcess.h"
 #include "platform/system/Environment.h"
+#include "platform/system/SystemClocks.h"
 
 namespace skerryvale {
 namespace {

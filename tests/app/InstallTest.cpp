@@ -15,6 +15,7 @@
 #include "XvfbDisplay.h"
 #include "engine/CampaignCoding.h"
 #include "platform/scene/Image.h"
+#include "platform/system/SystemClocks.h"
 
 namespace skerryvale {
 namespace {

@@ -1,6 +1,5 @@
 #include "check/AssetCheck.h"
 
-#include <chrono>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -9,6 +8,7 @@
 #include "graphics/JsonFields.h"
 #include "platform/scene/Art.h"
 #include "platform/scene/Image.h"
+#include "platform/system/SystemClocks.h"
 
 namespace skerryvale::check {
 
@@ -73,7 +73,7 @@ Json describeImage(const fs::path& path, const std::string& name) {
 
 Report checkFile(const fs::path& path) {
     const std::string name = path.filename().string();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = platform::monotonicSeconds();
     Json line;
     bool accepted = false;
     try {
@@ -94,8 +94,7 @@ Report checkFile(const fs::path& path) {
     } catch (const std::exception& e) {
         line = {{"error", e.what()}};
     }
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms = (platform::monotonicSeconds() - start) * 1000;
     Json out = {{"file", path.string()}};
     out.update(line);
     out["ms"] = std::round(ms * 1000) / 1000;

@@ -8,7 +8,6 @@
 //       frame in one draw ("copyPass"), the least any full-frame pass costs
 // Exit status: 0 done, 2 bad arguments, 3 the PNG could not be written, 4 no GL 4.5 context.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +28,7 @@
 #include "platform/gl/Objects.h"
 #include "platform/gl/ShaderProgram.h"
 #include "platform/image/PngWriter.h"
+#include "platform/system/SystemClocks.h"
 #include "platform/ui/Stage.h"
 #include "platform/ui/gl/UiRenderer.h"
 
@@ -99,11 +99,10 @@ double median(std::vector<double> v) {
 template <class Work>
 double timed(Work&& work) {
     glFinish();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = platform::monotonicSeconds();
     work();
     glFinish();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+    return (platform::monotonicSeconds() - start) * 1000;
 }
 
 // The view kit's demo screen over the finished frame, on the stage the window would show.

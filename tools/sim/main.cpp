@@ -18,7 +18,6 @@
 // is hexadecimal); for a campaign it is the campaign's seed. Bad options: one line on standard
 // error and exit status 2.
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +35,7 @@
 #include "engine/FlightReplay.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/ReplayFile.h"
+#include "platform/system/SystemClocks.h"
 #include "platform/text/UnicodeCase.h"
 #include "sim/HeadlessRun.h"
 #include "sim/RunArguments.h"
@@ -45,14 +45,6 @@
 namespace {
 
 using namespace skerryvale;
-
-class SystemClock final : public Clock {
-public:
-    Date now() const override {
-        const auto since = std::chrono::system_clock::now().time_since_epoch();
-        return Date{std::chrono::duration<double>(since).count()};
-    }
-};
 
 [[noreturn]] void fail(const std::string& message) {
     std::fprintf(stderr, "skerryvale-sim: %s\n", message.c_str());
@@ -153,7 +145,7 @@ int main(int argc, char** argv) {
     if (audioFile && options.seconds > kMaxAudioSeconds)
         fail("--audio-out renders at most 3600 seconds");
 
-    const SystemClock clock;
+    const platform::SystemWallClock clock;
     sim::HeadlessRun run(options, clock);
     if (audioFile) {
         const sim::RunAudio sound = sim::flyWithAudio(run);

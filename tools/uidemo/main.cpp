@@ -20,6 +20,7 @@
 #include "platform/gl/HeadlessContext.h"
 #include "platform/gl/Objects.h"
 #include "platform/image/PngWriter.h"
+#include "platform/system/SystemClocks.h"
 #include "platform/ui/Stage.h"
 #include "platform/ui/gl/UiRenderer.h"
 #include "platform/window/GameWindow.h"
@@ -75,8 +76,7 @@ int runWindow(const std::string& assets) {
     ui::UiRenderer renderer(*fonts);
     tools::UiDemoState state;
     window.setTextInput(true);
-    const double start = static_cast<double>(SDL_GetPerformanceCounter());
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double start = platform::monotonicSeconds();
     for (bool running = true; running;) {
         auto px = window.drawableSize();
         auto pt = window.pointSize();
@@ -87,7 +87,7 @@ int runWindow(const std::string& assets) {
         ui::Transform toPixels = stage.canvasToPixels(ppp);
         SDL_Event e;
         const ui::DrawList& list = screen.drawList();
-        double now = (static_cast<double>(SDL_GetPerformanceCounter()) - start) / frequency;
+        double now = platform::monotonicSeconds() - start;
         while (SDL_PollEvent(&e)) {
             ui::Interaction& in = screen.interaction();
             switch (e.type) {

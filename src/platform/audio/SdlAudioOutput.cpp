@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "audio/AudioDSP.h"
-#include "platform/system/ChildProcess.h"
+#include "platform/system/SystemClocks.h"
 
 namespace skerryvale::platform {
 

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/system/SystemClocks.h"
+
 extern char** environ;
 
 namespace skerryvale::platform {
@@ -29,12 +31,6 @@ void closeFd(int& fd) {
 }
 
 }  // namespace
-
-double monotonicSeconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 std::optional<std::string> findProgram(std::string_view name, std::string_view searchPath) {
     if (name.empty()) return std::nullopt;

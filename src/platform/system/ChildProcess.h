@@ -80,7 +80,4 @@ private:
     double deadline_ = 0;
 };
 
-// Seconds of the monotonic clock.
-double monotonicSeconds();
-
 }  // namespace skerryvale::platform

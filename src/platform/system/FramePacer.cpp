@@ -1,30 +1,8 @@
 #include "platform/system/FramePacer.h"
 
-#include <time.h>
-
-#include <cerrno>
 #include <cmath>
 
-#include "platform/system/ChildProcess.h"
-
 namespace skerryvale::platform {
-
-double SystemMonotonicClock::now() {
-    return monotonicSeconds();
-}
-
-void SystemMonotonicClock::sleepUntil(double seconds) {
-    if (!(seconds > 0) || !std::isfinite(seconds)) return;
-    timespec until{};
-    until.tv_sec = static_cast<time_t>(seconds);
-    until.tv_nsec = static_cast<long>((seconds - static_cast<double>(until.tv_sec)) * 1e9);
-    if (until.tv_nsec >= 1000000000L) {
-        until.tv_sec += 1;
-        until.tv_nsec -= 1000000000L;
-    }
-    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    }
-}
 
 FramePacer::FramePacer(MonotonicClock& clock, double interval)
     : clock_(clock), interval_(kDefaultInterval) {

@@ -3,21 +3,9 @@
 // swap does not wait for the display (software GL, some compositors), sleeps until that time so
 // the cadence stays steady without spinning.
 
+#include "platform/system/SystemClocks.h"
+
 namespace skerryvale::platform {
-
-// The monotonic clock, and sleeping on it.
-class MonotonicClock {
-public:
-    virtual ~MonotonicClock() = default;
-    virtual double now() = 0;                     // seconds
-    virtual void sleepUntil(double seconds) = 0;  // returns at once for a time already past
-};
-
-class SystemMonotonicClock final : public MonotonicClock {
-public:
-    double now() override;
-    void sleepUntil(double seconds) override;
-};
 
 class FramePacer {
 public:

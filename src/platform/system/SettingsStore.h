@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/SettingsStore.h"
+#include "platform/system/SystemClocks.h"
 
 namespace skerryvale::platform {
 
@@ -26,9 +27,6 @@ bool isValidSettingsKey(std::string_view key);
 
 // "20261219T031502Z": the UTC time in the suffix of a set-aside value.
 std::string utcStamp(std::int64_t secondsSinceEpoch);
-
-// Seconds since 1970-01-01 UTC from the system clock.
-std::int64_t systemUtcSeconds();
 
 // One file per key in a folder (mode 0700, files 0600), each written atomically.
 class FileSettingsStore final : public SettingsStore {

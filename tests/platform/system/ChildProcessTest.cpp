@@ -7,6 +7,7 @@
 #include "FakeTools.h"
 #include "TemporaryFolder.h"
 #include "platform/system/ChildProcess.h"
+#include "platform/system/SystemClocks.h"
 
 namespace skerryvale::platform {
 namespace {

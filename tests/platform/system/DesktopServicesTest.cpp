@@ -12,6 +12,7 @@
 #include "TemporaryFolder.h"
 #include "platform/system/DesktopReduceMotion.h"
 #include "platform/system/ImageCopier.h"
+#include "platform/system/SystemClocks.h"
 #include "platform/system/ZenitySaveDialog.h"
 
 namespace skerryvale::platform {

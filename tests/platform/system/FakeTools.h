@@ -12,6 +12,7 @@
 
 #include "platform/system/AtomicFile.h"
 #include "platform/system/ChildProcess.h"
+#include "platform/system/SystemClocks.h"
 
 namespace skerryvale::testing {
 
