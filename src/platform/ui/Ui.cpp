@@ -62,15 +62,14 @@ View Ui::empty() {
 
 View Ui::divider(Color c) {
     bool vertical = current_ >= 0 && tree_->node(current_).kind == NodeKind::hstack;
+    // Exactly 1 point thick whatever its stack offers (nothing, while it measures itself).
     FlexFrame f;
     if (vertical) {
-        f.minWidth = f.maxWidth = 1;
         f.maxHeight = kInfinity;
-    } else {
-        f.minHeight = f.maxHeight = 1;
-        f.maxWidth = kInfinity;
+        return color(c).frame(1, -1).frame(f);
     }
-    return color(c).frame(f);
+    f.maxWidth = kInfinity;
+    return color(c).frame(-1, 1).frame(f);
 }
 
 double Ui::environment(EnvironmentKey key) const {

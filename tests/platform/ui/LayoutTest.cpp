@@ -199,6 +199,19 @@ TEST(Layout, StacksSpacersFramesAndPadding) {
          // Horizontal: 300 wide, 1 high below the block. Vertical: 1 wide, the row's 40 high,
          // between the two blocks.
          {{0, 10, 300, 1}, {50, 11, 1, 40}}},
+        {"a divider is 1 point thick also when nothing is offered",
+         [](Ui& ui, auto& n) {
+             ui.vstack(0, HAlign::leading,
+                       [&] {
+                           block(ui, 50, 10);
+                           // The line itself: the fill the divider's two frames wrap.
+                           n.push_back(ui.divider().node() - 2);
+                           block(ui, 50, 10);
+                       })
+                 .fixedSize(false, true)
+                 .frame(300, -1, Alignment::topLeading());
+         },
+         {{0, 10, 300, 1}}},
         {"flexible frame limits",
          [](Ui& ui, auto& n) {
              ui.vstack(0, HAlign::leading, [&] {
