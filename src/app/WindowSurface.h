@@ -1,8 +1,12 @@
 #pragma once
 
 // The flight view on the game window: its running or paused clock, frame requests and whether
-// the window has the keyboard. There is no capture until the scene draws something worth
-// keeping.
+// the window has the keyboard; photos come from the scene.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "interface/FlightPorts.h"
 
@@ -17,7 +21,12 @@ public:
     void setPaused(bool paused) override { paused_ = paused; }
     void requestFrame() override { frameRequested_ = true; }
     bool isKeyWindow() const override { return keyWindow_; }
-    std::optional<std::string> capturePng() override { return std::nullopt; }
+    std::optional<std::string> capturePng() override {
+        return capture_ ? capture_() : std::nullopt;
+    }
+    // Where photos come from: the scene, once it is built.
+    using Capture = std::function<std::optional<std::string>()>;
+    void setCapture(Capture capture) { capture_ = std::move(capture); }
 
     void setKeyWindow(bool key) { keyWindow_ = key; }
     // Whether a frame is due: the clock runs, or one was requested since the last frame.
@@ -28,6 +37,7 @@ private:
     bool paused_ = true;
     bool frameRequested_ = true;
     bool keyWindow_ = true;
+    Capture capture_;
 };
 
 }  // namespace skerryvale::app

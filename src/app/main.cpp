@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/ClearedScene.h"
+#include "app/ArenaScene.h"
 #include "app/NullViews.h"
 #include "app/WindowSurface.h"
 #include "audio/FlightAudio.h"
@@ -98,6 +98,10 @@ public:
         controller_.setRefreshRate(interval > 0 ? static_cast<int>(std::lround(1.0 / interval))
                                                 : 60);
         controller_.attachViews(views_);
+        surface_.setCapture([this]() -> std::optional<std::string> {
+            if (ArenaScene* scene = builder_.scene()) return scene->capturePng();
+            return std::nullopt;
+        });
         controller_.attach(surface_, builder_);  // binds the current gamepad
     }
 
@@ -218,7 +222,7 @@ private:
     FlightController controller_;
     WindowSurface surface_;
     NullViews views_;
-    ClearedSceneBuilder builder_;
+    ArenaSceneBuilder builder_{window_};
     AudioDeviceWatcher audioWatcher_;
     platform::EventPump pump_;
     platform::FramePacer pacer_;
