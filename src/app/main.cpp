@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "app/ArenaScene.h"
+#include "app/DesktopWindow.h"
 #include "app/NullViews.h"
 #include "app/WindowSurface.h"
 #include "audio/FlightAudio.h"
@@ -22,6 +24,9 @@
 #include "interface/FlightController.h"
 #include "interface/FrameTiming.h"
 #include "interface/StoredFiles.h"
+#include "interface/kit/Cabinet.h"
+#include "interface/shell/ShellViews.h"
+#include "interface/shell/SkerryvaleApp.h"
 #include "platform/audio/SdlAudioOutput.h"
 #include "platform/system/DesktopReduceMotion.h"
 #include "platform/system/Environment.h"
@@ -46,8 +51,10 @@ void reportFatal(const char* message, bool withWindow) {
     if (withWindow) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Skerryvale", message, nullptr);
 }
 
-bool commandHeld(std::uint32_t modifiers) {
-    return (modifiers & (platform::modifier::control | platform::modifier::super)) != 0;
+// The interface faces from the game's assets (substitutes, said once, where they are missing).
+std::unique_ptr<ui::FontLibrary> interfaceFonts() {
+    const auto assets = platform::assetsFolder();
+    return Cabinet::registerFonts(assets ? assets->string() : std::string(), &std::cerr);
 }
 
 // The settings store in the XDG config folder; in memory (with one warning) when there is no
@@ -91,13 +98,17 @@ public:
           controller_(FlightServices{*settings_, wallClock_, identifiers_, sound_, replays_,
                                      clipboard_, saveDialog_, reduceMotion_, photos_, &gamepads_,
                                      &monotonic_, frameTimingWanted()}),
+          fonts_(interfaceFonts()),
+          desktopWindow_(window),
+          shell_(controller_, desktopWindow_, *fonts_, Cabinet::appVersion()),
+          shellViews_(views_, shell_, desktopWindow_, *fonts_),
           audioWatcher_(output_, audio_),
           pump_(&window, &gamepads_, &audioWatcher_),
           pacer_(monotonic_, window.refreshInterval()) {
         const double interval = window.refreshInterval();
         controller_.setRefreshRate(interval > 0 ? static_cast<int>(std::lround(1.0 / interval))
                                                 : 60);
-        controller_.attachViews(views_);
+        controller_.attachViews(shellViews_);
         surface_.setCapture([this]() -> std::optional<std::string> {
             if (ArenaScene* scene = builder_.scene()) return scene->capturePng();
             return std::nullopt;
@@ -108,17 +119,17 @@ public:
     ~Game() { controller_.detach(); }
 
     int run() {
-        while (!quit_) {
+        while (!shell_.quitRequested()) {
             events_.clear();
             pump_.poll(events_);
             for (const platform::InputEvent& event : events_) handle(event);
-            if (quit_) break;
+            if (shell_.quitRequested()) break;
             builder_.pump();
             clipboard_.pump();
             saveDialog_.pump();
             controller_.tickGamepadMenu();
 
-            if (surface_.wantsFrame() || views_.wantsFrame()) {
+            if (surface_.wantsFrame() || shellViews_.wantsFrame()) {
                 surface_.frameDrawn();
                 const double target = pacer_.beginFrame();
                 if (const auto report = controller_.draw(target)) {
@@ -131,8 +142,7 @@ public:
                 SDL_Delay(10);
             }
         }
-        controller_.deactivate();
-        controller_.persist();
+        shell_.terminate();
         return 0;
     }
 
@@ -160,41 +170,29 @@ private:
         return FrameTiming::enabledBy(std::getenv(std::string(FrameTiming::kVariable).c_str()));
     }
 
+    // The shell's shortcuts and menus see every key and pointer event first.
     void key(const platform::KeyEvent& key) {
-        if (key.down && key.scancode == SDL_SCANCODE_Q && commandHeld(key.modifiers)) {
-            quit_ = true;
-            return;
-        }
-        if (key.down && !key.repeat && key.scancode == SDL_SCANCODE_F11) {
-            window_.toggleFullScreen();
-            return;
-        }
+        if (shell_.key(key)) return;
         controller_.key(key);
     }
 
     void pointer(const platform::PointerEvent& event) {
+        if (shell_.pointer(event)) return;
         const platform::PixelSize size = window_.pointSize();
         controller_.pointer(event, size.width, size.height);
     }
 
     void windowEvent(const platform::WindowEvent& event) {
         using Kind = platform::WindowEvent::Kind;
+        if (event.kind == Kind::focusGained) surface_.setKeyWindow(true);
+        if (event.kind == Kind::focusLost) surface_.setKeyWindow(false);
+        shell_.windowEvent(event);
         switch (event.kind) {
             case Kind::closeRequested:
-                quit_ = true;
-                break;
             case Kind::focusGained:
-                surface_.setKeyWindow(true);
-                controller_.syncClock();
-                break;
             case Kind::focusLost:
-                surface_.setKeyWindow(false);
-                break;
             case Kind::minimised:
-                controller_.deactivate();
-                break;
             case Kind::restored:
-                controller_.syncClock();
                 break;
             case Kind::resized:
             case Kind::exposed:
@@ -223,11 +221,14 @@ private:
     WindowSurface surface_;
     NullViews views_;
     ArenaSceneBuilder builder_{window_};
+    std::unique_ptr<ui::FontLibrary> fonts_;
+    DesktopWindow desktopWindow_;
+    SkerryvaleApp shell_;
+    ShellViews shellViews_;
     AudioDeviceWatcher audioWatcher_;
     platform::EventPump pump_;
     platform::FramePacer pacer_;
     std::vector<platform::InputEvent> events_;
-    bool quit_ = false;
 };
 
 }  // namespace

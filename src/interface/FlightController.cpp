@@ -335,7 +335,10 @@ void FlightController::toggleAutofire() {
 void FlightController::toggleSound() {
     sound_.setMuted(!sound_.muted());
     writeBool(defaults_, kMutedKey, sound_.muted());
-    if ((game_.phase == Phase::flight || game_.phase == Phase::workshop) && !sound_.muted()) {
+    // Under an overlay the sound stays suspended: only the setting flips, and closing the
+    // overlay lets the phase start the sound again.
+    if ((game_.phase == Phase::flight || game_.phase == Phase::workshop) && !sound_.muted() &&
+        !hasModalOverlay()) {
         sound_.activate();
     }
     refresh(true);
@@ -663,6 +666,8 @@ void FlightController::text(const platform::TextEvent& event) {
 void FlightController::pointer(const platform::PointerEvent& event, double width, double height) {
     using Kind = platform::PointerEvent::Kind;
     const bool taken = views_ != nullptr && views_->pointer(event);
+    // Scrolling is only the views' (the flight log's list).
+    if (event.kind == Kind::scrolled) return;
     if (event.kind == Kind::left) {
         pointerLeft();
         return;

@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +17,8 @@
 #include <vector>
 
 #include "FakeTools.h"
+#include "XwdImage.h"
+#include "platform/image/PngWriter.h"
 #include "platform/system/ChildProcess.h"
 
 namespace skerryvale::testing {
@@ -23,12 +27,14 @@ inline bool haveProgram(const char* name) {
     return platform::findProgram(name, platform::processSearchPath()).has_value();
 }
 
-// Runs one program to its end; true when it exited with status 0.
+// Runs one program to its end; true when it exited with status 0. Its output (standard error
+// joined in, unless `errors` is false) goes to `output` when given.
 inline bool runTool(const std::vector<std::string>& arguments, double seconds = 10.0,
-                    std::string* output = nullptr) {
+                    std::string* output = nullptr, bool errors = true) {
     platform::ProcessRequest request;
     request.arguments = arguments;
-    request.captureErrors = true;
+    request.captureErrors = errors;
+    request.outputLimit = 64u << 20;
     request.timeoutSeconds = seconds;
     platform::ChildProcess tool(std::move(request));
     pumpUntil([&] { tool.pump(); }, [&] { return tool.finished(); }, seconds + 1);
@@ -40,6 +46,106 @@ inline bool xdotool(const std::vector<std::string>& arguments, double seconds = 
     std::vector<std::string> command{"xdotool"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return runTool(command, seconds);
+}
+
+// Where a screen is on the X screen, in pixels.
+struct ScreenRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The game window's place and size as the X server has them; none when it is not mapped.
+inline std::optional<ScreenRect> gameWindowRect() {
+    std::string output;
+    if (!runTool({"xdotool", "search", "--onlyvisible", "--name", "^Skerryvale$",
+                  "getwindowgeometry", "--shell"},
+                 10, &output, false)) {
+        return std::nullopt;
+    }
+    ScreenRect rect;
+    int found = 0;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        const std::string line = output.substr(start, end - start);
+        start = end + 1;
+        const auto equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string key = line.substr(0, equals);
+        const int value = std::atoi(line.c_str() + equals + 1);
+        if (key == "X") rect.x = value, ++found;
+        if (key == "Y") rect.y = value, ++found;
+        if (key == "WIDTH") rect.width = value, ++found;
+        if (key == "HEIGHT") rect.height = value, ++found;
+    }
+    if (found != 4) return std::nullopt;
+    return rect;
+}
+
+// The whole X screen as `xwd -root` dumps it; none when xwd is missing or fails.
+inline std::optional<XwdImage> screenshot() {
+    std::string dump;
+    if (!runTool({"xwd", "-root", "-silent"}, 20, &dump, false)) return std::nullopt;
+    return XwdImage::read(dump);
+}
+
+// The part `rect` of a screenshot (clipped to it), as RGB pixels of an image of its own.
+inline XwdImage crop(const XwdImage& shot, ScreenRect rect) {
+    XwdImage out;
+    const int x0 = std::max(0, rect.x), y0 = std::max(0, rect.y);
+    const int x1 = std::min(shot.width, rect.x + rect.width);
+    const int y1 = std::min(shot.height, rect.y + rect.height);
+    out.width = std::max(0, x1 - x0);
+    out.height = std::max(0, y1 - y0);
+    out.pixels.reserve(static_cast<std::size_t>(out.width) * out.height);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) out.pixels.push_back(shot.at(x, y));
+    }
+    return out;
+}
+
+// Keeps `image` as a PNG artefact of the test run, build/tests/artefacts/<name>.png, for a
+// person to look at after the run.
+inline void keepArtefact(const XwdImage& image, const std::string& name) {
+    if (image.width <= 0 || image.height <= 0) return;
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(image.pixels.size() * 4);
+    for (const Rgb& p : image.pixels) rgba.insert(rgba.end(), {p.r, p.g, p.b, 255});
+    const std::filesystem::path folder = std::filesystem::path(SKERRYVALE_ARTEFACTS_DIR);
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    try {
+        platform::PngWriter::write(folder / (name + ".png"), image.width, image.height, rgba);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "cannot keep " << name << ": " << error.what();
+    }
+}
+
+// The median of each channel over a region of an image (robust against text and edges).
+inline Rgb medianColour(const XwdImage& image, ScreenRect rect) {
+    std::vector<int> channel[3];
+    for (int y = std::max(0, rect.y); y < std::min(image.height, rect.y + rect.height); ++y) {
+        for (int x = std::max(0, rect.x); x < std::min(image.width, rect.x + rect.width); ++x) {
+            const Rgb& p = image.at(x, y);
+            channel[0].push_back(p.r);
+            channel[1].push_back(p.g);
+            channel[2].push_back(p.b);
+        }
+    }
+    if (channel[0].empty()) return {};
+    std::uint8_t out[3];
+    for (int c = 0; c < 3; ++c) {
+        auto middle = channel[c].begin() + static_cast<long>(channel[c].size() / 2);
+        std::nth_element(channel[c].begin(), middle, channel[c].end());
+        out[c] = static_cast<std::uint8_t>(*middle);
+    }
+    return {out[0], out[1], out[2]};
+}
+
+inline bool near(Rgb a, std::uint32_t rgb, int tolerance) {
+    const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    return std::abs(a.r - r) <= tolerance && std::abs(a.g - g) <= tolerance &&
+           std::abs(a.b - b) <= tolerance;
 }
 
 class ScopedVariable {

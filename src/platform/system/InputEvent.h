@@ -35,11 +35,18 @@ struct TextEvent {
 };
 
 struct PointerEvent {
-    enum class Kind { moved, pressed, released, entered, left };
+    // `scrolled`: the wheel or a touchpad's two-finger scroll over (x, y).
+    enum class Kind { moved, pressed, released, entered, left, scrolled };
     Kind kind = Kind::moved;
     double x = 0;    // window points from the left edge
     double y = 0;    // window points from the top edge (y grows downwards)
     int button = 0;  // 1 left, 2 middle, 3 right, for presses and releases
+    // How far a scroll moves the content, in window points: positive moves it up (what turning
+    // the wheel towards the player does). Touchpads give fractions of a wheel notch.
+    double scroll = 0;
+
+    // Window points one notch of a mouse wheel scrolls.
+    static constexpr double kPointsPerWheelNotch = 40;
 };
 
 struct WindowEvent {

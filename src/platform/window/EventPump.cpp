@@ -1,6 +1,7 @@
 #include "platform/window/EventPump.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/system/KeyCodes.h"
@@ -55,6 +56,19 @@ std::optional<InputEvent> translateEvent(const SDL_Event& event, std::uint32_t w
                                                                   : PointerEvent::Kind::released,
                                 double(event.button.x), double(event.button.y),
                                 int(event.button.button)};
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.windowID != windowId) return std::nullopt;
+            // The precise amount keeps a touchpad's fractions of a notch; positive is away from
+            // the player, which moves the content down. A flipped ("natural") direction has the
+            // signs turned round.
+            double notches = std::isfinite(event.wheel.preciseY) ? event.wheel.preciseY : 0.0;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            if (notches == 0) return std::nullopt;
+            PointerEvent wheel{PointerEvent::Kind::scrolled, double(event.wheel.mouseX),
+                               double(event.wheel.mouseY), 0};
+            wheel.scroll = -notches * PointerEvent::kPointsPerWheelNotch;
+            return wheel;
+        }
         case SDL_QUIT:
             return WindowEvent{WindowEvent::Kind::closeRequested};
         case SDL_WINDOWEVENT: {

@@ -99,6 +99,10 @@ void GameWindow::setFullScreen(bool on) {
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+void GameWindow::minimise() {
+    SDL_MinimizeWindow(window_);
+}
+
 void GameWindow::setTextInput(bool on) {
     if (on) {
         SDL_StartTextInput();

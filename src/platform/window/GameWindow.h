@@ -47,6 +47,8 @@ public:
     bool fullScreen() const;
     void setFullScreen(bool on);
     void toggleFullScreen() { setFullScreen(!fullScreen()); }
+    // Hides the window in the task bar (the window manager may refuse).
+    void minimise();
 
     // Text input (for text fields) on or off; key events arrive either way.
     void setTextInput(bool on);

@@ -494,54 +494,131 @@ TEST(FlightControllerReplay, StartsAndStopsBackAtTheCheckpoint) {
     EXPECT_EQ(played.builder.scene->resets, 3);  // run, replay, stop
 }
 
+// Every operation the phase rules guard, from every phase of a campaign run with credits to
+// spend (and sound muted, so that unmuting shows when it starts the audio). Before each, the clock
+// and the audio are what the phase gives them: running in hangar, flight, workshop and dying,
+// audible in flight, workshop and dying. A refused call does nothing at all.
 TEST(FlightControllerPhases, GuardedOperationsActOnlyInTheirPhase) {
+    struct Outcome {
+        bool acts;
+        Phase to;
+        bool viewRuns;  // the flight view's clock
+        bool audioOn;
+        bool photo = false;
+        Overlay overlay = Overlay::none;
+        bool resumeAfterOverlay = false;
+        int activations = 0;  // calls to start the audio (also when it plays already)
+    };
     using Op = std::function<void(FlightController&)>;
-    struct Case {
+    using Rule = std::function<Outcome(Phase)>;
+    auto runs = [](Phase p) {
+        return p == Phase::hangar || p == Phase::flight || p == Phase::workshop ||
+               p == Phase::dying;
+    };
+    auto audible = [](Phase p) {
+        return p == Phase::flight || p == Phase::workshop || p == Phase::dying;
+    };
+    auto unchanged = [&](Phase p) { return Outcome{false, p, runs(p), audible(p)}; };
+    // An overlay opens from every phase; it pauses a flight and stops the clock and the audio.
+    auto opens = [](Overlay overlay, bool remembers) {
+        return [overlay, remembers](Phase p) {
+            const bool flying = p == Phase::flight;
+            return Outcome{true,    flying ? Phase::paused : p, false, false, false,
+                           overlay, remembers && flying};
+        };
+    };
+    struct Operation {
         const char* name;
         Op op;
-        Phase from;
-        Phase to;
-        bool photo;
+        Rule rule;
     };
-    const Op pause = [](FlightController& f) { f.pause(); };
-    const Op resume = [](FlightController& f) { f.resume(); };
-    const Op photo = [](FlightController& f) { f.togglePhotoMode(); };
-    std::vector<Case> cases;
-    for (Phase p : {Phase::hangar, Phase::flight, Phase::paused, Phase::workshop, Phase::dying,
-                    Phase::lost}) {
-        cases.push_back({"pause", pause, p, p == Phase::flight ? Phase::paused : p, false});
-        cases.push_back({"resume", resume, p, p == Phase::paused ? Phase::flight : p, false});
-        const bool photoAllowed = p != Phase::workshop && p != Phase::dying;
-        cases.push_back({"photo", photo, p, p == Phase::flight ? Phase::paused : p, photoAllowed});
-    }
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " from phase " +
-                     std::to_string(static_cast<int>(c.from)));
-        ControllerRig rig;
-        FlightController& flight = rig.ready();
-        flight.startRun(RunMode::campaign, 1, std::nullopt);
-        flight.game().phase = c.from;
-        flight.refresh(false);
-        const auto hud = flight.hudRevision();
-        const int suspensions = rig.sound.suspensions;
-        c.op(flight);
-        EXPECT_EQ(flight.game().phase, c.to);
-        EXPECT_EQ(flight.photoMode(), c.photo);
-        if (c.to == c.from) {
-            EXPECT_EQ(flight.hudRevision(), hud);
-            if (!c.photo) {
+    const Operation operations[] = {
+        {"pause", [](FlightController& f) { f.pause(); },
+         [&](Phase p) {
+             return p == Phase::flight ? Outcome{true, Phase::paused, false, false} : unchanged(p);
+         }},
+        {"resume", [](FlightController& f) { f.resume(); },
+         [&](Phase p) {
+             return p == Phase::paused
+                        ? Outcome{true, Phase::flight, true, true, false, Overlay::none, false, 1}
+                        : unchanged(p);
+         }},
+        {"photo mode", [](FlightController& f) { f.togglePhotoMode(); },
+         [&](Phase p) {
+             if (p == Phase::flight) return Outcome{true, Phase::paused, false, false, true};
+             if (p == Phase::workshop || p == Phase::dying) return unchanged(p);
+             return Outcome{true, p, runs(p), audible(p), true};
+         }},
+        {"workshop", [](FlightController& f) { f.workshop(); },
+         [&](Phase p) {
+             // Out of the workshop to the phase it was opened from (a flight here); into it from
+             // every phase but dying.
+             if (p == Phase::dying) return unchanged(p);
+             const Phase to = p == Phase::workshop ? Phase::flight : Phase::workshop;
+             return Outcome{true, to, true, true, false, Overlay::none, false, 1};
+         }},
+        {"unmute", [](FlightController& f) { f.toggleSound(); },
+         [&](Phase p) {
+             Outcome o{true, p, runs(p), audible(p)};
+             o.activations = p == Phase::flight || p == Phase::workshop ? 1 : 0;
+             return o;
+         }},
+        {"challenges", [](FlightController& f) { f.openChallenges(); },
+         opens(Overlay::challenges, true)},
+        {"controls", [](FlightController& f) { f.openControls(); }, opens(Overlay::controls, true)},
+        {"log", [](FlightController& f) { f.openLog(); }, opens(Overlay::log, true)},
+        {"reset dialog", [](FlightController& f) { f.requestReset(); },
+         opens(Overlay::reset, false)},
+        {"deactivate", [](FlightController& f) { f.deactivate(); },
+         [](Phase p) {
+             return Outcome{true, p == Phase::flight ? Phase::paused : p, false, false};
+         }},
+    };
+    for (const Operation& operation : operations) {
+        for (Phase from : {Phase::hangar, Phase::flight, Phase::paused, Phase::workshop,
+                           Phase::dying, Phase::lost}) {
+            SCOPED_TRACE(std::string(operation.name) + " from phase " +
+                         std::to_string(static_cast<int>(from)));
+            const Outcome expected = operation.rule(from);
+            ControllerRig rig;
+            Campaign rich = savedCampaign(2);
+            rich.credits = 3;
+            rig.store.setData("campaign.v1", encodeCampaign(rich));
+            rig.store.setData("muted", "true");
+            FlightController& flight = rig.ready();
+            flight.startRun(RunMode::campaign, 1, std::nullopt);
+            flight.game().phase = from;
+            flight.game().returnPhase = Phase::flight;
+            flight.syncClock();
+            flight.refresh(false);
+            ASSERT_EQ(rig.surface.paused, !runs(from));
+            ASSERT_EQ(rig.sound.running(), audible(from));
+            const auto hud = flight.hudRevision();
+            const auto announced = flight.revision();
+            const int activations = rig.sound.activations;
+            const int suspensions = rig.sound.suspensions;
+            const int writes = rig.store.writeCount();
+
+            operation.op(flight);
+            EXPECT_EQ(flight.game().phase, expected.to);
+            EXPECT_EQ(rig.surface.paused, !expected.viewRuns);
+            EXPECT_EQ(rig.sound.running(), expected.audioOn);
+            EXPECT_EQ(flight.photoMode(), expected.photo);
+            EXPECT_EQ(flight.overlay(), expected.overlay);
+            EXPECT_EQ(flight.resumeAfterOverlay(), expected.resumeAfterOverlay);
+            EXPECT_EQ(rig.sound.activations, activations + expected.activations);
+            if (!expected.acts) {
+                EXPECT_EQ(flight.hudRevision(), hud);
+                EXPECT_EQ(flight.revision(), announced);
                 EXPECT_EQ(rig.sound.suspensions, suspensions);
+                EXPECT_EQ(rig.store.writeCount(), writes);
             }
-        }
-        if (c.to == Phase::paused && c.from == Phase::flight) {
-            EXPECT_TRUE(rig.surface.paused);
-            EXPECT_FALSE(rig.sound.running());
-            EXPECT_EQ(flight.hud().phase, Phase::paused);
-        }
-        if (c.to == Phase::flight && c.from == Phase::paused) {
-            EXPECT_FALSE(rig.surface.paused);
-            EXPECT_TRUE(rig.sound.running());
-            EXPECT_EQ(flight.lastTime(), 0);
+            if (expected.acts && expected.to != from) {
+                EXPECT_EQ(flight.hud().phase, expected.to);  // republished at once
+            }
+            if (expected.to == Phase::flight && from == Phase::paused) {
+                EXPECT_EQ(flight.lastTime(), 0);
+            }
         }
     }
 }

@@ -100,13 +100,23 @@ TEST(ViewsPort, ThePointerReachesTheFlightWhereNoControlTakesIt) {
     frame();
     EXPECT_FALSE(lastSample(flight).pressed);
 
+    // A scroll is the views' alone: it neither steers (the target stays where the last release
+    // left it) nor fires.
+    platform::PointerEvent wheel = at(Kind::scrolled, 1000, 600, 0);
+    wheel.scroll = 40;
+    flight.pointer(wheel, kWidth, kHeight);
+    frame();
+    EXPECT_EQ(lastSample(flight).px, 64);
+    EXPECT_FALSE(lastSample(flight).pressed);
+
     // Leaving the window ends pointer steering.
     flight.pointer(at(Kind::left, 0, 0), kWidth, kHeight);
     frame();
     EXPECT_FALSE(lastSample(flight).px.has_value());
 
     // The views saw every event first.
-    EXPECT_EQ(rig.views.pointers.size(), 7u);
+    EXPECT_EQ(rig.views.pointers.size(), 8u);
+    EXPECT_EQ(rig.views.pointers[6].scroll, 40);
 }
 
 TEST(ViewsPort, TheGameRoutesKeysFirstAndTheViewsGetWhatItLeaves) {

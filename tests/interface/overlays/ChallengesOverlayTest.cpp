@@ -123,7 +123,9 @@ TEST(ChallengesOverlay, EachLaunchStartsItsRunAndClosesTheOverlay) {
         EXPECT_EQ(rig.flight->game().runMode, c.mode);
         EXPECT_EQ(rig.flight->game().phase, Phase::flight);
         EXPECT_EQ(rig.flight->game().campaign.wave, c.sector);
-        if (c.seed != 0) EXPECT_EQ(rig.runSeed(), c.seed);
+        if (c.seed != 0) {
+            EXPECT_EQ(rig.runSeed(), c.seed);
+        }
         // Nothing more is drawn once the overlay has closed.
         EXPECT_TRUE(rig.texts().empty());
     }

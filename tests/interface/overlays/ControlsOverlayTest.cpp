@@ -134,7 +134,9 @@ TEST(ControlsOverlay, RebindingThroughTheControllersKeys) {
         EXPECT_EQ(rig.flight->overlay(), Overlay::controls);
         rig.frame();
         EXPECT_EQ(rig.keyTextOf(c.row), c.rowText);
-        if (c.otherRow >= 0) EXPECT_EQ(rig.keyTextOf(c.otherRow), c.otherText);
+        if (c.otherRow >= 0) {
+            EXPECT_EQ(rig.keyTextOf(c.otherRow), c.otherText);
+        }
         if (c.key == kEscape) {
             EXPECT_EQ(rig.flight->keyBindings(), before);
             EXPECT_FALSE(rig.store.data(KeyBindings::kStoreKey));

@@ -96,7 +96,9 @@ TEST(FlightLog, TheCardAndItsList) {
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "2026-11-28"), 2);
     // Change texts wrap inside the card.
     for (const ui::DrawCommand& c : rig.screen.drawList().commands())
-        if (c.kind == ui::DrawKind::text) EXPECT_LE(OverlayRig::boxOf(c).maxX(), card.maxX() - 30);
+        if (c.kind == ui::DrawKind::text) {
+            EXPECT_LE(OverlayRig::boxOf(c).maxX(), card.maxX() - 30);
+        }
 }
 
 TEST(FlightLog, OnlyTheCloseButtonCloses) {

@@ -92,10 +92,13 @@ TEST(PhotoModeBar, ExportsSetTheStatus) {
             EXPECT_NEAR(OverlayRig::boxOf(*shown).x,
                         OverlayRig::boxOf(*rig.textRun("PHOTO MODE")).maxX() + 12, 3);
         }
-        if (c.noCapture) EXPECT_TRUE(rig.saveDialog.askedNames.empty());
-        if (!c.copy && !c.noCapture)
+        if (c.noCapture) {
+            EXPECT_TRUE(rig.saveDialog.askedNames.empty());
+        }
+        if (!c.copy && !c.noCapture) {
             EXPECT_EQ(rig.saveDialog.askedNames,
                       std::vector<std::string>{"Skerryvale-Sector1.png"});
+        }
     }
 }
 
@@ -136,7 +139,9 @@ TEST(PhotoModeBar, ALongStatusStaysOnOneLineAndTheButtonsOnTheBar) {
         EXPECT_LT(layout->scale, 1.f);
         EXPECT_GE(layout->scale, 0.85f - 1e-4f);
         EXPECT_EQ(layout->lines[0].ellipsis, c.cut);
-        if (c.cut) EXPECT_FLOAT_EQ(layout->scale, 0.85f);
+        if (c.cut) {
+            EXPECT_FLOAT_EQ(layout->scale, 0.85f);
+        }
         const ui::Rect bar = rig.box(rig.ids().bar);
         const ui::Rect status = OverlayRig::boxOf(*rig.textRun(*rig.flight->photoStatus()));
         EXPECT_LE(status.maxX(), rig.box(rig.ids().save).x - 12 + 0.01f);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -45,9 +46,13 @@ std::string describe(const std::optional<InputEvent>& event) {
     } else if (const auto* t = std::get_if<TextEvent>(&*event)) {
         std::snprintf(line, sizeof line, "text '%.*s'", int(t->size), t->bytes.data());
     } else if (const auto* p = std::get_if<PointerEvent>(&*event)) {
-        const char* kinds[] = {"moved", "pressed", "released", "entered", "left"};
+        const char* kinds[] = {"moved", "pressed", "released", "entered", "left", "scrolled"};
         std::snprintf(line, sizeof line, "pointer %s %g,%g button=%d", kinds[int(p->kind)], p->x,
                       p->y, p->button);
+        if (p->kind == PointerEvent::Kind::scrolled) {
+            const std::size_t used = std::strlen(line);
+            std::snprintf(line + used, sizeof line - used, " by %g", p->scroll);
+        }
     } else if (const auto* w = std::get_if<WindowEvent>(&*event)) {
         const char* kinds[] = {"focusGained",    "focusLost", "minimised", "restored",
                                "closeRequested", "resized",   "exposed"};
@@ -109,6 +114,17 @@ TEST(EventPump, TextPointerAndWindowEvents) {
         e.button.y = y;
         return e;
     };
+    auto wheel = [](float notches, Uint32 direction, Uint32 window = kWindow) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = window;
+        e.wheel.y = static_cast<Sint32>(notches);
+        e.wheel.preciseY = notches;
+        e.wheel.direction = direction;
+        e.wheel.mouseX = 320;
+        e.wheel.mouseY = 200;
+        return e;
+    };
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_Event joystick{};
@@ -132,6 +148,14 @@ TEST(EventPump, TextPointerAndWindowEvents) {
         {motion(-5, 900), "pointer moved -5,900 button=0"},
         {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 2), "pointer pressed 1,2 button=1"},
         {button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 3, 4), "pointer released 3,4 button=3"},
+        // One notch is 40 points; towards the player (negative) moves the content up.
+        {wheel(-1, SDL_MOUSEWHEEL_NORMAL), "pointer scrolled 320,200 button=0 by 40"},
+        {wheel(2, SDL_MOUSEWHEEL_NORMAL), "pointer scrolled 320,200 button=0 by -80"},
+        {wheel(-0.25f, SDL_MOUSEWHEEL_NORMAL), "pointer scrolled 320,200 button=0 by 10"},
+        {wheel(-1, SDL_MOUSEWHEEL_FLIPPED), "pointer scrolled 320,200 button=0 by -40"},
+        {wheel(0, SDL_MOUSEWHEEL_NORMAL), "none"},  // a sideways scroll
+        {wheel(NAN, SDL_MOUSEWHEEL_NORMAL), "none"},
+        {wheel(-1, SDL_MOUSEWHEEL_NORMAL, kWindow + 1), "none"},
         {windowEvent(SDL_WINDOWEVENT_ENTER), "pointer entered 0,0 button=0"},
         {windowEvent(SDL_WINDOWEVENT_LEAVE), "pointer left 0,0 button=0"},
         {windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), "window focusGained"},

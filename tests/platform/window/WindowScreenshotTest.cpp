@@ -135,6 +135,9 @@ protected:
                     case PointerEvent::Kind::left:
                         in.pointerLeft();
                         break;
+                    case PointerEvent::Kind::scrolled:
+                        in.scrolled(at, static_cast<float>(p->scroll), screen_->drawList());
+                        break;
                 }
                 ++pointerEvents_;
             } else if (const auto* k = std::get_if<KeyEvent>(&event)) {

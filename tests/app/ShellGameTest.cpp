@@ -1,0 +1,168 @@
+// The shell of the real game in a private X server: the window as it opens, the menu bar driven
+// with keys and the pointer, the About panel, and quitting by every way out, each of which saves
+// and leaves whole files behind.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <string>
+
+#include "GameSession.h"
+#include "XvfbDisplay.h"
+#include "engine/CampaignCoding.h"
+
+namespace skerryvale {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::GameHome;
+using testing::RunningGame;
+using testing::xdotool;
+
+#define SKIP_WITHOUT_X()                                                     \
+    if (!testing::haveProgram("Xvfb") || !testing::haveProgram("xdotool") || \
+        !testing::haveProgram("xwd")) {                                      \
+        GTEST_SKIP() << "Xvfb, xdotool or xwd (x11-apps) is not installed";  \
+    }                                                                        \
+    testing::XvfbDisplay display;                                            \
+    ASSERT_TRUE(display.display().has_value()) << "Xvfb did not start"
+
+// Sends Return until a campaign run starts (the start saves the campaign at once).
+bool startCampaign(RunningGame& game, const GameHome& home) {
+    double next = 0;
+    return game.waitFor(
+        [&] {
+            if (platform::monotonicSeconds() >= next) {
+                xdotool({"key", "Return"});
+                next = platform::monotonicSeconds() + 2;
+            }
+            return fs::exists(home.setting("campaign.v1"));
+        },
+        60);
+}
+
+// The files the settings store left: every one a whole value (no temporary file beside them),
+// the campaign readable.
+void expectWholeSettings(const GameHome& home) {
+    for (const auto& entry : fs::directory_iterator(home.settingsFolder())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+        EXPECT_NE(name.front(), '.') << name;
+    }
+    const std::string saved = testing::readWhole(home.setting("campaign.v1"));
+    EXPECT_NO_THROW((void)decodeCampaign(saved)) << saved;
+}
+
+TEST(ShellGame, TheWindowOpensCentredAtItsSize) {
+    SKIP_WITHOUT_X();
+    GameHome home("skerryvale-shell-window");
+    RunningGame game(SKERRYVALE_GAME_BINARY);
+    ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
+    const auto rect = testing::gameWindowRect();
+    ASSERT_TRUE(rect.has_value());
+    EXPECT_EQ(rect->width, 1280);
+    EXPECT_EQ(rect->height, 720);
+    // Centred on the 1920 x 1080 screen.
+    EXPECT_EQ(rect->x, (1920 - 1280) / 2);
+    EXPECT_EQ(rect->y, (1080 - 720) / 2);
+    ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
+    ASSERT_TRUE(game.waitForExit());
+    EXPECT_TRUE(game.outcome().succeeded()) << game.outcome().output;
+}
+
+// SIGTERM and SIGINT end the game as closing its window does: it saves and exits normally.
+TEST(ShellGame, SignalsSaveAndQuit) {
+    SKIP_WITHOUT_X();
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        GameHome home("skerryvale-shell-signal");
+        RunningGame game(SKERRYVALE_GAME_BINARY);
+        ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
+        ASSERT_TRUE(startCampaign(game, home)) << game.outcome().output;
+        const pid_t pid = RunningGame::windowPid();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(::kill(pid, signal), 0);
+        ASSERT_TRUE(game.waitForExit()) << "the game did not end";
+        EXPECT_TRUE(game.outcome().succeeded())
+            << "status " << game.outcome().exitCode << ", signal " << game.outcome().signal << "\n"
+            << game.outcome().output;
+        expectWholeSettings(home);
+    }
+}
+
+// F10 and a lone Alt open the bar, Escape closes it, the pointer picks the menus, and the
+// keyboard reaches "Quit Skerryvale", which saves and quits.
+TEST(ShellGame, TheMenuBarWithKeysAndPointer) {
+    SKIP_WITHOUT_X();
+    GameHome home("skerryvale-shell-menu");
+    RunningGame game(SKERRYVALE_GAME_BINARY);
+    ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
+    ASSERT_TRUE(startCampaign(game, home)) << game.outcome().output;
+    const auto window = testing::gameWindowRect();
+    ASSERT_TRUE(window.has_value());
+
+    // The dropdown's panel, a dark blue card below the bar, in window points.
+    const testing::ScreenRect dropdown{window->x + 40, window->y + 40, 200, 60};
+    const auto panelShows = [&](bool shown, const char* artefact) {
+        std::optional<testing::XwdImage> shot;
+        const bool seen = game.waitFor(
+            [&] {
+                shot = testing::screenshot();
+                if (!shot) return false;
+                const bool isPanel =
+                    testing::near(testing::medianColour(*shot, dropdown), 0x0A1728, 8);
+                return isPanel == shown;
+            },
+            10);
+        if (shot) testing::keepArtefact(testing::crop(*shot, *window), artefact);
+        return seen;
+    };
+    ASSERT_TRUE(panelShows(false, "shell-menu-closed"));
+    ASSERT_TRUE(xdotool({"key", "F10"}));
+    EXPECT_TRUE(panelShows(true, "shell-menu-f10")) << "F10 opened no menu";
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    EXPECT_TRUE(panelShows(false, "shell-menu-escape")) << "Escape left the menu open";
+    ASSERT_TRUE(xdotool({"key", "alt"}));
+    EXPECT_TRUE(panelShows(true, "shell-menu-alt")) << "Alt opened no menu";
+    // A click well below the bar closes it.
+    ASSERT_TRUE(xdotool({"mousemove", std::to_string(window->x + 900),
+                         std::to_string(window->y + 600), "click", "1"}));
+    EXPECT_TRUE(panelShows(false, "shell-menu-click-outside")) << "a click outside left it";
+
+    // The keyboard's way to Quit: the application menu, up from its first row to the last.
+    ASSERT_TRUE(xdotool({"key", "F10"}));
+    ASSERT_TRUE(panelShows(true, "shell-menu-quit"));
+    ASSERT_TRUE(xdotool({"key", "Up", "Return"}));
+    ASSERT_TRUE(game.waitForExit()) << "Quit Skerryvale did not quit";
+    EXPECT_TRUE(game.outcome().succeeded()) << game.outcome().output;
+    expectWholeSettings(home);
+}
+
+TEST(ShellGame, AboutShowsTheVersionPanel) {
+    SKIP_WITHOUT_X();
+    GameHome home("skerryvale-shell-about");
+    RunningGame game(SKERRYVALE_GAME_BINARY);
+    ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
+    const auto window = testing::gameWindowRect();
+    ASSERT_TRUE(window.has_value());
+    // F10 opens the application menu on "About Skerryvale"; Return chooses it.
+    ASSERT_TRUE(xdotool({"key", "F10", "Return"}));
+    // The card's face in the middle of the window, left and right of its texts.
+    const testing::ScreenRect card{window->x + 640 - 170, window->y + 360 - 20, 40, 40};
+    std::optional<testing::XwdImage> shot;
+    EXPECT_TRUE(game.waitFor(
+        [&] {
+            shot = testing::screenshot();
+            return shot && testing::near(testing::medianColour(*shot, card), 0x0A1728, 8);
+        },
+        10))
+        << "no About panel";
+    if (shot) testing::keepArtefact(testing::crop(*shot, *window), "shell-about");
+    ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
+    ASSERT_TRUE(game.waitForExit());
+    EXPECT_TRUE(game.outcome().succeeded()) << game.outcome().output;
+}
+
+}  // namespace
+}  // namespace skerryvale
