@@ -110,12 +110,10 @@ std::optional<std::string> ArenaScene::capturePng() {
     const Placement at = placementFor(window_);
     const int width = std::max(at.width, 640);
     const int height = std::max(at.height, 360);
-    Offscreen photo;
-    if (!photo.fit(width, height)) return std::nullopt;
-    if (!renderer_->submit(*arena_, {photo.texture.get(), width, height})) return std::nullopt;
-    const std::vector<std::uint8_t> rgba = gl::readTextureBytes(photo.texture, width, height, 4);
+    const auto rgba = renderer_->capture(*arena_, width, height);
+    if (!rgba) return std::nullopt;
     try {
-        const std::vector<std::uint8_t> png = platform::PngWriter::encode(width, height, rgba);
+        const std::vector<std::uint8_t> png = platform::PngWriter::encode(width, height, *rgba);
         return std::string(png.begin(), png.end());
     } catch (const std::exception&) {
         return std::nullopt;

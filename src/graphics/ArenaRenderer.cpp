@@ -125,4 +125,17 @@ bool ArenaRenderer::submit(Arena& arena, const Destination& destination) {
     return drawn;
 }
 
+std::optional<std::vector<std::uint8_t>> ArenaRenderer::capture(Arena& arena, int width,
+                                                                int height) {
+    if (width <= 0 || height <= 0) return std::nullopt;
+    gl::Texture target;
+    try {
+        target = gl::createTexture2D(GL_SRGB8_ALPHA8, width, height);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!submit(arena, {target.get(), width, height})) return std::nullopt;
+    return gl::readTextureBytes(target, width, height, 4);
+}
+
 }  // namespace skerryvale::graphics

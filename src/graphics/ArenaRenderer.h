@@ -68,6 +68,10 @@ public:
     // Draws one frame of the arena into the destination; false when it was skipped.
     bool submit(Arena& arena, const Destination& destination);
 
+    // The frame drawn offscreen at the given size (a photo): RGBA bytes, rows top first, the
+    // sRGB bytes as the frame holds them; none when it could not be drawn.
+    std::optional<std::vector<std::uint8_t>> capture(Arena& arena, int width, int height);
+
     // Frames submitted so far; its parity throttles the nebula.
     std::uint64_t frameIndex() const { return frameIndex_; }
     RenderPasses& passes() { return *passes_; }
