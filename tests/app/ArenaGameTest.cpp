@@ -91,15 +91,20 @@ TEST(ArenaGame, AfterReturnThePresentedFramesShowTheScene) {
     const auto window = testing::gameWindowRect();
     ASSERT_TRUE(window.has_value());
 
+    // The fighter blinks while it is immune after the launch: screenshots are taken until one
+    // shows it (and the answer kept, as waitFor asks once more at the end).
     std::optional<testing::XwdImage> shot;
     SceneStatistics seen;
+    bool found = false;
     const bool shown = game.waitFor(
         [&] {
+            if (found) return true;
             const auto screen = testing::screenshot();
             if (!screen) return false;
             shot = testing::crop(*screen, *window);
             seen = statisticsOf(*shot);
-            return seen.showsTheFlight();
+            found = seen.showsTheFlight();
+            return found;
         },
         120);
     if (shot) testing::keepArtefact(*shot, "arena-flight");
