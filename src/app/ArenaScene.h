@@ -1,20 +1,18 @@
 #pragma once
 
-// The flight scene of the game window: the arena and its GPU side, built away from the frame.
+// The flight scene of the game: the arena and its GPU side, built away from the frame.
 //
 // ArenaSceneBuilder reads and decodes every asset and builds the arena's scene graph and debris
 // pools on a worker thread; back on the main thread, pump() makes the GL objects one bounded
 // slice per main-loop pass (programs, passes, lighting environment, warm-up frames) and hands
-// the finished scene to the controller. Until then, and when building failed, each pass
-// presents the window's cleared backdrop, so the window never freezes.
+// the finished scene to the controller. Until then the scene image holds the window's backdrop,
+// so the window the cockpit paints from it never freezes.
 //
-// ArenaScene draws each frame at the stage's size (the largest centred 16:9 area of the window,
-// its scale capped at 1.75) into a texture of its own and copies it into the window's back
-// buffer, bars in the backdrop colour; a minimised window or a frame the GPU could not take is
-// skipped. Photos are the same frame drawn at the stage's size (at least 640 × 360) without the
-// views over it.
+// ArenaScene renders each frame into the scene image (the stage's size at the window's pixel
+// scale, capped at 1.75, kept by the cockpit's painter); a frame the GPU could not take, or an
+// image of no size, is skipped. Photos are the same frame drawn offscreen at the image's size
+// (at least 640 × 360) without the views over it.
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,18 +22,14 @@
 #include "graphics/Arena.h"
 #include "graphics/ArenaRenderer.h"
 #include "interface/FlightPorts.h"
-#include "platform/gl/Objects.h"
-
-namespace skerryvale::platform {
-class GameWindow;
-}
+#include "platform/ui/gl/StagePicture.h"
 
 namespace skerryvale::app {
 
 class ArenaScene final : public FlightScene {
 public:
     ArenaScene(std::unique_ptr<graphics::Arena> arena,
-               std::unique_ptr<graphics::ArenaRenderer> renderer, platform::GameWindow& window);
+               std::unique_ptr<graphics::ArenaRenderer> renderer, ui::SceneImage& image);
 
     void reset() override { arena_->reset(); }
     void event(const Effect& effect) override { arena_->event(effect); }
@@ -54,27 +48,18 @@ public:
     std::optional<std::string> capturePng();
 
 private:
-    struct Offscreen {
-        gl::Texture texture;
-        gl::Framebuffer framebuffer;
-        int width = 0;
-        int height = 0;
-        bool fit(int w, int h);
-    };
-
     std::unique_ptr<graphics::Arena> arena_;
     std::unique_ptr<graphics::ArenaRenderer> renderer_;
-    platform::GameWindow& window_;
-    Offscreen frame_;
+    ui::SceneImage& image_;
 };
 
 class ArenaSceneBuilder final : public SceneBuilder {
 public:
-    explicit ArenaSceneBuilder(platform::GameWindow& window);
+    explicit ArenaSceneBuilder(ui::SceneImage& image) : image_(image) {}
     ~ArenaSceneBuilder() override;
 
     void build(Completion done) override;
-    // One step on the main thread: the next GL slice once the worker is done, or the backdrop.
+    // One step on the main thread: the next GL slice once the worker is done.
     void pump();
     // The scene handed out last (the controller owns it and keeps it as long as the game runs).
     ArenaScene* scene() const { return built_; }
@@ -85,10 +70,10 @@ private:
         std::unique_ptr<graphics::ArenaRenderer> renderer;
         std::string error;
     };
-    void presentBackdrop();
+    void showBackdrop();
     void fail(std::string error);
 
-    platform::GameWindow& window_;
+    ui::SceneImage& image_;
     Completion done_;
     std::thread worker_;
     std::mutex mutex_;
