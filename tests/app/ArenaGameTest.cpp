@@ -1,6 +1,7 @@
-// The scene in the real game, on a private X server: once Return has started a run, the window
-// shows the flight (the sky, its stars and nebula, the fighter at its start on the left), not
-// the cleared backdrop it shows while the scene is built, nor the hangar.
+// The scene in the real game, on a private X server: once Return has started a run (the frame
+// statistics line says the phase is flight), the window shows the flight (the sky, its stars and
+// nebula, the fighter at its start on the left), not the cleared backdrop it shows while the
+// scene is built, nor the hangar.
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,30 @@ struct SceneStatistics {
     std::size_t colours = 0;  // distinct colours at 6 bits a channel
     int brightQuarters = 0;   // quarters of the window holding 5 or more bright pixels
     int fighter = 0;          // bright pixels around the fighter's start, (260, 450) of the field
+    int stand = 0;            // bright pixels around the hangar's stand, (825, 440) of the field
 
     // A cleared backdrop, with or without a bar of text at the top, meets none of these; the
-    // hangar shows its fighter in the middle of the window.
+    // hangar shows its fighter on its stand in the middle.
     bool showsTheFlight() const {
-        return nearBackdrop < 0.8 && colours >= 200 && brightQuarters == 4 && fighter >= 25;
+        return nearBackdrop < 0.8 && colours >= 200 && brightQuarters == 4 && fighter >= 25 &&
+               stand < 10;
     }
 };
+
+// Bright pixels (a channel at 180 or more) within `reach` of a playfield point.
+int brightAround(const testing::XwdImage& image, double fieldX, double fieldY, double reach) {
+    const int cx = static_cast<int>(image.width * fieldX / 1600);
+    const int cy = static_cast<int>(image.height * fieldY / 900);
+    const int r = static_cast<int>(image.height * reach / 900);
+    int n = 0;
+    for (int y = std::max(0, cy - r); y < std::min(image.height, cy + r); ++y) {
+        for (int x = std::max(0, cx - r); x < std::min(image.width, cx + r); ++x) {
+            const testing::Rgb& p = image.at(x, y);
+            if (std::max({p.r, p.g, p.b}) >= 180) ++n;
+        }
+    }
+    return n;
+}
 
 SceneStatistics statisticsOf(const testing::XwdImage& image) {
     SceneStatistics s;
@@ -54,14 +72,8 @@ SceneStatistics statisticsOf(const testing::XwdImage& image) {
     s.nearBackdrop = static_cast<double>(near) / static_cast<double>(total);
     s.colours = colours.size();
     for (int n : bright) s.brightQuarters += n >= 5 ? 1 : 0;
-    const int cx = image.width * 260 / 1600, cy = image.height * 450 / 900;
-    const int reach = image.height * 50 / 900;
-    for (int y = std::max(0, cy - reach); y < std::min(image.height, cy + reach); ++y) {
-        for (int x = std::max(0, cx - reach); x < std::min(image.width, cx + reach); ++x) {
-            const testing::Rgb& p = image.at(x, y);
-            if (std::max({p.r, p.g, p.b}) >= 180) ++s.fighter;
-        }
-    }
+    s.fighter = brightAround(image, 260, 450, 50);
+    s.stand = brightAround(image, 825, 440, 40);
     return s;
 }
 
@@ -73,7 +85,8 @@ TEST(ArenaGame, AfterReturnThePresentedFramesShowTheScene) {
     testing::XvfbDisplay display;
     ASSERT_TRUE(display.display().has_value()) << "Xvfb did not start";
     GameHome home("skerryvale-arena-game");
-    RunningGame game(SKERRYVALE_GAME_BINARY, 300);
+    testing::ScopedVariable timing("SKERRYVALE_FRAME_TIMING", "1");
+    RunningGame game(SKERRYVALE_GAME_BINARY, 600);
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
 
     double next = 0;
@@ -83,9 +96,10 @@ TEST(ArenaGame, AfterReturnThePresentedFramesShowTheScene) {
                 xdotool({"key", "Return"});
                 next = platform::monotonicSeconds() + 2;
             }
-            return fs::exists(home.setting("campaign.v1"));
+            // The frame statistics line every 120 frames names the phase.
+            return game.outcome().output.find("phase=flight") != std::string::npos;
         },
-        120))
+        300))
         << "Return never started a run:\n"
         << game.outcome().output;
     const auto window = testing::gameWindowRect();
