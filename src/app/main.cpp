@@ -17,6 +17,7 @@
 
 #include "app/ArenaScene.h"
 #include "app/DesktopWindow.h"
+#include "app/LoopHook.h"
 #include "audio/FlightAudio.h"
 #include "interface/FlightAudioPort.h"
 #include "interface/FlightController.h"
@@ -145,6 +146,7 @@ public:
 
     int run() {
         while (!shell_.quitRequested()) {
+            if (hook_) hook_->pump();
             events_.clear();
             pump_.poll(events_);
             for (const platform::InputEvent& event : events_) handle(event);
@@ -282,6 +284,7 @@ private:
     platform::EventPump pump_;
     platform::FramePacer pacer_;
     std::vector<platform::InputEvent> events_;
+    std::unique_ptr<LoopHook> hook_ = makeLoopHook();
 };
 
 }  // namespace
