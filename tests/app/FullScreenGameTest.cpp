@@ -17,6 +17,10 @@
 namespace skerryvale {
 namespace {
 
+// A change of the window's size shows after the frame being drawn: the real scene's frames take
+// up to a few seconds at 1920 × 1080 on a loaded software rasteriser.
+constexpr double kFrameWait = 40;
+
 using testing::RunningGame;
 using testing::ScreenRect;
 using testing::xdotool;
@@ -70,21 +74,22 @@ TEST(FullScreenGame, EntersAndLeavesUnderAWindowManager) {
     WindowManager manager;
     ASSERT_TRUE(manager.ready()) << "openbox did not start";
     testing::GameHome home("skerryvale-fullscreen");
-    RunningGame game(SKERRYVALE_GAME_BINARY);
+    RunningGame game(SKERRYVALE_GAME_BINARY, 580);
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
     const auto id = gameWindowId();
     ASSERT_TRUE(id.has_value());
 
     // The window manager keeps the minimum size; a 16:9 size of the player's is kept.
     ASSERT_TRUE(xdotool({"windowsize", std::to_string(*id), "500", "300"}));
-    EXPECT_TRUE(game.waitFor([] { return sized(testing::gameWindowRect(), 800, 450); }, 10))
+    EXPECT_TRUE(game.waitFor([] { return sized(testing::gameWindowRect(), 800, 450); }, kFrameWait))
         << "the minimum size was not kept";
     ASSERT_TRUE(xdotool({"windowsize", std::to_string(*id), "960", "540"}));
-    ASSERT_TRUE(game.waitFor([] { return sized(testing::gameWindowRect(), 960, 540); }, 10));
+    ASSERT_TRUE(
+        game.waitFor([] { return sized(testing::gameWindowRect(), 960, 540); }, kFrameWait));
 
     const auto fills = [&](const char* how) {
         const bool full =
-            game.waitFor([] { return sized(testing::gameWindowRect(), 1920, 1080); }, 10);
+            game.waitFor([] { return sized(testing::gameWindowRect(), 1920, 1080); }, kFrameWait);
         if (!full) return false;
         // The menu bar, opened in full screen, runs across the new width.
         xdotool({"key", "F10"});
@@ -95,13 +100,13 @@ TEST(FullScreenGame, EntersAndLeavesUnderAWindowManager) {
                 return shot &&
                        testing::near(testing::medianColour(*shot, {1800, 4, 100, 18}), 0x07111F, 6);
             },
-            10);
+            kFrameWait);
         if (shot) testing::keepArtefact(*shot, std::string("fullscreen-") + how);
         xdotool({"key", "Escape"});
         return barAcross;
     };
     const auto back = [&] {
-        return game.waitFor([] { return sized(testing::gameWindowRect(), 960, 540); }, 10);
+        return game.waitFor([] { return sized(testing::gameWindowRect(), 960, 540); }, kFrameWait);
     };
 
     ASSERT_TRUE(xdotool({"key", "F11"}));
@@ -127,11 +132,13 @@ TEST(FullScreenGame, EntersAndLeavesUnderAWindowManager) {
     EXPECT_TRUE(back()) << "F11 after the window manager's full screen did not leave it";
     // And out of it: F11 then enters again.
     ASSERT_TRUE(xdotool({"key", "F11"}));
-    ASSERT_TRUE(game.waitFor([] { return sized(testing::gameWindowRect(), 1920, 1080); }, 10));
+    ASSERT_TRUE(
+        game.waitFor([] { return sized(testing::gameWindowRect(), 1920, 1080); }, kFrameWait));
     ASSERT_TRUE(testing::askForFullScreen(*id, false));
     EXPECT_TRUE(back()) << "the window manager did not take the window out of full screen";
     ASSERT_TRUE(xdotool({"key", "F11"}));
-    EXPECT_TRUE(game.waitFor([] { return sized(testing::gameWindowRect(), 1920, 1080); }, 10))
+    EXPECT_TRUE(
+        game.waitFor([] { return sized(testing::gameWindowRect(), 1920, 1080); }, kFrameWait))
         << "F11 after the window manager left full screen did not enter it";
 
     ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
