@@ -17,10 +17,7 @@
 namespace skerryvale {
 namespace {
 
-// A change of the window's size shows after the frame being drawn: the real scene's frames take
-// up to a few seconds at 1920 × 1080 on a loaded software rasteriser.
-constexpr double kFrameWait = 40;
-
+using testing::kPatience;
 using testing::RunningGame;
 using testing::ScreenRect;
 using testing::xdotool;
@@ -74,22 +71,21 @@ TEST(FullScreenGame, EntersAndLeavesUnderAWindowManager) {
     WindowManager manager;
     ASSERT_TRUE(manager.ready()) << "openbox did not start";
     testing::GameHome home("skerryvale-fullscreen");
-    RunningGame game(SKERRYVALE_GAME_BINARY, 580);
+    RunningGame game(SKERRYVALE_GAME_BINARY);
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
     const auto id = gameWindowId();
     ASSERT_TRUE(id.has_value());
 
     // The window manager keeps the minimum size; a 16:9 size of the player's is kept.
     ASSERT_TRUE(xdotool({"windowsize", std::to_string(*id), "500", "300"}));
-    EXPECT_TRUE(game.waitFor([] { return sized(testing::gameWindowRect(), 800, 450); }, kFrameWait))
+    EXPECT_TRUE(game.waitFor([] { return sized(testing::gameWindowRect(), 800, 450); }, kPatience))
         << "the minimum size was not kept";
     ASSERT_TRUE(xdotool({"windowsize", std::to_string(*id), "960", "540"}));
-    ASSERT_TRUE(
-        game.waitFor([] { return sized(testing::gameWindowRect(), 960, 540); }, kFrameWait));
+    ASSERT_TRUE(game.waitFor([] { return sized(testing::gameWindowRect(), 960, 540); }, kPatience));
 
     const auto fills = [&](const char* how) {
         const bool full =
-            game.waitFor([] { return sized(testing::gameWindowRect(), 1920, 1080); }, kFrameWait);
+            game.waitFor([] { return sized(testing::gameWindowRect(), 1920, 1080); }, kPatience);
         if (!full) return false;
         // The menu bar, opened in full screen, runs across the new width.
         xdotool({"key", "F10"});
@@ -100,13 +96,13 @@ TEST(FullScreenGame, EntersAndLeavesUnderAWindowManager) {
                 return shot &&
                        testing::near(testing::medianColour(*shot, {1800, 4, 100, 18}), 0x07111F, 6);
             },
-            kFrameWait);
+            kPatience);
         if (shot) testing::keepArtefact(*shot, std::string("fullscreen-") + how);
         xdotool({"key", "Escape"});
         return barAcross;
     };
     const auto back = [&] {
-        return game.waitFor([] { return sized(testing::gameWindowRect(), 960, 540); }, kFrameWait);
+        return game.waitFor([] { return sized(testing::gameWindowRect(), 960, 540); }, kPatience);
     };
 
     ASSERT_TRUE(xdotool({"key", "F11"}));
@@ -133,12 +129,12 @@ TEST(FullScreenGame, EntersAndLeavesUnderAWindowManager) {
     // And out of it: F11 then enters again.
     ASSERT_TRUE(xdotool({"key", "F11"}));
     ASSERT_TRUE(
-        game.waitFor([] { return sized(testing::gameWindowRect(), 1920, 1080); }, kFrameWait));
+        game.waitFor([] { return sized(testing::gameWindowRect(), 1920, 1080); }, kPatience));
     ASSERT_TRUE(testing::askForFullScreen(*id, false));
     EXPECT_TRUE(back()) << "the window manager did not take the window out of full screen";
     ASSERT_TRUE(xdotool({"key", "F11"}));
     EXPECT_TRUE(
-        game.waitFor([] { return sized(testing::gameWindowRect(), 1920, 1080); }, kFrameWait))
+        game.waitFor([] { return sized(testing::gameWindowRect(), 1920, 1080); }, kPatience))
         << "F11 after the window manager left full screen did not enter it";
 
     ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
@@ -164,14 +160,15 @@ TEST(FullScreenGame, HideMinimisesTheWindow) {
     const auto shown = [] { return testing::gameWindowRect().has_value(); };
 
     ASSERT_TRUE(xdotool({"key", "ctrl+h"}));
-    EXPECT_TRUE(game.waitFor([&] { return !shown(); }, 10)) << "Ctrl+H left the window shown";
+    EXPECT_TRUE(game.waitFor([&] { return !shown(); }, kPatience))
+        << "Ctrl+H left the window shown";
     ASSERT_TRUE(xdotool({"windowactivate", std::to_string(*id)}));
-    ASSERT_TRUE(game.waitFor(shown, 10)) << "the window did not come back";
+    ASSERT_TRUE(game.waitFor(shown, kPatience)) << "the window did not come back";
     // F10, then Down to "Hide Skerryvale" (below the separator), Return.
     ASSERT_TRUE(xdotool({"key", "F10", "Down", "Return"}));
-    EXPECT_TRUE(game.waitFor([&] { return !shown(); }, 10)) << "the menu item left it shown";
+    EXPECT_TRUE(game.waitFor([&] { return !shown(); }, kPatience)) << "the menu item left it shown";
     ASSERT_TRUE(xdotool({"windowactivate", std::to_string(*id)}));
-    ASSERT_TRUE(game.waitFor(shown, 10));
+    ASSERT_TRUE(game.waitFor(shown, kPatience));
 
     ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
     ASSERT_TRUE(game.waitForExit());

@@ -52,9 +52,14 @@ Cockpit::Cockpit(FlightController& flight, FlightView& view, ui::FontLibrary& fo
 bool Cockpit::wantsFrame() const {
     return !built_ || pointerChanged_ || animating_ || flight_.revision() != seenRevision_ ||
            flight_.hudRevision() != seenHud_ || flight_.escalation().revision() != seenEffects_ ||
-           flight_.escalation().pulse().revision() != seenPulse_ ||
-           // A control under the pointer: its tooltip comes after a rest.
-           screen_.interaction().hoveredControl() != 0;
+           flight_.escalation().pulse().revision() != seenPulse_ || tooltipDue();
+}
+
+bool Cockpit::tooltipDue() const {
+    // The control under a resting pointer shows its tooltip after a while: draw then, once.
+    if (tooltipShown_ || clock_ == nullptr) return false;
+    const double due = screen_.interaction().tooltipDue();
+    return std::isfinite(due) && clock_->now() >= due;
 }
 
 void Cockpit::refreshTexts() {
@@ -85,6 +90,7 @@ bool Cockpit::update(double now) {
         actions_.clear();
     }
     animating_ = screen_.animator().active();
+    tooltipShown_ = screen_.interaction().tooltipControl(now_) != 0;
     seenRevision_ = flight_.revision();
     seenHud_ = flight_.hudRevision();
     seenEffects_ = flight_.escalation().revision();
@@ -230,8 +236,10 @@ ui::Point Cockpit::pixels(double x, double y) const {
 
 bool Cockpit::pointer(const platform::PointerEvent& event) {
     using Kind = platform::PointerEvent::Kind;
-    pointerChanged_ = true;
     ui::Interaction& interaction = screen_.interaction();
+    // A move that changes no control's hover leaves the drawing as it is: no frame for it.
+    const ui::ViewId hovered = interaction.hoveredControl();
+    if (event.kind != Kind::moved) pointerChanged_ = true;
     if (event.kind == Kind::left) {
         interaction.pointerLeft();
         return false;
@@ -243,6 +251,7 @@ bool Cockpit::pointer(const platform::PointerEvent& event) {
     switch (event.kind) {
         case Kind::moved:
             interaction.pointerMoved(at, regions, now_);
+            if (interaction.hoveredControl() != hovered) pointerChanged_ = true;
             return false;
         case Kind::pressed:
             if (event.button != 1) return false;  // only the primary button clicks
