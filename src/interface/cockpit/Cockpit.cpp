@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "interface/FlightController.h"
+#include "interface/UserLocale.h"
 #include "interface/cockpit/CockpitHeader.h"
 #include "interface/cockpit/CockpitPainter.h"
 #include "interface/cockpit/CockpitPanels.h"
@@ -15,6 +16,7 @@
 #include "interface/kit/CabinetText.h"
 #include "interface/overlays/Overlays.h"
 #include "platform/ui/Stage.h"
+#include "platform/window/Backdrop.h"
 
 namespace skerryvale {
 namespace {
@@ -22,7 +24,7 @@ namespace {
 using namespace ui;
 
 void bottomShade(Ui& ui) {
-    const Color shade = Color::hex(0x030813, 0.92f);
+    const Color shade = Color::hex(platform::kBackdropColor, 0.92f);
     const GradientStop stops[] = {{Color::clear(), 0}, {shade, 0.35f}, {shade, 1}};
     ui.fill(Shape::rect(), Paint::linear(stops, {0.5f, 0}, {0.5f, 1}))
         .frame(kCanvasWidth, 140)
@@ -30,7 +32,7 @@ void bottomShade(Ui& ui) {
 }
 
 void pauseBackdrop(Ui& ui) {
-    ui.color(Color::hex(0x030813, 0.66f)).absorbClicks();
+    ui.color(Color::hex(platform::kBackdropColor, 0.66f)).absorbClicks();
 }
 
 void errorBanner(Ui& ui, std::string_view text) {
@@ -47,7 +49,7 @@ void errorBanner(Ui& ui, std::string_view text) {
 }  // namespace
 
 Cockpit::Cockpit(FlightController& flight, FlightView& view, ui::FontLibrary& fonts)
-    : flight_(flight), view_(view), screen_(fonts) {}
+    : flight_(flight), view_(view), screen_(fonts), workshop_(flight, userLocale()) {}
 
 bool Cockpit::wantsFrame() const {
     return !built_ || pointerChanged_ || animating_ || flight_.revision() != seenRevision_ ||
@@ -141,7 +143,7 @@ void Cockpit::build(ui::Ui& ui) {
     state.replaying = flight.replaying();
     state.error = flight.error().has_value();
     composition_ = composeCockpit(state);
-    const CockpitFrame frame{flight, texts_, actions_, compact(), fullScreen_};
+    const CockpitFrame frame{flight, texts_, actions_, compact(), fullScreen_, &workshop_};
     std::array<bool, static_cast<std::size_t>(CockpitLayer::count)> shown{};
 
     auto layer = [&](const PlacedLayer& placed) {
@@ -181,7 +183,7 @@ void Cockpit::build(ui::Ui& ui) {
                       instruments(ui, frame);
                       break;
                   case CockpitLayer::workshop:
-                      placeWorkshop(ui, flight, fresh);
+                      placeWorkshop(ui, workshop_, actions_, fresh);
                       break;
                   case CockpitLayer::resetDialog:
                       resetDialog(ui, frame);
@@ -236,8 +238,10 @@ ui::Point Cockpit::pixels(double x, double y) const {
 
 bool Cockpit::pointer(const platform::PointerEvent& event) {
     using Kind = platform::PointerEvent::Kind;
-    pointerChanged_ = true;
     ui::Interaction& interaction = screen_.interaction();
+    // A move that changes no control's hover leaves the drawing as it is: no frame for it.
+    const ui::ViewId hovered = interaction.hoveredControl();
+    if (event.kind != Kind::moved) pointerChanged_ = true;
     if (event.kind == Kind::left) {
         interaction.pointerLeft();
         return false;
@@ -249,6 +253,7 @@ bool Cockpit::pointer(const platform::PointerEvent& event) {
     switch (event.kind) {
         case Kind::moved:
             interaction.pointerMoved(at, regions, now_);
+            if (interaction.hoveredControl() != hovered) pointerChanged_ = true;
             return false;
         case Kind::pressed:
             if (event.button != 1) return false;  // only the primary button clicks
