@@ -129,10 +129,12 @@ void AudioDSP::apply(const ControlSlots& controls) {
     if (controls.tapeStop) tape_ = controls.tapeStop->start;
 }
 
-std::array<double, 5> AudioDSP::weightsAt(double t) const {
-    std::array<double, 5> w;
+TrackWeights AudioDSP::weightsAt(double t) const {
+    TrackWeights w;
     double b = fadeDuration_ > 0 ? clamp01((t - fadeStart_) / fadeDuration_) : 1.0;
-    for (int i = 0; i < 5; ++i) w[i] = (1 - b) * fadeFrom_[i] + (i == fadeTarget_ ? b : 0.0);
+    for (int i = 0; i < kMusicTrackCount; ++i) {
+        w[i] = (1 - b) * fadeFrom_[i] + (i == fadeTarget_ ? b : 0.0);
+    }
     return w;
 }
 
@@ -178,8 +180,8 @@ void AudioDSP::controlUpdate(double t) {
 
 int AudioDSP::destinationOf(const SynthNote& note) const {
     if (!note.music) return 0;
-    const int bus = note.drive ? 2 : note.pump ? 1 : 0;
-    const int weight = note.track >= 0 && note.track <= 4 ? note.track + 1 : 0;
+    const int bus = (note.drive ? drive : note.pump ? pump : plain) - plain;
+    const int weight = note.track >= 0 && note.track < kMusicTrackCount ? note.track + 1 : 0;
     return 1 + (bus * 6 + weight) * 2 + (note.send ? 1 : 0);
 }
 
@@ -190,7 +192,7 @@ VoiceLanes::Destination AudioDSP::destination(const SynthNote& note, int offset)
                 nullptr, 1.0};
     }
     auto& bus = buses_[note.drive ? drive : note.pump ? pump : plain];
-    const double w = note.track >= 0 && note.track <= 4 ? weights_[note.track] : 1.0;
+    const double w = note.track >= 0 && note.track < kMusicTrackCount ? weights_[note.track] : 1.0;
     return {bus[0].data() + offset, bus[1].data() + offset,
             note.send ? s[0].data() + offset : nullptr, note.send ? s[1].data() + offset : nullptr,
             w};
@@ -333,7 +335,7 @@ void AudioDSP::render(float* left, float* right, int count, double now) {
         // it in one go; otherwise block by block, each with its own.
         bool still = true;
         const double firstTape = tapeFactorAt(clock + c0 / rate_);
-        const std::array<double, 5> firstWeights = weightsAt(clock + c0 / rate_);
+        const TrackWeights firstWeights = weightsAt(clock + c0 / rate_);
         for (int k0 = controlInterval; k0 < length && still; k0 += controlInterval) {
             const double t = clock + (c0 + k0) / rate_;
             still = tapeFactorAt(t) == firstTape && weightsAt(t) == firstWeights;

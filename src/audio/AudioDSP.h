@@ -48,7 +48,7 @@ public:
     // The render side's state, for the device layer's diagnostics and for tests. Read it only on
     // the render thread (or when no render runs).
     std::size_t voiceCount() const { return voices_.size(); }
-    const std::array<double, 5>& weights() const { return weights_; }
+    const TrackWeights& weights() const { return weights_; }
     double musicGain() const { return musicGain_; }
     double pumpGain() const { return pumpGain_; }
     double tapeFactor() const { return tapeFactor_; }
@@ -69,7 +69,7 @@ private:
     void apply(const ControlSlots& controls);
     void controlUpdate(double t);
     // The track weights and the music's pitch factor at music-clock time t.
-    std::array<double, 5> weightsAt(double t) const;
+    TrackWeights weightsAt(double t) const;
     double tapeFactorAt(double t) const;
     // Every voice's next `n` samples into the buses, from bus sample `offset` on.
     void renderVoices(int offset, int n);
@@ -93,8 +93,8 @@ private:
     double fadeStart_ = 0;
     double fadeDuration_ = 0;
     int fadeTarget_ = 0;
-    std::array<double, 5> fadeFrom_{1, 0, 0, 0, 0};
-    std::array<double, 5> weights_{1, 0, 0, 0, 0};
+    TrackWeights fadeFrom_{1, 0, 0, 0, 0};
+    TrackWeights weights_{1, 0, 0, 0, 0};
     double duckStart_ = -1e9;
     double duckDepth_ = 0.3;
     double duckDuration_ = 0.34;
@@ -135,7 +135,10 @@ private:
     };
     // Where a voice's samples go: the effects bus, or a music bus (plain, pump or drive) with
     // one of six weights (unweighted or a track's) and with or without the send.
-    static constexpr int destinationCount = 1 + 3 * 6 * 2;
+    static constexpr int musicBusCount = drive - plain + 1;
+    static constexpr int weightCount = 1 + kMusicTrackCount;
+    static constexpr int destinationCount = 1 + musicBusCount * weightCount * 2;
+    static_assert(pump == plain + 1 && drive == pump + 1, "the music buses lie side by side");
     int destinationOf(const SynthNote& note) const;
     VoiceLanes::Destination destination(const SynthNote& note, int offset);
     std::vector<Pack> packs_;

@@ -311,11 +311,13 @@ void FlightAudio::update(double, const Combat& game) {
     beats_.erase(beats_.begin(), beats_.begin() + static_cast<std::ptrdiff_t>(reached));
 }
 
-std::array<double, 5> FlightAudio::trackWeights(double at) const {
+TrackWeights FlightAudio::trackWeights(double at) const {
     const double b =
         fadeDuration_ <= 0 ? 1.0 : std::clamp((at - fadeStart_) / fadeDuration_, 0.0, 1.0);
-    std::array<double, 5> weights;
-    for (int j = 0; j < 5; ++j) weights[j] = (1 - b) * fadeFrom_[j] + (j == fadeTarget_ ? b : 0.0);
+    TrackWeights weights;
+    for (int j = 0; j < kMusicTrackCount; ++j) {
+        weights[j] = (1 - b) * fadeFrom_[j] + (j == fadeTarget_ ? b : 0.0);
+    }
     return weights;
 }
 
@@ -398,8 +400,8 @@ void FlightAudio::scheduleStep(const ScoreState& sample, bool sustainedDanger) {
     const int tier = working.tier();
     bool kicked = false;
     if (!muted_) {
-        const std::array<double, 5> weights = trackWeights(T);
-        for (int j = 0; j < 5; ++j) {
+        const TrackWeights weights = trackWeights(T);
+        for (int j = 0; j < kMusicTrackCount; ++j) {
             const bool chosen = j == track;
             if (!chosen && !(weights[j] > 0.0001)) continue;
             ScoreState voiceState = working;

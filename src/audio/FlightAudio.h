@@ -67,7 +67,7 @@ public:
     double nextBeat() const { return nextBeat_; }
     // The five music tracks' weights at music time `at`, as the sequencer mirrors the mixer's
     // crossfade: it composes every track whose weight is above 0.0001.
-    std::array<double, 5> trackWeights(double at) const;
+    TrackWeights trackWeights(double at) const;
     // The mixer, when one has been built (offline renders and diagnostics).
     AudioDSP* mixer() { return dsp_.get(); }
 
@@ -110,7 +110,7 @@ private:
     int fadeTarget_ = 0;
     double fadeStart_ = 0;
     double fadeDuration_ = 0;
-    std::array<double, 5> fadeFrom_{1, 0, 0, 0, 0};
+    TrackWeights fadeFrom_{1, 0, 0, 0, 0};
     std::int64_t currentSector_ = 0;
     std::size_t sectorPeak_ = 0;
     double sectorProgress_ = 0;

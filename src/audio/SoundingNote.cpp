@@ -1,6 +1,7 @@
 #include "audio/SoundingNote.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -161,8 +162,8 @@ void SoundingNote::run(const VoiceTables& tables, double rateFactor, double* __r
                 s = noise[noiseIndex];
                 if (++noiseIndex >= noiseCount) noiseIndex = 0;
             } else {
-                constexpr Waveform wave = static_cast<Waveform>((static_cast<int>(kind) - 1) % 4);
-                if constexpr (static_cast<int>(kind) < 5) {
+                constexpr Waveform wave = shapeOf(kind);
+                if constexpr (!doubled(kind)) {
                     s = shape(wave, sine, phase, x);
                     phase = advance(phase, x);
                 } else {
@@ -235,27 +236,24 @@ void SoundingNote::renderBlock(const VoiceTables& tables, double rateFactor, dou
 
     // One loop per kind of source, with and without a filter, so the sample loop never asks.
     using Runner = void (SoundingNote::*)(const VoiceTables&, double, double*, double*, int);
-    static constexpr Runner plain[] = {&SoundingNote::run<Source::noise, false>,
-                                       &SoundingNote::run<Source::sine, false>,
-                                       &SoundingNote::run<Source::triangle, false>,
-                                       &SoundingNote::run<Source::sawtooth, false>,
-                                       &SoundingNote::run<Source::square, false>,
-                                       &SoundingNote::run<Source::doubleSine, false>,
-                                       &SoundingNote::run<Source::doubleTriangle, false>,
-                                       &SoundingNote::run<Source::doubleSawtooth, false>,
-                                       &SoundingNote::run<Source::doubleSquare, false>};
-    static constexpr Runner filtered[] = {&SoundingNote::run<Source::noise, true>,
-                                          &SoundingNote::run<Source::sine, true>,
-                                          &SoundingNote::run<Source::triangle, true>,
-                                          &SoundingNote::run<Source::sawtooth, true>,
-                                          &SoundingNote::run<Source::square, true>,
-                                          &SoundingNote::run<Source::doubleSine, true>,
-                                          &SoundingNote::run<Source::doubleTriangle, true>,
-                                          &SoundingNote::run<Source::doubleSawtooth, true>,
-                                          &SoundingNote::run<Source::doubleSquare, true>};
-    const Runner* table = note_.filter == ToneFilter::none ? plain : filtered;
-    (this->*table[static_cast<int>(sourceKind())])(tables, rateFactor, left + k, right + k,
-                                                   count - k);
+    static constexpr auto plain = std::to_array<Runner>(
+        {&SoundingNote::run<Source::noise, false>, &SoundingNote::run<Source::sine, false>,
+         &SoundingNote::run<Source::triangle, false>, &SoundingNote::run<Source::sawtooth, false>,
+         &SoundingNote::run<Source::square, false>, &SoundingNote::run<Source::doubleSine, false>,
+         &SoundingNote::run<Source::doubleTriangle, false>,
+         &SoundingNote::run<Source::doubleSawtooth, false>,
+         &SoundingNote::run<Source::doubleSquare, false>});
+    static constexpr auto filtered = std::to_array<Runner>(
+        {&SoundingNote::run<Source::noise, true>, &SoundingNote::run<Source::sine, true>,
+         &SoundingNote::run<Source::triangle, true>, &SoundingNote::run<Source::sawtooth, true>,
+         &SoundingNote::run<Source::square, true>, &SoundingNote::run<Source::doubleSine, true>,
+         &SoundingNote::run<Source::doubleTriangle, true>,
+         &SoundingNote::run<Source::doubleSawtooth, true>,
+         &SoundingNote::run<Source::doubleSquare, true>});
+    static_assert(plain.size() == sourceCount && filtered.size() == sourceCount);
+    const auto& table = note_.filter == ToneFilter::none ? plain : filtered;
+    (this->*table[static_cast<std::size_t>(sourceKind())])(tables, rateFactor, left + k, right + k,
+                                                           count - k);
 }
 
 }  // namespace skerryvale::audio

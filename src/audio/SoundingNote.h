@@ -43,8 +43,32 @@ public:
     // True when the next `count` samples all lie inside the note, none waiting and none past
     // its end: such a voice can be rendered together with others of its kind (VoiceLanes).
     bool soundsThrough(int count) const { return sample_ >= 0 && sample_ + count <= total_; }
-    // Voices of one kind run the same sample loop: the source and whether it is filtered.
-    static constexpr int kindCount = 18;
+    // What a voice's samples come from: noise, one of the four shapes, or a shape played as two
+    // detuned copies.
+    enum class Source {
+        noise,
+        sine,
+        triangle,
+        sawtooth,
+        square,
+        doubleSine,
+        doubleTriangle,
+        doubleSawtooth,
+        doubleSquare
+    };
+    static constexpr int sourceCount = 9;
+    static_assert(static_cast<int>(Source::doubleSquare) + 1 == sourceCount);
+    // The shape of a source other than noise, and whether it plays two copies.
+    static constexpr Waveform shapeOf(Source source) {
+        return static_cast<Waveform>((static_cast<int>(source) - 1) % 4);
+    }
+    static constexpr bool doubled(Source source) { return static_cast<int>(source) >= 5; }
+    Source sourceKind() const;
+    bool filtered() const { return note_.filter != ToneFilter::none; }
+
+    // Voices of one kind run the same sample loop: the source and whether it is filtered. The
+    // kind numbers them for tables: 2 × source, plus 1 when filtered.
+    static constexpr int kindCount = 2 * sourceCount;
     int kind() const { return 2 * static_cast<int>(sourceKind()) + (filtered() ? 1 : 0); }
     const SynthNote& note() const { return note_; }
     std::int64_t sample() const { return sample_; }
@@ -64,22 +88,8 @@ public:
 private:
     friend class VoiceLanes;
 
-    enum class Source {
-        noise,
-        sine,
-        triangle,
-        sawtooth,
-        square,
-        doubleSine,
-        doubleTriangle,
-        doubleSawtooth,
-        doubleSquare
-    };
-
     template <Source kind, bool filtered>
     void run(const VoiceTables& tables, double rateFactor, double* left, double* right, int count);
-    Source sourceKind() const;
-    bool filtered() const { return note_.filter != ToneFilter::none; }
     bool sweepsCorner() const { return filtered() && cutoffFactor_ != 1.0; }
 
     // The envelope and sweep rule from `sample` on: gain and increment factors per sample, and

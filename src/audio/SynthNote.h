@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include "audio/Waveform.h"
@@ -9,6 +10,10 @@ namespace skerryvale::audio {
 struct ScoreVoice;
 
 enum class ToneFilter { none, lowpass, highpass, bandpass };
+
+// The music's tracks, each with a crossfade weight that its notes are played at.
+inline constexpr int kMusicTrackCount = 5;
+using TrackWeights = std::array<double, kMusicTrackCount>;
 
 // Everything the mixer needs to play one voice: a tone or noise source with a pitch sweep, a
 // swept filter, an attack-hold-decay envelope and a pan position. Times are in seconds.

@@ -95,21 +95,28 @@ SKERRYVALE_LANE_INLINE Lanes blep(Lanes p, Lanes dt) {
     return rising ? start : falling ? end : splat(0.0);
 }
 
+using Source = SoundingNote::Source;
+
+// The shapes with steps (sawtooth and square), which the step corrections smooth.
+constexpr bool hasSteps(Waveform wave) {
+    return wave == Waveform::sawtooth || wave == Waveform::square;
+}
+
 // True when any lane of a sawtooth or square at phase p lies within one increment of a step,
 // where the step correction is not 0.
-template <int wave>
+template <Waveform wave>
 SKERRYVALE_LANE_INLINE bool nearStep(Lanes p, Lanes dt) {
     const Lanes q = p < 0.5 ? p + 0.5 : p - 0.5;
     Mask near = (q < dt) | (q > 1.0 - dt);
-    if constexpr (wave == 3) near |= (p < dt) | (p > 1.0 - dt);
+    if constexpr (wave == Waveform::square) near |= (p < dt) | (p > 1.0 - dt);
     return (near[0] | near[1] | near[2] | near[3]) != 0;
 }
 
 // `steps` false leaves the step corrections out: only where nearStep is false for every lane,
 // where each of them is exactly 0 (and x - 0 is x).
-template <int wave, bool steps = true>  // sine, triangle, sawtooth, square
+template <Waveform wave, bool steps = true>
 SKERRYVALE_LANE_INLINE Lanes shape(const double* sine, Lanes p, Lanes dt) {
-    if constexpr (wave == 0) {
+    if constexpr (wave == Waveform::sine) {
         const Lanes j = p * 4096.0;
         Index i = __builtin_convertvector(j, Index);
         i = i > 4095 ? Index{} + 4095 : i;
@@ -119,12 +126,12 @@ SKERRYVALE_LANE_INLINE Lanes shape(const double* sine, Lanes p, Lanes dt) {
             above[l] = sine[i[l] + 1];
         }
         return below + (j - __builtin_convertvector(i, Lanes)) * (above - below);
-    } else if constexpr (wave == 1) {
+    } else if constexpr (wave == Waveform::triangle) {
         const Lanes shifted = p + 0.25;
         return 1.0 - 4.0 * magnitude(shifted - whole(shifted) - 0.5);
     } else {
         const Lanes q = p < 0.5 ? p + 0.5 : p - 0.5;
-        if constexpr (wave == 2) {
+        if constexpr (wave == Waveform::sawtooth) {
             if constexpr (!steps) return 2.0 * q - 1.0;
             return 2.0 * q - 1.0 - blep(q, dt);
         } else {
@@ -141,8 +148,7 @@ SKERRYVALE_LANE_INLINE Lanes advance(Lanes phase, Lanes increment) {
 }
 
 // Samples [from, to) of four voices whose envelope and sweep factors stay put over the span.
-// `source` numbers the sources as SoundingNote does: noise, four shapes, four doubled shapes.
-template <int source, bool filtered>
+template <Source source, bool filtered>
 SKERRYVALE_LANE_INLINE void span(LaneState& st, const VoiceTables& tables, double* left,
                                  double* right, int from, int to) {
     Lanes phase = load(st.phase);
@@ -166,14 +172,14 @@ SKERRYVALE_LANE_INLINE void span(LaneState& st, const VoiceTables& tables, doubl
         Lanes x = rateFactor * v;
         x = limit < x ? limit : x;  // std::min(x, 0.49)
         Lanes s;
-        if constexpr (source == 0) {
+        if constexpr (source == Source::noise) {
             for (int l = 0; l < width; ++l) {
                 s[l] = noise[st.noiseIndex[l]];
                 if (++st.noiseIndex[l] >= noiseCount) st.noiseIndex[l] = 0;
             }
-        } else if constexpr (source < 5) {
-            constexpr int wave = source - 1;
-            if constexpr (wave >= 2) {
+        } else if constexpr (!SoundingNote::doubled(source)) {
+            constexpr Waveform wave = SoundingNote::shapeOf(source);
+            if constexpr (hasSteps(wave)) {
                 s = nearStep<wave>(phase, x) ? shape<wave>(sine, phase, x)
                                              : shape<wave, false>(sine, phase, x);
             } else {
@@ -181,10 +187,10 @@ SKERRYVALE_LANE_INLINE void span(LaneState& st, const VoiceTables& tables, doubl
             }
             phase = advance(phase, x);
         } else {
-            constexpr int wave = source - 5;
+            constexpr Waveform wave = SoundingNote::shapeOf(source);
             const Lanes upper = SoundingNote::upperDetune * x;
             const Lanes lower = SoundingNote::lowerDetune * x;
-            if constexpr (wave >= 2) {
+            if constexpr (hasSteps(wave)) {
                 // One test for both copies, so one branch a sample.
                 if (nearStep<wave>(phase, upper) || nearStep<wave>(secondPhase, lower)) {
                     s = shape<wave>(sine, phase, upper) + shape<wave>(sine, secondPhase, lower);
@@ -244,31 +250,40 @@ void redesign(const LaneDesign& d, const std::int64_t* retune, LaneState& st) {
     store(st.a2, chosen ? c.a2 : load(st.a2));
 }
 
+template <Source source>
+SKERRYVALE_LANE_INLINE void spanOf(bool filtered, LaneState& st, const VoiceTables& tables,
+                                   double* left, double* right, int from, int to) {
+    if (filtered) {
+        span<source, true>(st, tables, left, right, from, to);
+    } else {
+        span<source, false>(st, tables, left, right, from, to);
+    }
+}
+
+// One sample loop per source, each inlined here, so that this one function is built for each
+// instruction set. Every source has its case: the switch names them all.
 SKERRYVALE_VECTOR_CLONES
-void renderSpan(int kind, LaneState& st, const VoiceTables& tables, double* left, double* right,
-                int from, int to) {
-    const bool filtered = (kind & 1) != 0;
-    switch (kind >> 1) {
-#define SKERRYVALE_SOURCE_CASE(n)                              \
-    case n:                                                    \
-        if (filtered) {                                        \
-            span<n, true>(st, tables, left, right, from, to);  \
-        } else {                                               \
-            span<n, false>(st, tables, left, right, from, to); \
-        }                                                      \
-        break;
-        SKERRYVALE_SOURCE_CASE(0)
-        SKERRYVALE_SOURCE_CASE(1)
-        SKERRYVALE_SOURCE_CASE(2)
-        SKERRYVALE_SOURCE_CASE(3)
-        SKERRYVALE_SOURCE_CASE(4)
-        SKERRYVALE_SOURCE_CASE(5)
-        SKERRYVALE_SOURCE_CASE(6)
-        SKERRYVALE_SOURCE_CASE(7)
-        SKERRYVALE_SOURCE_CASE(8)
-#undef SKERRYVALE_SOURCE_CASE
-        default:
-            break;
+void renderSpan(Source source, bool filtered, LaneState& st, const VoiceTables& tables,
+                double* left, double* right, int from, int to) {
+    switch (source) {
+        case Source::noise:
+            return spanOf<Source::noise>(filtered, st, tables, left, right, from, to);
+        case Source::sine:
+            return spanOf<Source::sine>(filtered, st, tables, left, right, from, to);
+        case Source::triangle:
+            return spanOf<Source::triangle>(filtered, st, tables, left, right, from, to);
+        case Source::sawtooth:
+            return spanOf<Source::sawtooth>(filtered, st, tables, left, right, from, to);
+        case Source::square:
+            return spanOf<Source::square>(filtered, st, tables, left, right, from, to);
+        case Source::doubleSine:
+            return spanOf<Source::doubleSine>(filtered, st, tables, left, right, from, to);
+        case Source::doubleTriangle:
+            return spanOf<Source::doubleTriangle>(filtered, st, tables, left, right, from, to);
+        case Source::doubleSawtooth:
+            return spanOf<Source::doubleSawtooth>(filtered, st, tables, left, right, from, to);
+        case Source::doubleSquare:
+            return spanOf<Source::doubleSquare>(filtered, st, tables, left, right, from, to);
     }
 }
 
@@ -419,7 +434,8 @@ void VoiceLanes::silence(SoundingNote& voice) {
 struct VoiceLanes::PackState {
     SoundingNote* lane[width];  // lanes past `used` repeat the last voice and are thrown away
     int used;
-    int kind;
+    Source source;  // every voice of a pack has the same source and filtering
+    bool filtered;
     LaneState st;
     LaneDesign design;
     std::int64_t sample[width];
@@ -459,7 +475,8 @@ void VoiceLanes::gather(PackState& pack, SoundingNote* const* voices, const doub
         pack.design.low[l] = v.note_.filter == ToneFilter::lowpass ? -1 : 0;
         pack.design.high[l] = v.note_.filter == ToneFilter::highpass ? -1 : 0;
     }
-    pack.kind = pack.lane[0]->kind();
+    pack.source = pack.lane[0]->sourceKind();
+    pack.filtered = pack.lane[0]->filtered();
 }
 
 void VoiceLanes::run(PackState& pack, const VoiceTables& tables, double* left, double* right,
@@ -497,7 +514,7 @@ void VoiceLanes::run(PackState& pack, const VoiceTables& tables, double* left, d
             stepDown[l] = r.stepDown;
             end = static_cast<int>(std::min<std::int64_t>(end, k + (r.end - sample[l])));
         }
-        renderSpan(pack.kind, st, tables, left, right, k, end);
+        renderSpan(pack.source, pack.filtered, st, tables, left, right, k, end);
         for (int l = 0; l < width; ++l) {
             if (stepDown[l]) st.gain[l] = lane[l]->holdGain();
             sample[l] += end - k;

@@ -184,10 +184,10 @@ private:
         double scale = 1;
         double droneLevel = 0;
         bool fullAuto = false;
-        double cycle[5] = {};
-        double damage[5] = {};
-        std::int64_t rounds[5] = {};
-        std::int64_t triggerLevel[5] = {};
+        double cycle[kWeaponCount] = {};
+        double damage[kWeaponCount] = {};
+        std::int64_t rounds[kWeaponCount] = {};
+        std::int64_t triggerLevel[kWeaponCount] = {};
         std::int64_t lightning = 0;
         std::int64_t reach = 0;
         std::int64_t chain = 0;

@@ -14,21 +14,24 @@ namespace {
 std::vector<Upgrade> buildCatalog() {
     std::vector<Upgrade> list;
     list.reserve(25);
-    const std::string_view details[5] = {
+    static constexpr auto details = std::to_array<std::string_view>({
         "Add cannon rounds and increase their damage.",
         "Fire concentrated violet energy beams.",
         "Launch homing warheads from an escort.",
         "Arc through nearby enemy hulls.",
         "Deploy proximity bombs that damage nearby ships.",
-    };
+    });
+    static_assert(details.size() == kWeaponCount);
     for (Weapon w : kAllWeapons) {
         list.push_back({std::string(rawValue(w)), std::string(title(w)),
-                        std::string(details[static_cast<int>(w)]), 20, std::nullopt});
+                        std::string(details[static_cast<std::size_t>(w)]), 20, std::nullopt});
     }
-    const std::string_view triggerTitles[5] = {"Starfall firing", "Laser firing", "Missile firing",
-                                               "Lightning firing", "Plasma firing"};
+    static constexpr auto triggerTitles = std::to_array<std::string_view>(
+        {"Starfall firing", "Laser firing", "Missile firing", "Lightning firing", "Plasma firing"});
+    static_assert(triggerTitles.size() == kWeaponCount);
     for (Weapon w : kAllWeapons) {
-        list.push_back({std::string(trigger(w)), std::string(triggerTitles[static_cast<int>(w)]),
+        list.push_back({std::string(trigger(w)),
+                        std::string(triggerTitles[static_cast<std::size_t>(w)]),
                         "Fire an additional volley with each press.", 3, w});
     }
     struct Fixed {

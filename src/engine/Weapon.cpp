@@ -9,13 +9,14 @@ struct WeaponNames {
     std::string_view title;
 };
 
-constexpr std::array<WeaponNames, 5> kNames = {{
+constexpr auto kNames = std::to_array<WeaponNames>({
     {"cannon", "cannonTrigger", "Starfall cannon"},
     {"laser", "laserTrigger", "Solar laser"},
     {"missiles", "missileTrigger", "Seeker missiles"},
     {"lightning", "lightningTrigger", "Chain lightning"},
     {"plasma", "plasmaTrigger", "Plasma bomb"},
-}};
+});
+static_assert(kNames.size() == kWeaponCount);
 
 const WeaponNames& names(Weapon weapon) {
     return kNames[static_cast<std::size_t>(weapon)];

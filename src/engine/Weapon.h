@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -9,8 +10,11 @@ namespace skerryvale {
 // The five weapons, in the order the arsenal lists them. Stored and shown by their raw names.
 enum class Weapon { cannon, laser, missiles, lightning, plasma };
 
-inline constexpr std::array<Weapon, 5> kAllWeapons = {
+// Tables indexed by weapon have this many rows; each checks it where it is written.
+inline constexpr std::size_t kWeaponCount = 5;
+inline constexpr std::array<Weapon, kWeaponCount> kAllWeapons = {
     Weapon::cannon, Weapon::laser, Weapon::missiles, Weapon::lightning, Weapon::plasma};
+static_assert(static_cast<std::size_t>(Weapon::plasma) + 1 == kWeaponCount);
 
 // "cannon", "laser", "missiles", "lightning", "plasma".
 std::string_view rawValue(Weapon weapon);

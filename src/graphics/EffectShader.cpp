@@ -1,5 +1,10 @@
 #include "graphics/EffectShader.h"
 
+#include <array>
+#include <cstddef>
+
+#include "graphics/EffectRecords.h"
+
 namespace skerryvale::graphics::EffectShader {
 
 namespace {
@@ -335,45 +340,46 @@ void main() {
     // number, shades transparent black (dropping the fragment leaves the same picture).
     // The exponent test is done on the bits, so no compiler may assume the lane finite.
     float lane = parameters.y;
-    if ((floatBitsToUint(lane) & 0x7F800000u) == 0x7F800000u || !(lane >= -0.5 && lane < 16.5)) {
+    if ((floatBitsToUint(lane) & 0x7F800000u) == 0x7F800000u ||
+        !(lane >= -0.5 && lane < float(PROGRAM_COUNT) - 0.5)) {
         discard;
     }
     int program = int(floor(lane + 0.5));
     vec4 c;
     switch (program) {
-        case 0: {  // ember
+        case PROGRAM_EMBER: {
             float r = length(p);
             c = vec4(tint + 0.8 * pow(max(0.0, 1.0 - r), 5.0), pow(max(0.0, 1.0 - r), 1.3));
             break;
         }
-        case 1: c = engine(uv, t, A, tint); break;
-        case 2: c = shield(p, camera.z, tint, A, B); break;
-        case 3: c = explosion(p, A, tint); break;
-        case 4: c = nova(p, A, tint); break;
-        case 5: c = plasmaRound(p, B, camera.z, A); break;
-        case 6: c = beam(uv, t, B, A); break;
-        case 7: c = charging(p, t, A, B); break;
-        case 8: c = aura(p, t, tint, A); break;
-        case 9: {  // ring
+        case PROGRAM_ENGINE: c = engine(uv, t, A, tint); break;
+        case PROGRAM_SHIELD: c = shield(p, camera.z, tint, A, B); break;
+        case PROGRAM_EXPLOSION: c = explosion(p, A, tint); break;
+        case PROGRAM_NOVA: c = nova(p, A, tint); break;
+        case PROGRAM_PLASMA: c = plasmaRound(p, B, camera.z, A); break;
+        case PROGRAM_BEAM: c = beam(uv, t, B, A); break;
+        case PROGRAM_CHARGE: c = charging(p, t, A, B); break;
+        case PROGRAM_AURA: c = aura(p, t, tint, A); break;
+        case PROGRAM_RING: {
             float segment = 2.0 * PI / B;
             float sector = abs(mod(atan(p.y, p.x) + 2.0 * PI, segment) - segment / 2.0);
             float radius = length(p) * cos(sector) / cos(segment / 2.0);
             c = vec4(tint, (A <= radius && radius <= 1.0) ? 1.0 : 0.0);
             break;
         }
-        case 10: {  // diamond
+        case PROGRAM_DIAMOND: {
             float radius = abs(p.x) + abs(p.y);
             c = vec4(tint, (A <= radius && radius <= 1.0) ? 1.0 : 0.0);
             break;
         }
-        case 12:
-        case 15: c = vec4(tint, 1.0); break;  // solid, normalSolid
-        case 13: c = texture(pickup, vec2(uv.x, 1.0 - uv.y)); break;
-        case 14:
+        case PROGRAM_SOLID:
+        case PROGRAM_NORMAL_SOLID: c = vec4(tint, 1.0); break;
+        case PROGRAM_PICKUP: c = texture(pickup, vec2(uv.x, 1.0 - uv.y)); break;
+        case PROGRAM_ATMOSPHERE:
             c = atmosphere(uv, t, clock.y, travel.w, travel.y, clock.z, clock.w, travel.z, travel.x);
             break;
-        case 16: c = shield(p, t, tint, A, B); break;  // ward
-        default: discard;  // round (drawn only opaque)
+        case PROGRAM_WARD: c = shield(p, t, tint, A, B); break;
+        default: discard;  // PROGRAM_ROUND: drawn only opaque
     }
     result = vec4(c.rgb, c.a * colour.a);
 }
@@ -390,7 +396,7 @@ layout(depth_greater) out float gl_FragDepth;
 void main() {
     vec2 p = abs(2.0 * texcoord - 1.0);
     float lane = parameters.y;
-    bool diamond = lane >= 9.5 && lane < 10.5;
+    bool diamond = lane >= float(PROGRAM_DIAMOND) - 0.5 && lane < float(PROGRAM_DIAMOND) + 0.5;
     float z;
     if (diamond) {
         // A four-sided torus (ring radius 6.5, tube radius 1.7, five-sided tube) whose outer
@@ -424,6 +430,40 @@ void main() {
 #endif
 )";
 
+// The programs' names in the text, by raw value: each stage defines PROGRAM_<name> as the raw
+// value and PROGRAM_COUNT, so the shader and the records cannot disagree on a number.
+struct ProgramName {
+    Program program;
+    const char* name;
+};
+constexpr auto kProgramNames = std::to_array<ProgramName>({
+    {Program::ember, "EMBER"},
+    {Program::engine, "ENGINE"},
+    {Program::shield, "SHIELD"},
+    {Program::explosion, "EXPLOSION"},
+    {Program::nova, "NOVA"},
+    {Program::plasma, "PLASMA"},
+    {Program::beam, "BEAM"},
+    {Program::charge, "CHARGE"},
+    {Program::aura, "AURA"},
+    {Program::ring, "RING"},
+    {Program::diamond, "DIAMOND"},
+    {Program::round, "ROUND"},
+    {Program::solid, "SOLID"},
+    {Program::pickup, "PICKUP"},
+    {Program::atmosphere, "ATMOSPHERE"},
+    {Program::normalSolid, "NORMAL_SOLID"},
+    {Program::ward, "WARD"},
+});
+static_assert(kProgramNames.size() == kProgramCount);
+constexpr bool namesInRawOrder() {
+    for (std::size_t i = 0; i < kProgramNames.size(); ++i) {
+        if (rawValue(kProgramNames[i].program) != static_cast<int>(i)) return false;
+    }
+    return true;
+}
+static_assert(namesInRawOrder());
+
 }  // namespace
 
 const std::string& source() {
@@ -436,6 +476,12 @@ std::string stage(const char* define, bool plain) {
     s += define;
     s += "\n#define GROUP_WIDTH " + std::to_string(kGroupWidth);
     s += "\n#define GROUP_HEIGHT " + std::to_string(kGroupHeight) + "\n";
+    for (const ProgramName& p : kProgramNames) {
+        s += "#define PROGRAM_";
+        s += p.name;
+        s += " " + std::to_string(rawValue(p.program)) + "\n";
+    }
+    s += "#define PROGRAM_COUNT " + std::to_string(kProgramCount) + "\n";
     if (plain) s += "#define PLAIN\n";
     return s + source();
 }

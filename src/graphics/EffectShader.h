@@ -22,7 +22,8 @@ namespace skerryvale::graphics::EffectShader {
 // The whole text, without a #version line.
 const std::string& source();
 
-// One stage: "#version 450 core", the stage's define (and PLAIN when asked), the text.
+// One stage: "#version 450 core", the stage's define (and PLAIN when asked), the programs' raw
+// values (PROGRAM_EMBER ... PROGRAM_WARD, and PROGRAM_COUNT), the text.
 std::string stage(const char* define, bool plain = false);
 
 // The nebula kernel's work-group size.

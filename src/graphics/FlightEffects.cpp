@@ -65,8 +65,9 @@ Overloaded(F...) -> Overloaded<F...>;
 
 // Glow colours of the drones' flames by weapon.
 Rgb weaponColor(Weapon w) {
-    static const std::array<Rgb, 5> table = {lin(0x70E7FF), lin(0xE489FF), lin(0xFFBC6B),
-                                             lin(0x7F9FFF), lin(0x69FFD0)};
+    static const std::array table = {lin(0x70E7FF), lin(0xE489FF), lin(0xFFBC6B), lin(0x7F9FFF),
+                                     lin(0x69FFD0)};
+    static_assert(table.size() == kWeaponCount);
     return table[static_cast<std::size_t>(w)];
 }
 

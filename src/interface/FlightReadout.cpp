@@ -298,11 +298,9 @@ std::string Readout::launchLabel() const {
 }
 
 int Readout::quadCount() const {
-    static constexpr std::array<const char*, 5> triggers = {
-        "cannonTrigger", "laserTrigger", "missileTrigger", "lightningTrigger", "plasmaTrigger"};
     int count = 0;
-    for (const char* key : triggers) {
-        if (build[key] == 3) ++count;
+    for (const Weapon weapon : kAllWeapons) {
+        if (build[trigger(weapon)] == 3) ++count;
     }
     return count;
 }
