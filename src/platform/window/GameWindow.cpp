@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/window/WindowManagerState.h"
+
 namespace skerryvale::platform {
 namespace {
 
@@ -92,10 +94,18 @@ PixelSize GameWindow::renderSize() const {
 }
 
 bool GameWindow::fullScreen() const {
+    if (const auto managed = windowManagerFullScreen(window_)) return *managed;
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void GameWindow::setFullScreen(bool on) {
+    // SDL asks the window manager only for a change from what it believes; where the window
+    // manager changed the state itself, SDL is first brought to the real state (which asks
+    // for nothing new), so that the change asked for now is sent.
+    const bool believed = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    const bool real = fullScreen();
+    if (believed != real)
+        SDL_SetWindowFullscreen(window_, real ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 

@@ -44,6 +44,8 @@ public:
     // The size to render the scene at: the drawable size with the scale capped at 1.75.
     PixelSize renderSize() const;
 
+    // Whether the window fills the screen, as the window manager shows it (also when the window
+    // manager put it there or took it out by itself).
     bool fullScreen() const;
     void setFullScreen(bool on);
     void toggleFullScreen() { setFullScreen(!fullScreen()); }
