@@ -15,15 +15,16 @@
 #include <variant>
 #include <vector>
 
-#include "app/ClearedScene.h"
 #include "app/DesktopWindow.h"
-#include "app/NullViews.h"
-#include "app/WindowSurface.h"
 #include "audio/FlightAudio.h"
 #include "interface/FlightAudioPort.h"
 #include "interface/FlightController.h"
 #include "interface/FrameTiming.h"
 #include "interface/StoredFiles.h"
+#include "interface/cockpit/BackdropScene.h"
+#include "interface/cockpit/Cockpit.h"
+#include "interface/cockpit/CockpitPainter.h"
+#include "interface/cockpit/FlightView.h"
 #include "interface/kit/Cabinet.h"
 #include "interface/shell/ShellViews.h"
 #include "interface/shell/SkerryvaleApp.h"
@@ -83,10 +84,26 @@ private:
     audio::FlightAudio& audio_;
 };
 
+// The flight view's window: text input for the views' fields, and full screen for the header's
+// button.
+class WindowControls final : public FlightWindow {
+public:
+    explicit WindowControls(platform::GameWindow& window) : window_(window) {}
+    void setTextInput(bool on) override { window_.setTextInput(on); }
+    void toggleFullScreen() override { window_.toggleFullScreen(); }
+
+private:
+    platform::GameWindow& window_;
+};
+
 class Game {
 public:
     explicit Game(platform::GameWindow& window)
         : window_(window),
+          windowControls_(window),
+          fonts_(interfaceFonts()),
+          painter_(*fonts_),
+          builder_(painter_.sceneImage()),
           settings_(openSettings(environment_)),
           clipboard_(environment_),
           saveDialog_(environment_),
@@ -98,18 +115,22 @@ public:
           controller_(FlightServices{*settings_, wallClock_, identifiers_, sound_, replays_,
                                      clipboard_, saveDialog_, reduceMotion_, photos_, &gamepads_,
                                      &monotonic_, frameTimingWanted()}),
-          fonts_(interfaceFonts()),
+          cockpit_(controller_, view_, *fonts_),
           desktopWindow_(window),
           shell_(controller_, desktopWindow_, *fonts_, Cabinet::appVersion()),
-          shellViews_(views_, shell_, desktopWindow_, *fonts_),
+          shellViews_(cockpit_, shell_, desktopWindow_, *fonts_),
           audioWatcher_(output_, audio_),
           pump_(&window, &gamepads_, &audioWatcher_),
           pacer_(monotonic_, window.refreshInterval()) {
         const double interval = window.refreshInterval();
         controller_.setRefreshRate(interval > 0 ? static_cast<int>(std::lround(1.0 / interval))
                                                 : 60);
+        view_.setWindow(&windowControls_);
+        cockpit_.setPainter(&painter_);
+        cockpit_.setReduceMotion(reduceMotion_.reduceMotion());
+        followWindow();
         controller_.attachViews(shellViews_);
-        controller_.attach(surface_, builder_);  // binds the current gamepad
+        controller_.attach(view_, builder_);  // binds the current gamepad
     }
 
     ~Game() { controller_.detach(); }
@@ -125,16 +146,25 @@ public:
             saveDialog_.pump();
             controller_.tickGamepadMenu();
 
-            if (surface_.wantsFrame() || shellViews_.wantsFrame()) {
-                surface_.frameDrawn();
+            painter_.prepareScene(view_);
+            bool presented = false;
+            if (view_.wantsFrame()) {
+                view_.frameDrawn();
                 const double target = pacer_.beginFrame();
                 if (const auto report = controller_.draw(target)) {
                     const double shown = pacer_.present([this] { window_.swap(); });
                     controller_.framePresented(*report, shown);
+                    presented = true;
                 } else {
                     pacer_.framePresented();
                 }
-            } else {
+            }
+            if (!presented && shellViews_.wantsFrame()) {
+                // The game's clock is stopped (or there is no scene to draw): the interface is
+                // painted again over the last scene image, the controller not stepped.
+                shellViews_.draw(monotonic_.now());
+                window_.swap();
+            } else if (!presented) {
                 SDL_Delay(10);
             }
         }
@@ -174,14 +204,29 @@ private:
 
     void pointer(const platform::PointerEvent& event) {
         if (shell_.pointer(event)) return;
-        const platform::PixelSize size = window_.pointSize();
-        controller_.pointer(event, size.width, size.height);
+        controller_.pointer(event, view_.pointerStage());
+    }
+
+    // The window's size, pixel scale and full-screen state as the window has them now, also
+    // after the window manager changed them.
+    void followWindow() {
+        const platform::PixelSize points = window_.pointSize();
+        const platform::PixelSize pixels = window_.drawableSize();
+        view_.resize(static_cast<float>(points.width), static_cast<float>(points.height),
+                     static_cast<float>(window_.pixelScale()));
+        cockpit_.setPaintTarget({0, pixels.width, pixels.height, true});
+        cockpit_.setFullScreen(window_.fullScreen());
     }
 
     void windowEvent(const platform::WindowEvent& event) {
         using Kind = platform::WindowEvent::Kind;
-        if (event.kind == Kind::focusGained) surface_.setKeyWindow(true);
-        if (event.kind == Kind::focusLost) surface_.setKeyWindow(false);
+        followWindow();
+        if (event.kind == Kind::focusGained) {
+            view_.setKeyWindow(true);
+            cockpit_.setReduceMotion(reduceMotion_.reduceMotion());
+            controller_.reduceMotionChanged();
+        }
+        if (event.kind == Kind::focusLost) view_.setKeyWindow(false);
         shell_.windowEvent(event);
         switch (event.kind) {
             case Kind::closeRequested:
@@ -192,12 +237,17 @@ private:
                 break;
             case Kind::resized:
             case Kind::exposed:
-                surface_.requestFrame();
+                view_.requestFrame();
                 break;
         }
     }
 
     platform::GameWindow& window_;
+    WindowControls windowControls_;
+    std::unique_ptr<ui::FontLibrary> fonts_;
+    CockpitPainter painter_;
+    BackdropSceneBuilder builder_;
+    FlightView view_;
     platform::ProcessEnvironment environment_;
     std::unique_ptr<SettingsStore> settings_;
     platform::SystemWallClock wallClock_;
@@ -214,10 +264,7 @@ private:
     audio::FlightAudio audio_;
     FlightAudioPort sound_;
     FlightController controller_;
-    WindowSurface surface_;
-    NullViews views_;
-    ClearedSceneBuilder builder_;
-    std::unique_ptr<ui::FontLibrary> fonts_;
+    Cockpit cockpit_;
     DesktopWindow desktopWindow_;
     SkerryvaleApp shell_;
     ShellViews shellViews_;

@@ -6,6 +6,7 @@
 
 #include "engine/CampaignCoding.h"
 #include "engine/ChallengeSeed.h"
+#include "engine/Playfield.h"
 #include "interface/KeyRouting.h"
 #include "platform/system/Clipboard.h"
 #include "platform/system/ReduceMotion.h"
@@ -663,30 +664,42 @@ void FlightController::text(const platform::TextEvent& event) {
     if (views_ != nullptr) views_->text(event);
 }
 
-void FlightController::pointer(const platform::PointerEvent& event, double width, double height) {
+void FlightController::pointer(const platform::PointerEvent& event, const PointerStage& stage) {
     using Kind = platform::PointerEvent::Kind;
     const bool taken = views_ != nullptr && views_->pointer(event);
     // Scrolling is only the views' (the flight log's list).
     if (event.kind == Kind::scrolled) return;
     if (event.kind == Kind::left) {
+        pointerOnStage_ = false;
         pointerLeft();
         return;
     }
     if (event.kind == Kind::entered) return;
-    const auto at = playfieldPoint(event.x, event.y, width, height);
+    // Mapped through the stage; a stage without area (a minimised window) maps nothing.
+    const auto at = playfieldPoint(event.x - stage.x, event.y - stage.y, stage.width, stage.height);
     if (!at) return;
+    // The stage's far edges are its own: its bottom-right corner is the playfield's (1600, 900).
+    const bool onStage = at->x >= 0 && at->x <= kFieldWidth && at->y >= 0 && at->y <= kFieldHeight;
     if (event.kind == Kind::moved) {
-        mouse(*at, std::nullopt);
+        if (onStage) {
+            pointerOnStage_ = true;
+            mouse(*at, std::nullopt);
+        } else if (pointerOnStage_) {
+            // Onto the letterbox: the pointer left the flight view.
+            pointerOnStage_ = false;
+            pointerLeft();
+        }
         return;
     }
     // Only the primary button fires.
     if (event.button != 1) return;
     if (event.kind == Kind::pressed) {
-        if (!taken) mouse(*at, true);
+        if (!taken && onStage) mouse(*at, true);
         return;
     }
-    // A release always reaches a press the flight holds, or fire would stay held.
-    if (!taken || input_.mouseHeld()) mouse(*at, false);
+    // A release always reaches a press the flight holds, or fire would stay held (off the
+    // stage too: the point is clamped to the flight box).
+    if ((!taken && onStage) || input_.mouseHeld()) mouse(*at, false);
 }
 
 void FlightController::mouse(Point at, std::optional<bool> down) {
@@ -749,6 +762,10 @@ ScreenFacts FlightController::facts() const {
 
 ScreenItems FlightController::items() const {
     return screenItems(screen(), facts());
+}
+
+ScreenItems FlightController::phaseItems() const {
+    return screenItems(ScreenState{game_.phase, Overlay::none, false}, facts());
 }
 
 void FlightController::tickGamepadMenu() {

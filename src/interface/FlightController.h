@@ -66,6 +66,14 @@ struct FlightServices {
     bool frameTiming = false;
 };
 
+// Where the flight view shows the playfield in its window, in window points (y down).
+struct PointerStage {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+};
+
 class FlightController : private FrameHost {
 public:
     static constexpr std::string_view kNoGraphicsMessage =
@@ -163,9 +171,15 @@ public:
     bool key(const platform::KeyEvent& event);
     // Text typed into the window, for the views' focused text field.
     void text(const platform::TextEvent& event);
-    // A pointer event of a window `width` × `height` points: the views hit-test it first; a
-    // press or release that no control takes, and every move, reach the flight view.
-    void pointer(const platform::PointerEvent& event, double width, double height);
+    // A pointer event of the window: the views hit-test it first; a press or release that no
+    // control takes, and every move, reach the flight view. The flight view shows the playfield
+    // on `stage` (window points): a point there is mapped into the playfield, and a move off
+    // it counts as the pointer leaving the view.
+    void pointer(const platform::PointerEvent& event, const PointerStage& stage);
+    // The same for a flight view that fills a window of `width` × `height` points.
+    void pointer(const platform::PointerEvent& event, double width, double height) {
+        pointer(event, PointerStage{0, 0, width, height});
+    }
     // The pointer over the flight view in playfield units: a press (true), a release (false)
     // or a move (none); and the pointer leaving the view.
     void mouse(Point at, std::optional<bool> down);
@@ -194,6 +208,9 @@ public:
     Overlay overlay() const { return overlay_; }
     // The items of the screen showing (what the gamepad, the keys and the views offer).
     ScreenItems items() const;
+    // The items of the phase's own screen, whatever overlay lies over it (the launch panel
+    // shows them beneath an overlay too).
+    ScreenItems phaseItems() const;
     // Carries out a command: an item's, a key's or a button's.
     void perform(const InputCommand& command);
     bool photoMode() const { return photoMode_; }
@@ -298,6 +315,7 @@ private:
     Combat game_;
     FlightSurface* view_ = nullptr;
     FlightViews* views_ = nullptr;
+    bool pointerOnStage_ = false;
     std::unique_ptr<FlightScene> arena_;
     bool sceneRequested_ = false;
     FrameInput input_;

@@ -1,6 +1,11 @@
 // skerryvale-render: renders the built-in test frame through the post chain, headless.
 //   skerryvale-render --out FILE.png [--size WxH] [--frame N] [--ui-demo]
 //       --ui-demo draws the view kit's demo screen over the frame, on the letterboxed stage
+//   skerryvale-render --screen NAME --out FILE.png [--size WxH] [--scale S]
+//       the game's window in a named state (the scene, the heads-up display and every view over
+//       it), from a real controller driven there through its operations; --size is the window
+//       in points (each screen has its own), --scale its pixels a point (1); --screen list names
+//       the screens, one a line with what each shows
 //   skerryvale-render --bench N        N frames at 1280 x 720; one JSON object on stdout: the
 //       median milliseconds of each pass ("total" their sum), of the whole chain run as a frame
 //       runs it ("frame", one wait at the end), for the chain and the bare reference, their
@@ -17,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "Screens.h"
 #include "TestFrame.h"
 #include "UiDemo.h"
 #include "graphics/Bloom.h"
@@ -46,12 +52,17 @@ struct Options {
     int height = 720;
     int frame = 0;
     bool uiDemo = false;
+    bool sized = false;
+    std::string screen;
+    double scale = 1;
 };
 
 int usage(const char* why) {
     std::fprintf(stderr,
                  "skerryvale-render: %s\n"
                  "usage: skerryvale-render --out FILE.png [--size WxH] [--frame N] [--ui-demo]\n"
+                 "       skerryvale-render --screen NAME|list --out FILE.png [--size WxH] "
+                 "[--scale S]\n"
                  "       skerryvale-render --bench N\n",
                  why);
     return 2;
@@ -105,12 +116,16 @@ double timed(Work&& work) {
     return (platform::monotonicSeconds() - start) * 1000;
 }
 
-// The view kit's demo screen over the finished frame, on the stage the window would show.
-void drawUiDemo(GLuint target, int width, int height) {
+// The game's assets beside the tool.
+std::string assetsFolder() {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
-    std::string assets = ec ? std::string("Assets") : (exe.parent_path() / "Assets").string();
-    auto fonts = Cabinet::registerFonts(assets, &std::cerr);
+    return ec ? std::string("Assets") : (exe.parent_path() / "Assets").string();
+}
+
+// The view kit's demo screen over the finished frame, on the stage the window would show.
+void drawUiDemo(GLuint target, int width, int height) {
+    auto fonts = Cabinet::registerFonts(assetsFolder(), &std::cerr);
     ui::Screen screen(*fonts);
     tools::UiDemoState state;
     ui::StageGeometry stage = ui::stageFor(static_cast<float>(width), static_cast<float>(height));
@@ -135,6 +150,30 @@ int render(const Options& o) {
         gl::readTextureBytes(chain.output, o.width, o.height, 4);
     try {
         platform::PngWriter::write(o.out, o.width, o.height, pixels);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "skerryvale-render: %s\n", e.what());
+        return 3;
+    }
+    return 0;
+}
+
+// The window in a named state, as the game would show it.
+int renderScreen(const Options& o) {
+    const tools::ScreenSetUp* screen = tools::findScreen(o.screen);
+    if (screen == nullptr) {
+        std::fprintf(stderr,
+                     "skerryvale-render: no screen named \"%s\" (--screen list names them)\n",
+                     o.screen.c_str());
+        return 2;
+    }
+    auto fonts = Cabinet::registerFonts(assetsFolder(), &std::cerr);
+    const float width = o.sized ? static_cast<float>(o.width) : screen->width;
+    const float height = o.sized ? static_cast<float>(o.height) : screen->height;
+    tools::HeadlessFlight flight(*fonts, width, height, static_cast<float>(o.scale));
+    screen->setUp(flight);
+    const tools::WindowPicture picture = flight.render();
+    try {
+        platform::PngWriter::write(o.out, picture.width, picture.height, picture.rgba);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "skerryvale-render: %s\n", e.what());
         return 3;
@@ -301,6 +340,14 @@ int main(int argc, char** argv) {
                 return usage("--bench needs a frame count");
         } else if (arg == "--ui-demo") {
             o.uiDemo = true;
+        } else if (arg == "--screen" && hasValue) {
+            o.screen = argv[++i];
+        } else if (arg == "--scale" && hasValue) {
+            char* end = nullptr;
+            const char* text = argv[++i];
+            o.scale = std::strtod(text, &end);
+            if (end == text || *end != '\0' || !(o.scale >= 0.25 && o.scale <= 4))
+                return usage("--scale needs a number from 0.25 to 4");
         } else if (arg == "--frame" && hasValue) {
             if (!parseInt(argv[++i], 0, 1000000, o.frame)) return usage("--frame needs a number");
         } else if (arg == "--size" && hasValue) {
@@ -310,14 +357,24 @@ int main(int argc, char** argv) {
                 !parseInt(size.substr(x + 1).c_str(), 1, 8192, o.height)) {
                 return usage("--size needs WIDTHxHEIGHT, each 1 to 8192");
             }
+            o.sized = true;
         } else {
             return usage(("unknown or incomplete argument: " + arg).c_str());
         }
     }
+    if (o.screen == "list") {
+        for (const tools::ScreenSetUp& screen : tools::screens())
+            std::printf("%.*s\t%.*s\n", static_cast<int>(screen.name.size()), screen.name.data(),
+                        static_cast<int>(screen.what.size()), screen.what.data());
+        return 0;
+    }
     if (o.out.empty() == (o.bench == 0)) return usage("give either --out FILE.png or --bench N");
+    if (!o.screen.empty() && (o.bench > 0 || o.uiDemo))
+        return usage("--screen draws a screen alone: no --bench or --ui-demo with it");
 
     try {
         gl::HeadlessContext context;
+        if (!o.screen.empty()) return renderScreen(o);
         return o.bench > 0 ? bench(o, context.renderer()) : render(o);
     } catch (const gl::ContextUnavailable& e) {
         std::fprintf(stderr, "skerryvale-render: %s\n", e.what());

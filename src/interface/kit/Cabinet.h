@@ -15,8 +15,12 @@
 
 namespace skerryvale {
 
-// Inherited by every view below the cockpit root; true selects the compact layout.
+// The interface's inherited values, one slot of the view kit's environment each (listed here
+// so that no two share a slot).
+// Set by the cockpit root for every view on the canvas; true selects the compact layout.
 inline constexpr ui::EnvironmentKey kCompactCabinetKey{0, 0.0};
+// The letter spacing of the sector announcement's text, in points (the warp-in spreads it).
+inline constexpr ui::EnvironmentKey kAnnouncementTrackingKey{1, 2.0};
 
 inline bool compactCabinet(const ui::Ui& ui) {
     return ui.environment(kCompactCabinetKey) != 0.0;

@@ -129,10 +129,10 @@ Animator::Entry& Animator::find(ViewId key, Kind kind, bool& fresh) {
     return e;
 }
 
-double Animator::value(ViewId key, double target, Curve curve, double duration) {
+double Animator::value(ViewId key, double target, Curve curve, double duration, bool evenReduced) {
     bool fresh;
     Entry& e = find(key, Kind::value, fresh);
-    if (fresh || reduced_ || !(duration > 0)) {
+    if (fresh || (reduced_ && !evenReduced) || !(duration > 0)) {
         e.from = e.to = target;
         e.start = now_;
         e.duration = 0;

@@ -48,7 +48,9 @@ public:
 
     // A value that follows `target`: when the target changes, it moves from where it is to the
     // new target along `curve` in `duration` seconds. A new key starts at its target.
-    double value(ViewId key, double target, Curve curve, double duration);
+    // `evenReduced`: the move plays with reduce motion on too (a fade the player must still see
+    // come and go); otherwise reduce motion puts the value at its target at once.
+    double value(ViewId key, double target, Curve curve, double duration, bool evenReduced = false);
 
     // Cycles between `from` and `to` without end, starting at `from`, each change of direction
     // taking `half` seconds along `curve`; starts over when `restart` changes. With reduce motion

@@ -38,6 +38,8 @@ public:
     // Forgets the clicks no view took: they were meant for the frame just built.
     void dropClicks() { clickCount_ = 0; }
     bool pointerInside() const { return inside_; }
+    // The control under the pointer (0: none).
+    ViewId hoveredControl() const { return hovered_; }
     Point pointer() const { return pointer_; }
 
     float scrollOffset(ViewId id) const;

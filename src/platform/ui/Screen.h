@@ -55,6 +55,7 @@ public:
     const ViewTree& tree() const { return tree_; }
     const DrawList& drawList() const { return drawList_; }
     Interaction& interaction() { return interaction_; }
+    const Interaction& interaction() const { return interaction_; }
     Animator& animator() { return animator_; }
     FontLibrary& fonts() { return *fonts_; }
     // Counts drawings recorded; the renderer re-uploads its buffers when this moves.

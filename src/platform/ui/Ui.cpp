@@ -199,9 +199,11 @@ View View::hitTesting(bool enabled) {
     return enabled ? *this : wrap(NodeKind::noHitTest);
 }
 
-View View::position(float x, float y) {
+View View::position(float x, float y, bool keepInside) {
     View w = wrap(NodeKind::position);
-    ui_->tree_->node(w.node()).vector = {finiteOr(x, 0), finiteOr(y, 0)};
+    Node& n = ui_->tree_->node(w.node());
+    n.vector = {finiteOr(x, 0), finiteOr(y, 0)};
+    n.flagA = keepInside;
     return w;
 }
 

@@ -68,8 +68,10 @@ public:
     View shadow(Color color, float radius, float dx = 0, float dy = 0);
     View hidden(bool hide = true);
     View hitTesting(bool enabled);
-    // Puts the view's centre at (x, y) of the space offered, taking all of it.
-    View position(float x, float y);
+    // Puts the view's centre at (x, y) of the space offered, taking all of it. `keepInside`
+    // moves the view by the least amount that keeps its whole box inside that space (a view
+    // larger than the space keeps its top-left corner at the space's).
+    View position(float x, float y, bool keepInside = false);
     // Takes the width offered and gives the view that width times `fraction` (clamped to 0…1,
     // not-a-number as 0), at the leading edge.
     View relativeWidth(float fraction);

@@ -453,13 +453,33 @@ Measured ViewTree::measureStack(std::int32_t i, Proposal p, bool horizontal, boo
             }
             order_[orderBase + static_cast<std::size_t>(b) + 1] = v;
         }
+        // Spacers come last: they keep their minimum length until every other child has taken
+        // what it needs, then share what is left, so a text beside a spacer never wraps for it.
         float remaining = *along - totalSpacing;
-        for (int j = 0; j < count; ++j) {
-            int kk = order_[orderBase + static_cast<std::size_t>(j)];
-            float share = std::max(0.f, remaining / static_cast<float>(count - j));
-            Measured m = measure(childAt(kk), proposalFor(share));
-            record(kk, share, m);
-            remaining -= horizontal ? m.size.width : m.size.height;
+        int others = 0, spacers = 0;
+        for (std::int32_t c = firstChild; c >= 0; c = node(c).next) {
+            if (node(c).kind == NodeKind::spacer) {
+                ++spacers;
+                remaining -= std::max(0.f, node(c).amount);
+            } else {
+                ++others;
+            }
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool spacerPass = pass == 1;
+            int left = spacerPass ? spacers : others;
+            for (int j = 0; j < count; ++j) {
+                int kk = order_[orderBase + static_cast<std::size_t>(j)];
+                std::int32_t c = childAt(kk);
+                const bool spacer = node(c).kind == NodeKind::spacer;
+                if (spacer != spacerPass) continue;
+                const float minimum = spacer ? std::max(0.f, node(c).amount) : 0.f;
+                float share = std::max(0.f, remaining / static_cast<float>(left)) + minimum;
+                Measured m = measure(c, proposalFor(share));
+                record(kk, share, m);
+                remaining -= (horizontal ? m.size.width : m.size.height) - minimum;
+                --left;
+            }
         }
     }
 
@@ -619,10 +639,13 @@ void ViewTree::place(std::int32_t i, Point origin, Proposal p) {
         case NodeKind::position: {
             if (n.first < 0) return;
             Measured c = measure(n.first, p);
-            place(n.first,
-                  {origin.x + n.vector.x - c.size.width * 0.5f,
-                   origin.y + n.vector.y - c.size.height * 0.5f},
-                  p);
+            float x = n.vector.x - c.size.width * 0.5f;
+            float y = n.vector.y - c.size.height * 0.5f;
+            if (n.flagA) {
+                x = std::max(0.f, std::min(x, m.size.width - c.size.width));
+                y = std::max(0.f, std::min(y, m.size.height - c.size.height));
+            }
+            place(n.first, {origin.x + x, origin.y + y}, p);
             return;
         }
         case NodeKind::relativeWidth: {

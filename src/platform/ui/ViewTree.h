@@ -40,6 +40,7 @@ enum class NodeKind : std::uint8_t {
     background,     // child 0 the content, child 1 drawn behind it at its size
     overlay,        // child 0 the content, child 1 drawn over it at its size
     position,       // takes the space offered and puts the child's centre at a point in it
+                    // (flagA: kept inside it)
     relativeWidth,  // takes the width offered; the child gets that width times a fraction
     scroll,         // vertical scroll view: the child at its ideal height, moved by the offset
     revealFirst,    // one line: the child at its ideal width, moved left to show its first part

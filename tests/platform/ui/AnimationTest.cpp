@@ -65,6 +65,25 @@ TEST(Animator, ReduceMotionSkipsEveryAnimation) {
     a.endFrame();
 }
 
+TEST(Animator, AFadeAskedToPlayEvenReducedStillMoves) {
+    Animator a;
+    const ViewId v = viewId("fade");
+    a.beginFrame(0, true);
+    EXPECT_DOUBLE_EQ(a.value(v, 0, Curve::linear(), 0.2, true), 0);
+    a.endFrame();
+    a.beginFrame(1, true);
+    EXPECT_DOUBLE_EQ(a.value(v, 1, Curve::linear(), 0.2, true), 0);  // starts where it is
+    a.endFrame();
+    a.beginFrame(1.05, true);
+    EXPECT_NEAR(a.value(v, 1, Curve::linear(), 0.2, true), 0.25, 1e-9);
+    EXPECT_TRUE(a.active());
+    a.endFrame();
+    a.beginFrame(1.25, true);
+    EXPECT_DOUBLE_EQ(a.value(v, 1, Curve::linear(), 0.2, true), 1);
+    EXPECT_FALSE(a.active());
+    a.endFrame();
+}
+
 TEST(Animator, PulseReversesWithoutEndAndRestarts) {
     Animator a;
     const ViewId key = viewId("vignette");

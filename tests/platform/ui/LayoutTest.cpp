@@ -154,6 +154,21 @@ TEST(Layout, StacksSpacersFramesAndPadding) {
              n.push_back(block(ui, 20, 10).position(640, 96).node());
          },
          {{80, 40, 20, 10}, {0, 0, 1280, 720}}},
+        {"position kept inside the space offered",
+         [](Ui& ui, auto& n) {
+             auto placed = [&](float w, float x, float y, bool inside) {
+                 View b = block(ui, w, 40);
+                 n.push_back(b.node());
+                 b.position(x, y, inside);
+             };
+             placed(100, 1270, 5, true);    // past the right edge and the top
+             placed(100, -20, 700, true);   // past the left edge and the bottom
+             placed(100, 1270, 5, false);   // not kept inside
+             placed(1400, 640, 360, true);  // wider than the space
+         },
+         // The frames are the blocks' (the position node's child): 1270 - 50 = 1220 would end at
+         // 1320, so 1180; y 5 - 20 < 0, so 0. Unkept it stays at (1220, -15).
+         {{1180, 0, 100, 40}, {0, 680, 100, 40}, {1220, -15, 100, 40}, {0, 340, 1400, 40}}},
         {"offset moves the drawing only",
          [](Ui& ui, auto& n) {
              ui.hstack(0, VAlign::top, [&] {
@@ -230,6 +245,32 @@ TEST(Layout, StacksSpacersFramesAndPadding) {
          {{0, 0, 100, 10}, {0, 10, 200, 10}, {0, 20, 300, 30}}},
     };
     for (const LayoutCase& c : cases) check(c);
+}
+
+TEST(Layout, ATextBesideASpacerTakesItsWholeLineFirst) {
+    // A 240-wide row of a label, a spacer that may shrink to nothing and a count: the label is
+    // far narrower than the row, so it must keep its one line; the spacer gets the rest.
+    Screen screen(testFonts());
+    std::int32_t label = -1, count = -1, gap = -1;
+    TextStyle style;
+    style.size = 9;
+    style.tracking = 1;
+    const ViewTree& tree = layOut(screen, [&](Ui& ui) {
+        ui.hstack(8, VAlign::center, [&] {
+              label = ui.text("NEXT HULL \xC2\xB7 VANGUARD \xC2\xB7 +7 SHIELDS", style).node();
+              gap = ui.spacer(0).node();
+              count = ui.text("0 / 10", style).node();
+          }).frame(240, -1, Alignment::topLeading());
+    });
+    ViewTree& t = const_cast<ViewTree&>(tree);
+    const Measured oneLine = t.measure(label, {std::nullopt, std::nullopt});
+    ASSERT_LT(oneLine.size.width + t.measure(count, {std::nullopt, std::nullopt}).size.width + 16,
+              240.f);
+    EXPECT_FLOAT_EQ(tree.node(label).frame.height, oneLine.size.height);
+    EXPECT_FLOAT_EQ(tree.node(label).frame.width, oneLine.size.width);
+    // The count sits at the right edge, the spacer between them.
+    EXPECT_NEAR(tree.node(count).frame.maxX(), 240, 1e-3);
+    EXPECT_NEAR(tree.node(gap).frame.x, oneLine.size.width + 8, 1e-3);
 }
 
 TEST(Layout, ScrollViewClampsItsOffsetToTheContent) {

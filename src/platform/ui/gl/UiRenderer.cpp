@@ -478,7 +478,7 @@ void UiRenderer::draw(const Screen& screen, int width, int height, bool windowRo
         glGetNamedFramebufferAttachmentParameteriv(
             0, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &encoding);
     }
-    bool srgbTarget = encoding == GL_SRGB;
+    bool srgbTarget = encoding == GL_SRGB && !gammaBlending_;
     GLboolean hadSrgb = glIsEnabled(GL_FRAMEBUFFER_SRGB);
     GLboolean hadBlend = glIsEnabled(GL_BLEND);
     GLboolean hadDepth = glIsEnabled(GL_DEPTH_TEST);

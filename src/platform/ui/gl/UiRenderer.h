@@ -4,7 +4,9 @@
 // draw in painting order. Shapes are signed-distance boxes (rounded rectangles, capsules,
 // circles; filled or outlined; sharp or blurred for shadows and glows) painted with a colour or a
 // gradient ramp; text comes from the glyph atlas. Colours are converted from sRGB and blended in
-// linear light when the target is sRGB-encoded, and encoded by the shader otherwise.
+// linear light when the target is sRGB-encoded, and encoded by the shader otherwise; with
+// gamma-encoded blending asked for, an sRGB target is treated like any other (its conversion
+// off), so every colour and opacity blends on the encoded values as the designs were drawn.
 //
 // Only a frame whose drawing changed is converted and uploaded again; an unchanged frame is one
 // draw call over the buffers already on the GPU. Use one renderer per screen: it keeps that
@@ -28,6 +30,10 @@ public:
     // pixels (premultiplied alpha over what is there). Our images are stored top row first;
     // `windowRows` draws bottom row first instead, straight into a window's framebuffer.
     void draw(const Screen& screen, int width, int height, bool windowRows = false);
+
+    // Blend on gamma-encoded values whatever the target's encoding (off: by the target).
+    void setGammaBlending(bool on) { gammaBlending_ = on; }
+    bool gammaBlending() const { return gammaBlending_; }
 
     // Instances and draw calls of the last draw (for statistics and tests).
     std::size_t instanceCount() const { return instances_.size(); }
@@ -88,6 +94,7 @@ private:
     const Screen* convertedScreen_ = nullptr;
     std::uint32_t atlasGeneration_ = 0;
     int drawCalls_ = 0;
+    bool gammaBlending_ = false;
     GLint uTarget_ = -1, uEncode_ = -1, uFlip_ = -1;
     GLint uLayerOpacity_ = -1, uLayerEncode_ = -1;
 };

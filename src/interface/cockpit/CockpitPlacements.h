@@ -1,0 +1,32 @@
+#pragma once
+
+// The views of the menus and overlays that the cockpit places, each built the way its own view
+// asks. A view that does not exist yet places nothing.
+
+#include "interface/cockpit/CockpitFrame.h"
+#include "platform/ui/Ui.h"
+
+namespace skerryvale {
+
+struct Readout;
+
+// The heads-up display's weapon rack and rank-progress panel; the progression panel's rank
+// button opens the workshop.
+void placeArsenalRack(ui::Ui& ui, const Readout& hud);
+void placeProgression(ui::Ui& ui, const Readout& hud, CockpitActions& actions);
+
+}  // namespace skerryvale
+
+namespace skerryvale {
+
+class FlightController;
+
+// The menus and overlays over the heads-up display. `fresh`: the view is shown anew this frame
+// (it was not in the last one), so its own state starts at its initial values.
+void placeWorkshop(ui::Ui& ui, FlightController& flight, bool fresh);
+void placeFlightLog(ui::Ui& ui, FlightController& flight, bool fresh);
+void placeChallenges(ui::Ui& ui, FlightController& flight, bool fresh);
+void placeControls(ui::Ui& ui, FlightController& flight, bool fresh);
+void placePhotoBar(ui::Ui& ui, FlightController& flight, bool fresh);
+
+}  // namespace skerryvale
