@@ -26,6 +26,7 @@
 #include "interface/cockpit/CockpitPainter.h"
 #include "interface/cockpit/FlightView.h"
 #include "interface/kit/Cabinet.h"
+#include "interface/overlays/Overlays.h"
 #include "interface/shell/ShellViews.h"
 #include "interface/shell/SkerryvaleApp.h"
 #include "platform/audio/SdlAudioOutput.h"
@@ -38,6 +39,7 @@
 #include "platform/system/SettingsStore.h"
 #include "platform/system/SystemClocks.h"
 #include "platform/system/ZenitySaveDialog.h"
+#include "platform/text/UnicodeCase.h"
 #include "platform/window/DesktopClipboard.h"
 #include "platform/window/EventPump.h"
 #include "platform/window/GameWindow.h"
@@ -115,6 +117,7 @@ public:
           controller_(FlightServices{*settings_, wallClock_, identifiers_, sound_, replays_,
                                      clipboard_, saveDialog_, reduceMotion_, photos_, &gamepads_,
                                      &monotonic_, frameTimingWanted()}),
+          overlays_(controller_, OverlayServices{clipboard_, wallClock_, textCase_}),
           cockpit_(controller_, view_, *fonts_),
           desktopWindow_(window),
           shell_(controller_, desktopWindow_, *fonts_, Cabinet::appVersion()),
@@ -127,6 +130,7 @@ public:
                                                 : 60);
         view_.setWindow(&windowControls_);
         cockpit_.setPainter(&painter_);
+        cockpit_.setOverlays(&overlays_);
         cockpit_.setReduceMotion(reduceMotion_.reduceMotion());
         followWindow();
         controller_.attachViews(shellViews_);
@@ -264,6 +268,8 @@ private:
     audio::FlightAudio audio_;
     FlightAudioPort sound_;
     FlightController controller_;
+    platform::UnicodeCase textCase_;
+    Overlays overlays_;
     Cockpit cockpit_;
     DesktopWindow desktopWindow_;
     SkerryvaleApp shell_;

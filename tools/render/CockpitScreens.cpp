@@ -7,12 +7,20 @@ void setUpHangar(HeadlessFlight& h) {
 }
 
 void setUpBusyFlight(HeadlessFlight& h) {
-    // A boss sector from practice, firing without pause: kills build a chain while the
-    // dreadnought comes in.
+    // Practice at the first dreadnought, firing without pause: 10.6 s in, a chain of 7 runs,
+    // the boss bar is down a little and a heavy hit is announced.
     FlightController& flight = h.flight();
     flight.toggleAutofire();
     flight.startPractice(3);
-    h.fly(12);
+    h.fly(10.6);
+    h.frames(3);
+}
+
+void setUpBossAlert(HeadlessFlight& h) {
+    // The dreadnought's first seconds: the WARNING label over the announcement, its red band
+    // and the pulsing vignette with its border.
+    h.flight().startPractice(3);
+    h.fly(1.5);
     h.frames(3);
 }
 

@@ -8,6 +8,7 @@ namespace skerryvale::tools {
 
 void setUpHangar(HeadlessFlight& h);
 void setUpBusyFlight(HeadlessFlight& h);
+void setUpBossAlert(HeadlessFlight& h);
 void setUpPausedWithFocus(HeadlessFlight& h, int focus);
 template <int Focus>
 void setUpPaused(HeadlessFlight& h) {

@@ -154,19 +154,24 @@ void HeadlessFlight::makeWindow() {
 
 HeadlessFlight::~HeadlessFlight() {
     cockpit_.reset();
+    overlays_.reset();
     if (flight_) flight_->detach();
 }
 
 void HeadlessFlight::start(std::optional<std::string> sceneError) {
     cockpit_.reset();
+    overlays_.reset();
     if (flight_) flight_->detach();
     flight_.reset();
     builder_->error = std::move(sceneError);
     flight_ = std::make_unique<FlightController>(
         FlightServices{store_, clock_, *identifiers_, *sound_, *replays_, *clipboard_, *saveDialog_,
                        reduceMotion_, *photos_, nullptr, monotonic_.get(), false});
+    overlays_ =
+        std::make_unique<Overlays>(*flight_, OverlayServices{*clipboard_, clock_, textCase_});
     cockpit_ = std::make_unique<Cockpit>(*flight_, view_, fonts_);
     cockpit_->setPainter(&painter_);
+    cockpit_->setOverlays(overlays_.get());
     cockpit_->setPaintTarget({window_->framebuffer.get(), window_->width, window_->height, false});
     cockpit_->setReduceMotion(reduceMotion_.reduced);
     flight_->attachViews(*cockpit_);

@@ -20,6 +20,7 @@
 #include "interface/cockpit/Cockpit.h"
 #include "interface/cockpit/CockpitPainter.h"
 #include "interface/cockpit/FlightView.h"
+#include "interface/overlays/Overlays.h"
 #include "platform/system/Clipboard.h"
 #include "platform/system/FramePacer.h"
 #include "platform/system/Gamepad.h"
@@ -27,6 +28,7 @@
 #include "platform/system/ReduceMotion.h"
 #include "platform/system/SaveDialog.h"
 #include "platform/system/SettingsStore.h"
+#include "platform/text/UnicodeCase.h"
 #include "platform/ui/FontLibrary.h"
 
 namespace skerryvale::tools {
@@ -52,6 +54,7 @@ public:
 
     FlightController& flight() { return *flight_; }
     Cockpit& cockpit() { return *cockpit_; }
+    Overlays& overlays() { return *overlays_; }
     FlightView& view() { return view_; }
     platform::MemorySettingsStore& store() { return store_; }
 
@@ -106,7 +109,9 @@ private:
     CockpitPainter painter_;
     class Builder;
     std::unique_ptr<Builder> builder_;
+    platform::UnicodeCase textCase_;
     std::unique_ptr<FlightController> flight_;
+    std::unique_ptr<Overlays> overlays_;
     std::unique_ptr<Cockpit> cockpit_;
     // The window's framebuffer, offscreen: what the cockpit paints each frame.
     struct Window;

@@ -13,8 +13,10 @@ const ScreenSetUp kScreens[] = {
     // ---- Cockpit ------------------------------------------------------------------------------
     {"hangar", "the hangar: intro, launch panel, header", setUpHangar},
     {"hangar-compact", "the hangar in the minimum window (compact layout)", setUpHangar, 800, 450},
-    {"flight", "a flight at a busy moment: combo, boss bar, announcement, low shields",
+    {"flight", "a flight at a busy moment: a chain, the boss bar, an announcement",
      setUpBusyFlight},
+    {"flight-alert", "a dreadnought arrives: the WARNING label and the pulsing vignette",
+     setUpBossAlert},
     {"paused", "a paused flight, gamepad focus on the primary button", setUpPaused<0>},
     {"paused-focus-1", "a paused flight, gamepad focus on Photo Mode", setUpPaused<1>},
     {"paused-focus-2", "a paused flight, gamepad focus on Controls", setUpPaused<2>},

@@ -13,6 +13,7 @@
 #include "interface/cockpit/StatusArea.h"
 #include "interface/kit/Cabinet.h"
 #include "interface/kit/CabinetText.h"
+#include "interface/overlays/Overlays.h"
 #include "platform/ui/Stage.h"
 
 namespace skerryvale {
@@ -180,16 +181,16 @@ void Cockpit::build(ui::Ui& ui) {
                       resetDialog(ui, frame);
                       break;
                   case CockpitLayer::flightLog:
-                      placeFlightLog(ui, flight, fresh);
+                      placeFlightLog(ui, overlays_, fresh);
                       break;
                   case CockpitLayer::challenges:
-                      placeChallenges(ui, flight, fresh);
+                      placeChallenges(ui, overlays_, fresh);
                       break;
                   case CockpitLayer::controls:
-                      placeControls(ui, flight, fresh);
+                      placeControls(ui, overlays_, fresh);
                       break;
                   case CockpitLayer::photoBar:
-                      placePhotoBar(ui, flight, fresh);
+                      placePhotoBar(ui, overlays_, fresh);
                       break;
                   case CockpitLayer::errorBanner:
                       errorBanner(ui, *flight.error());
@@ -247,6 +248,15 @@ bool Cockpit::pointer(const platform::PointerEvent& event) {
             if (event.button != 1) return false;  // only the primary button clicks
             pressTaken_ = interaction.pointerPressed(at, regions, now_);
             return pressTaken_;
+        case Kind::scrolled: {
+            // The wheel moves the content under the pointer, in canvas points.
+            const float scale = view_.stage().scale;
+            if (!(scale > 0)) return false;
+            const bool taken =
+                interaction.scrolled(at, static_cast<float>(event.scroll / scale), regions);
+            if (taken) update(now_);
+            return taken;
+        }
         case Kind::released: {
             if (event.button != 1) return false;
             interaction.pointerReleased(at, regions, now_);
@@ -262,16 +272,20 @@ bool Cockpit::pointer(const platform::PointerEvent& event) {
     }
 }
 
-bool Cockpit::key(const platform::KeyEvent&) {
-    return false;
+bool Cockpit::key(const platform::KeyEvent& event) {
+    return overlays_ != nullptr && overlays_->key(event);
 }
 
-void Cockpit::text(const platform::TextEvent&) {}
+void Cockpit::text(const platform::TextEvent& event) {
+    if (overlays_ != nullptr) overlays_->text(event);
+}
 
 bool Cockpit::hasTextFocus() const {
-    return false;
+    return overlays_ != nullptr && overlays_->hasTextFocus();
 }
 
-void Cockpit::releaseTextFocus() {}
+void Cockpit::releaseTextFocus() {
+    if (overlays_ != nullptr) overlays_->releaseTextFocus();
+}
 
 }  // namespace skerryvale

@@ -40,11 +40,14 @@ struct PaintTarget {
 };
 
 class CockpitPainter;
+class Overlays;
 
 class Cockpit final : public FlightViews {
 public:
     Cockpit(FlightController& flight, FlightView& view, ui::FontLibrary& fonts);
 
+    // The overlays it places (none: it places none, as in layout tests).
+    void setOverlays(Overlays* overlays) { overlays_ = overlays; }
     // What draw() paints with and into (none: it only builds, as in layout tests).
     void setPainter(CockpitPainter* painter) { painter_ = painter; }
     void setPaintTarget(const PaintTarget& target) { target_ = target; }
@@ -97,6 +100,7 @@ private:
     FlightView& view_;
     ui::Screen screen_;
     CockpitPainter* painter_ = nullptr;
+    Overlays* overlays_ = nullptr;
     PaintTarget target_;
     CockpitTexts texts_;
     CockpitActions actions_;

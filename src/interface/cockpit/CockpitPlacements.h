@@ -20,13 +20,15 @@ void placeProgression(ui::Ui& ui, const Readout& hud, CockpitActions& actions);
 namespace skerryvale {
 
 class FlightController;
+class Overlays;
 
 // The menus and overlays over the heads-up display. `fresh`: the view is shown anew this frame
-// (it was not in the last one), so its own state starts at its initial values.
+// (it was not in the last one), so its own state starts at its initial values. Without the
+// overlays (a cockpit built alone, in layout tests) they place nothing.
 void placeWorkshop(ui::Ui& ui, FlightController& flight, bool fresh);
-void placeFlightLog(ui::Ui& ui, FlightController& flight, bool fresh);
-void placeChallenges(ui::Ui& ui, FlightController& flight, bool fresh);
-void placeControls(ui::Ui& ui, FlightController& flight, bool fresh);
-void placePhotoBar(ui::Ui& ui, FlightController& flight, bool fresh);
+void placeFlightLog(ui::Ui& ui, Overlays* overlays, bool fresh);
+void placeChallenges(ui::Ui& ui, Overlays* overlays, bool fresh);
+void placeControls(ui::Ui& ui, Overlays* overlays, bool fresh);
+void placePhotoBar(ui::Ui& ui, Overlays* overlays, bool fresh);
 
 }  // namespace skerryvale

@@ -58,9 +58,9 @@ class CockpitGolden : public testing::GlTest {};
 
 TEST_F(CockpitGolden, EveryCockpitScreenMatchesItsGolden) {
     if (!ui::support::gameFontsInstalled()) GTEST_SKIP() << "the game's fonts are not fetched";
-    const char* const names[] = {"hangar",         "hangar-compact", "flight",         "paused",
-                                 "paused-focus-1", "paused-focus-2", "paused-focus-3", "lost",
-                                 "replay-2x",      "reset-dialog",   "error"};
+    const char* const names[] = {"hangar", "hangar-compact", "flight",         "flight-alert",
+                                 "paused", "paused-focus-1", "paused-focus-2", "paused-focus-3",
+                                 "lost",   "replay-2x",      "reset-dialog",   "error"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         const tools::ScreenSetUp* screen = tools::findScreen(name);
