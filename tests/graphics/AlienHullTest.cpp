@@ -88,7 +88,16 @@ double bankOf(const AlienHull& hull) {
 
 TEST(AlienHull, OrdinaryHullsBankWithTheirVerticalSpeedUpToHalfARadian) {
     const std::pair<double, double> cases[] = {
-        {115, 0.5}, {-115, -0.5}, {400, 0.5}, {-1e9, -0.5}, {0, 0}, {46, 0.2}, {NAN, 0},
+        {115, 0.5},
+        {-115, -0.5},
+        {400, 0.5},
+        {-1e9, -0.5},
+        {0, 0},
+        {46, 0.2},
+        {NAN, 0},
+        // An infinite speed is as fast as any beyond 115: the full bank; only NaN has none.
+        {INFINITY, 0.5},
+        {-INFINITY, -0.5},
     };
     AlienHull hull(enemy(), *model());
     for (auto [velocityY, bank] : cases) {
