@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/DesktopWindow.h"
+#include "app/LoopHook.h"
 #include "audio/FlightAudio.h"
 #include "interface/FlightAudioPort.h"
 #include "interface/FlightController.h"
@@ -141,6 +142,7 @@ public:
 
     int run() {
         while (!shell_.quitRequested()) {
+            if (hook_) hook_->pump();
             events_.clear();
             pump_.poll(events_);
             for (const platform::InputEvent& event : events_) handle(event);
@@ -278,6 +280,7 @@ private:
     platform::EventPump pump_;
     platform::FramePacer pacer_;
     std::vector<platform::InputEvent> events_;
+    std::unique_ptr<LoopHook> hook_ = makeLoopHook();
 };
 
 }  // namespace

@@ -324,6 +324,29 @@ void Combat::openWorkshop() {
     releaseFire();
 }
 
+void Combat::closeWorkshop() {
+    if (phase != Phase::workshop) return;
+    phase = returnPhase;
+    choices.clear();
+}
+
+void Combat::pause() {
+    if (phase == Phase::flight) phase = Phase::paused;
+}
+
+void Combat::resume() {
+    if (phase == Phase::paused) phase = Phase::flight;
+}
+
+bool Combat::runDeathClock(double dt) {
+    if (phase != Phase::dying) return false;
+    deathTime -= dt;
+    if (deathTime > 0) return false;
+    phase = Phase::lost;
+    openWorkshop();
+    return true;
+}
+
 void Combat::install(std::int64_t index) {
     if (phase != Phase::workshop || index < 0 ||
         index >= static_cast<std::int64_t>(choices.size()) || campaign.credits < 1) {

@@ -54,6 +54,15 @@ public:
     void syncMounts();
     // Offers upgrade cards when allowed.
     void openWorkshop();
+    // Leaves the workshop for the phase it was opened from; the offer is dropped. Nothing
+    // outside the workshop.
+    void closeWorkshop();
+    // Flight to paused, and paused back to flight; nothing in any other phase.
+    void pause();
+    void resume();
+    // While dying, runs the death clock down by dt seconds; when it runs out the run is lost and
+    // the workshop offered (openWorkshop). True when it ran out now; nothing outside dying.
+    bool runDeathClock(double dt);
     // Installs the card at an index of `choices`.
     void install(std::int64_t index);
     // Drops queued follow-up volleys and blocks fire until it is released or pressed anew.

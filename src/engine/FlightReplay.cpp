@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/Combat.h"
+#include "engine/FrameAdvance.h"
 #include "engine/Playfield.h"
 #include "engine/StoredJson.h"
 
@@ -15,7 +16,7 @@ namespace {
 using namespace storedjson;
 
 constexpr std::int64_t kMaxSector = Campaign::kMaxSector;
-constexpr double kMaxDt = 0.1;
+constexpr double kMaxDt = kMaxSampleDelta;
 constexpr double kMaxDateMagnitude = 1e11;
 constexpr std::int64_t kMaxResearch = 1000000;
 constexpr std::int64_t kMaxSeen = 100000;
@@ -111,10 +112,20 @@ ReplaySample ReplaySample::of(double dt, const Control& control) {
     return s;
 }
 
+namespace {
+
+double clampedOr0(double value, double low, double high) {
+    return std::isnan(value) ? 0 : std::clamp(value, low, high);
+}
+
+}  // namespace
+
 Control ReplaySample::control() const {
     Control c;
-    c.axis = Point{ax, ay};
-    if (px && py) c.target = Point{*px, *py};
+    c.axis = Point{clampedOr0(ax, -1, 1), clampedOr0(ay, -1, 1)};
+    if (px && py && !std::isnan(*px) && !std::isnan(*py)) {
+        c.target = Point{std::clamp(*px, 0.0, kFieldWidth), std::clamp(*py, 0.0, kFieldHeight)};
+    }
     c.held = held;
     c.pressed = pressed;
     return c;
@@ -201,11 +212,6 @@ void FlightReplay::startOn(Combat& game) const {
 bool FlightReplay::applyInterludes(Combat& game, std::size_t index) const {
     // What the controller does around a workshop visit: open it, install card after card (it
     // stays open while credits remain), close it, and release the fire input.
-    auto closeWorkshop = [&game] {
-        if (game.phase != Phase::workshop) return;
-        game.phase = game.returnPhase;
-        game.choices.clear();
-    };
     bool any = false;
     for (const ReplayInterlude& step : interludes) {
         if (step.sample != static_cast<std::int64_t>(index)) continue;
@@ -216,43 +222,16 @@ bool FlightReplay::applyInterludes(Combat& game, std::size_t index) const {
             std::find_if(game.choices.begin(), game.choices.end(),
                          [&step](const Upgrade& card) { return card.key == *step.key; });
         if (game.phase != Phase::workshop || found == game.choices.end()) {
-            closeWorkshop();
+            game.closeWorkshop();
             return false;
         }
         game.install(found - game.choices.begin());
     }
     if (any) {
-        closeWorkshop();
+        game.closeWorkshop();
         game.releaseFire();
     }
     return true;
-}
-
-int subStepCount(double dt) {
-    // Rounding up, never to nearest: a frame a little longer than 1/60 s needs a third step to
-    // keep each one within 1/120 s.
-    if (!(dt > 0)) return 0;
-    return static_cast<int>(std::ceil(std::min(dt, kMaxDt) / (1.0 / 120)));
-}
-
-void advanceFrame(Combat& game, double dt, const Control& control) {
-    const double d = std::isnan(dt) ? 0.0 : std::clamp(dt, 0.0, kMaxDt);
-    if (game.phase == Phase::flight) {
-        const int n = subStepCount(d);
-        if (n < 1) return;
-        const double h = d / n;
-        Control input = control;
-        for (int i = 0; i < n && game.phase == Phase::flight; ++i) {
-            game.step(h, input);
-            input.pressed = false;
-        }
-    } else if (game.phase == Phase::dying) {
-        game.deathTime -= d;
-        if (game.deathTime <= 0) {
-            game.phase = Phase::lost;
-            game.openWorkshop();
-        }
-    }
 }
 
 namespace {

@@ -11,8 +11,9 @@
 // Recording: `begin` right after the run starts; `record` every frame in flight; `noteInstall`
 // for every card installed from the workshop and `noteRelease` whenever the fire input is
 // released between frames (a pause, a workshop visit that installed nothing). Playback:
-// `startOn` a Combat, then for each sample i `applyInterludes(game, i)` and `advanceFrame` with
-// the sample's dt and control, and finally `applyInterludes(game, samples.size())`.
+// `startOn` a Combat, then for each sample i `applyInterludes(game, i)` and `advanceFrame`
+// (FrameAdvance.h) with the sample's dt and control, and finally
+// `applyInterludes(game, samples.size())`.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +43,9 @@ struct ReplaySample {
     bool pressed = false;
 
     static ReplaySample of(double dt, const Control& control);
-    // The frame's control: a target only when both coordinates are present.
+    // The frame's control, brought into range whatever the sample holds: each axis into -1 ... 1
+    // (not a number gives 0), the target into the playfield, and only when both coordinates
+    // are present and numbers.
     Control control() const;
 
     friend bool operator==(const ReplaySample&, const ReplaySample&) = default;
@@ -112,15 +115,6 @@ struct FlightReplay {
 
     friend bool operator==(const FlightReplay&, const FlightReplay&) = default;
 };
-
-// One frame of a run as the frame loop advances it: in flight, equal sub-steps of at most 1/120 s
-// over dt (clamped to 0 ... 0.1 s) with the press on the first only, while the run is still in
-// flight; while dying, the death timer runs and at 0 the run is lost and the workshop offered.
-// Other phases do not move.
-void advanceFrame(Combat& game, double dt, const Control& control);
-// The number of equal sub-steps of at most 1/120 s over a frame of dt seconds (already clamped):
-// 1/60 s is 2, 0.04 s is 5, a hair over 1/60 s is 3, 0 is none.
-int subStepCount(double dt);
 
 std::string encodeReplay(const FlightReplay& replay);
 // Throws DecodingError: a replay is read whole or not at all.

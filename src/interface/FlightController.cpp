@@ -182,7 +182,7 @@ void FlightController::updateGamepadMenuTimer() {
 void FlightController::resume() {
     if (game_.phase != Phase::paused) return;
     publish(photoMode_, false);
-    game_.phase = Phase::flight;
+    game_.resume();
     clearInput();
     sound_.activate();
     runView();
@@ -197,7 +197,7 @@ void FlightController::pause() {
         stopReplay();
         return;
     }
-    game_.phase = Phase::paused;
+    game_.pause();
     publish(padFocusIndex_, 0);
     clearInput();
     sound_.suspend();
@@ -210,8 +210,7 @@ void FlightController::pause() {
 void FlightController::workshop() {
     if (replaying_) return;
     if (game_.phase == Phase::workshop) {
-        game_.phase = game_.returnPhase;
-        game_.choices.clear();
+        game_.closeWorkshop();
     } else {
         game_.openWorkshop();
         if (game_.phase != Phase::workshop) return;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "interface/FrameStep.h"
-
 namespace skerryvale {
 
 std::optional<Point> playfieldPoint(double x, double y, double width, double height) {

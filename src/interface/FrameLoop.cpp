@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/FrameAdvance.h"
 #include "interface/FrameStep.h"
 #include "interface/ReplayPlayback.h"
 
@@ -35,7 +36,7 @@ std::optional<FrameReport> FrameLoop::draw(FrameHost& host, double targetTime) {
     host.setLastTime(targetTime);
     if (host.renderOnly()) return submit(host, *scene, frameStart, targetTime);
 
-    dt = std::min(dt, kMaxFrameDelta);
+    dt = liveFrameDelta(dt);
     Combat& game = host.game();
     const Phase startPhase = game.phase;
     bool enteredLost = false;
@@ -50,9 +51,7 @@ std::optional<FrameReport> FrameLoop::draw(FrameHost& host, double targetTime) {
         const Control control = host.controls(dt);
         host.recordFrame(dt, control);
         // The gamepad's menu button may have paused the run; advancing then does nothing.
-        const Phase before = game.phase;
-        advanceFrame(game, dt, control);
-        enteredLost = frameEnteredLost(before, game.phase);
+        enteredLost = advanceFrame(game, dt, control);
     }
 
     // The game may be a new one now (a stopped replay); read it again.

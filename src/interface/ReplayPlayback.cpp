@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "interface/FrameStep.h"
+#include "engine/FrameAdvance.h"
 
 namespace skerryvale {
 
@@ -21,10 +21,6 @@ bool interludeAt(const FlightReplay& replay, std::size_t index) {
 
 }  // namespace
 
-bool frameEnteredLost(Phase before, Phase after) {
-    return before == Phase::dying && (after == Phase::lost || after == Phase::workshop);
-}
-
 PlaybackFrame playReplayFrame(Combat& game, const FlightReplay& replay, std::size_t& index,
                               int speed) {
     PlaybackFrame out;
@@ -41,9 +37,7 @@ PlaybackFrame playReplayFrame(Combat& game, const FlightReplay& replay, std::siz
         }
         const ReplaySample& sample = replay.samples[index];
         ++index;
-        const Phase before = game.phase;
-        advanceFrame(game, sample.dt, playbackControl(sample));
-        if (frameEnteredLost(before, game.phase)) out.enteredLost = true;
+        if (advanceFrame(game, sample.dt, sample.control())) out.enteredLost = true;
         if (index == count && !replay.applyInterludes(game, count)) {
             out.stop = true;
             return out;

@@ -24,8 +24,4 @@ struct PlaybackFrame {
 PlaybackFrame playReplayFrame(Combat& game, const FlightReplay& replay, std::size_t& index,
                               int speed);
 
-// Whether a frame that began in `before` lost the run: dying became lost, or went through lost
-// into the workshop (a death with credits to spend).
-bool frameEnteredLost(Phase before, Phase after);
-
 }  // namespace skerryvale

@@ -5,6 +5,7 @@
 
 #include "engine/Combat.h"
 #include "engine/FlightReplay.h"
+#include "engine/FrameAdvance.h"
 #include "engine/StateDigest.h"
 #include "engine/StoredJson.h"
 #include "support/AllocationCounter.h"
@@ -426,6 +427,27 @@ TEST(FlightReplay, AdvanceFrameSubSteps) {
         advanceFrame(game, c.dt, Control{});
         EXPECT_NEAR(game.elapsed, c.elapsed, 1e-12) << c.dt;
     }
+}
+
+TEST(FlightReplay, ASampleControlIsBroughtIntoRange) {
+    const double nan = std::nan("");
+    const struct {
+        const char* name;
+        ReplaySample sample;
+        Control control;
+    } cases[] = {
+        {"in range",
+         {0.01, 0.5, -0.25, 800.0, 450.0, true, false},
+         {{0.5, -0.25}, Point{800, 450}, true, false}},
+        {"axes beyond one", {0.01, 3, -2, {}, {}, false, true}, {{1, -1}, {}, false, true}},
+        {"axes not numbers", {0.01, nan, nan, {}, {}, false, false}, {{0, 0}, {}, false, false}},
+        {"target outside",
+         {0.01, 0, 0, 2000.0, -5.0, false, false},
+         {{0, 0}, Point{1600, 0}, false, false}},
+        {"one coordinate only", {0.01, 0, 0, 100.0, {}, false, false}, {{0, 0}, {}, false, false}},
+        {"target not a number", {0.01, 0, 0, nan, 10.0, false, false}, {{0, 0}, {}, false, false}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.sample.control(), c.control) << c.name;
 }
 
 }  // namespace

@@ -104,9 +104,8 @@ void HeadlessRun::shop() {
 bool HeadlessRun::frame() {
     if (over_) return false;
     double dt = options_.dt;
-    if (options_.jitter) dt = 0.05 * jitter_.unit();
-    if (!(dt >= 0)) dt = 0;
-    dt = std::min(dt, kMaxFrameStep);
+    if (options_.jitter) dt = kMaxFrameDelta * jitter_.unit();
+    dt = liveFrameDelta(dt);
     lastDt_ = dt;
 
     const std::int64_t killsBefore = combat_.kills;
@@ -119,27 +118,15 @@ bool HeadlessRun::frame() {
             recording_->finalSector = combat_.campaign.wave;
             return false;
         }
-        const auto n = static_cast<int>(std::ceil(dt * 120));
-        for (int i = 0; i < n && combat_.phase == Phase::flight; ++i) {
-            Control sub = control;
-            sub.pressed = control.pressed && i == 0;
-            combat_.step(dt / n, sub);
-        }
+        advanceFrame(combat_, dt, control);
         shop();
     } else if (combat_.phase == Phase::dying) {
-        combat_.deathTime -= dt;
-        if (combat_.deathTime <= 0) {
-            combat_.phase = Phase::lost;
-            combat_.openWorkshop();
-        }
+        advanceFrame(combat_, dt, Control{});
     }
     // A workshop that the scripted pilot does not shop in is closed without installing.
     if (combat_.phase == Phase::workshop) {
         shop();
-        if (combat_.phase == Phase::workshop) {
-            combat_.choices.clear();
-            combat_.phase = combat_.returnPhase;
-        }
+        combat_.closeWorkshop();
     }
     kills_ += std::max<std::int64_t>(combat_.kills - killsBefore, 0);
 

@@ -1,11 +1,10 @@
 #pragma once
 
 // Flies one run without a display, frame by frame, the way the game's frame loop does: each
-// frame's time step (at most 0.05 s) is cut into equal sub-steps of at most 1/120 s, the fire
-// press reaches only the first, the dying phase runs its timer down and then offers the
-// workshop. A pilot supplies the input: idle (nothing), scripted (weaves, fires, buys the first
-// card whenever it can, retries after a loss when asked to) or random (seeded draws of the axis,
-// a pointer goal now and then and the fire input; it shops like the scripted pilot).
+// frame goes through the engine's frame advance (engine/FrameAdvance.h), as the game's frames
+// and the replay playback do. A pilot supplies the input: idle (nothing), scripted (weaves, fires,
+// buys the first card whenever it can, retries after a loss when asked to) or random (seeded draws
+// of the axis, a pointer goal now and then and the fire input; it shops like the scripted pilot).
 
 #include <cstdint>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "engine/Combat.h"
 #include "engine/FlightRandom.h"
 #include "engine/FlightReplay.h"
+#include "engine/FrameAdvance.h"
 #include "engine/RunMode.h"
 
 namespace skerryvale::sim {
@@ -23,7 +23,7 @@ enum class Pilot { idle, scripted, random };
 // The fixed frame steps a run takes: a 10 kHz frame rate at the least (ten times the fastest
 // display the game paces), the game's longest frame at the most.
 inline constexpr double kMinFrameStep = 0.0001;
-inline constexpr double kMaxFrameStep = 0.05;
+inline constexpr double kMaxFrameStep = kMaxFrameDelta;
 
 struct RunOptions {
     RunMode mode = RunMode::campaign;
@@ -69,8 +69,9 @@ public:
     Combat& combat() { return combat_; }
     const Combat& combat() const { return combat_; }
     RunResult result() const;
-    // The time step of the last frame.
+    // The time step of the last frame, and the seconds flown so far.
     double lastDt() const { return lastDt_; }
+    double simulatedSeconds() const { return simulated_; }
     // The recording (with its final score and sector once the run is over); none unless asked for.
     const std::optional<FlightReplay>& recording() const { return recording_; }
 

@@ -3,7 +3,7 @@
 //   skerryvale-sim [--mode campaign|practice|daily|weekly|customSeed|bossRush] [--seed CODE]
 //                  [--sector N] [--seconds S] [--dt S | --jitter SEED] [--pilot
 //                  idle|scripted|random]
-//                  [--record FILE] [--audio-out FILE.wav]
+//                  [--record FILE] [--audio-out FILE.wav] [--trace-digest SECONDS]
 //   skerryvale-sim --replay FILE
 //   skerryvale-sim campaign|replay|bindings|leaderboard FILE
 //
@@ -12,8 +12,11 @@
 // 18,000 frames). --replay plays a replay file back and prints the same JSON as the recorded run,
 // digest included. --audio-out also renders the run's music and cues offline (the game's mixer,
 // 48 kHz stereo float WAV) and adds "audioCpuShare": the CPU time of the audio work as a share
-// of the sound's duration. The stored-form commands print the file as the game would write it
-// again. A file the game would not accept: its reason on standard error and exit status 3.
+// of the sound's duration. --trace-digest prints, before that line, one line
+// {"time":T,"digest":"…"} at the first frame that reaches each multiple of SECONDS of simulated
+// time, so two builds that part ways show where. The stored-form commands print the file as the
+// game would write it again. A file the game would not accept: its reason on standard error and
+// exit status 3.
 //
 // --seed takes any seed code or phrase, read exactly as the game reads a typed code (so 12345
 // is hexadecimal); for a campaign it is the campaign's seed. Bad options: one line on standard
@@ -34,6 +37,7 @@
 #include "engine/Clock.h"
 #include "engine/DecodingError.h"
 #include "engine/FlightReplay.h"
+#include "engine/StateDigest.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/ReplayFile.h"
 #include "platform/system/SystemClocks.h"
@@ -134,6 +138,7 @@ int main(int argc, char** argv) {
     sim::RunOptions options;
     std::optional<std::string> recordFile;
     std::optional<std::string> audioFile;
+    std::optional<double> traceInterval;
     bool fixedDt = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
@@ -142,6 +147,7 @@ int main(int argc, char** argv) {
                 "usage: skerryvale-sim [--mode MODE] [--seed CODE] [--sector N] [--seconds S]\n"
                 "                      [--dt S | --jitter SEED] [--pilot idle|scripted|random]\n"
                 "                      [--record FILE] [--audio-out FILE.wav]\n"
+                "                      [--trace-digest SECONDS]\n"
                 "       skerryvale-sim --replay FILE\n"
                 "       skerryvale-sim campaign|replay|bindings|leaderboard FILE\n");
             return 0;
@@ -194,6 +200,12 @@ int main(int argc, char** argv) {
             if (value.empty()) fail("--record takes a file name");
             recordFile = std::string(value);
             options.record = true;
+        } else if (option == "--trace-digest") {
+            double seconds = 0;
+            if (!parseNumber(value, seconds) || !(seconds > 0)) {
+                fail("--trace-digest takes a number of seconds above 0");
+            }
+            traceInterval = seconds;
         } else if (option == "--audio-out") {
             if (value.empty()) fail("--audio-out takes a file name");
             audioFile = std::string(value);
@@ -203,6 +215,7 @@ int main(int argc, char** argv) {
         }
     }
     if (fixedDt && options.jitter) fail("--dt and --jitter exclude each other");
+    if (traceInterval && audioFile) fail("--trace-digest and --audio-out exclude each other");
     if (audioFile && options.seconds > kMaxAudioSeconds)
         fail("--audio-out renders at most 3600 seconds");
 
@@ -218,6 +231,17 @@ int main(int argc, char** argv) {
         const double share =
             sound.audioSeconds > 0 ? sound.renderSeconds / sound.audioSeconds : 0.0;
         printResult(run.result(), share);
+    } else if (traceInterval) {
+        double next = *traceInterval;
+        for (bool more = true; more;) {
+            more = run.frame();
+            if (run.simulatedSeconds() < next) continue;
+            std::printf("{\"time\":%.6f,\"digest\":\"%016llX\"}\n", run.simulatedSeconds(),
+                        static_cast<unsigned long long>(stateDigest(run.combat())));
+            // One line however many marks a frame passes.
+            while (next <= run.simulatedSeconds()) next += *traceInterval;
+        }
+        printResult(run.result());
     } else {
         run.run();
         printResult(run.result());

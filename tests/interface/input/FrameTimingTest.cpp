@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FrameAdvance.h"
 #include "interface/FrameStep.h"
 #include "interface/FrameTiming.h"
 
@@ -150,43 +151,8 @@ TEST(FrameStep, DeltasAndSubSteps) {
     for (const auto& c : cases) {
         const double d = frameDelta(c.lastTime, c.targetTime);
         EXPECT_EQ(d, c.delta) << c.name;
-        EXPECT_EQ(subStepCount(std::min(d, kMaxFrameDelta)), c.steps) << c.name;
+        EXPECT_EQ(subStepCount(liveFrameDelta(d)), c.steps) << c.name;
     }
-}
-
-TEST(FrameStep, SubStepsRoundUp) {
-    const struct {
-        double dt;
-        int steps;
-    } cases[] = {
-        {1.0 / 60, 2},  {1.0 / 60 + 1e-6, 3},  // a hair over 1/60 s needs a third step
-        {1.0 / 120, 1}, {0.001, 1},
-        {0.05, 6},      {0.1, 12},  // a replayed sample's most
-        {0.3, 12},      {0.0, 0},
-        {-0.01, 0},     {std::nan(""), 0},
-    };
-    for (const auto& c : cases) EXPECT_EQ(subStepCount(c.dt), c.steps) << c.dt;
-}
-
-TEST(FrameStep, PlaybackControlIsBroughtIntoRange) {
-    const double nan = std::nan("");
-    const struct {
-        const char* name;
-        ReplaySample sample;
-        Control control;
-    } cases[] = {
-        {"in range",
-         {0.01, 0.5, -0.25, 800.0, 450.0, true, false},
-         {{0.5, -0.25}, Point{800, 450}, true, false}},
-        {"axes beyond one", {0.01, 3, -2, {}, {}, false, true}, {{1, -1}, {}, false, true}},
-        {"axes not numbers", {0.01, nan, nan, {}, {}, false, false}, {{0, 0}, {}, false, false}},
-        {"target outside",
-         {0.01, 0, 0, 2000.0, -5.0, false, false},
-         {{0, 0}, Point{1600, 0}, false, false}},
-        {"one coordinate only", {0.01, 0, 0, 100.0, {}, false, false}, {{0, 0}, {}, false, false}},
-        {"target not a number", {0.01, 0, 0, nan, 10.0, false, false}, {{0, 0}, {}, false, false}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(playbackControl(c.sample), c.control) << c.name;
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/Clock.h"
+#include "engine/FrameAdvance.h"
 #include "engine/StateDigest.h"
-#include "interface/FrameStep.h"
 #include "interface/ReplayPlayback.h"
 
 namespace skerryvale {
