@@ -78,6 +78,24 @@ void main() {
 layout(local_size_x = GROUP_WIDTH, local_size_y = GROUP_HEIGHT) in;
 layout(binding = 0, rgba16f) uniform writeonly restrict image2D nebula;
 
+#ifdef PLAIN
+#define SINE(x) sin(x)
+#else
+// The sine the ray marches call some 1,500 times a texel, in fewer steps than the driver's:
+// x brought into [−π, π], folded into [−π/2, π/2] (sin(π − x) = sin x), then the odd series to
+// x¹¹, which stays within 6e-8 there, below the float's own rounding.
+float sine(float x) {
+    x -= 6.28318531 * floor(x * 0.159154943 + 0.5);
+    float h = sign(x) * 3.14159265;
+    x = abs(x) > 1.57079633 ? h - x : x;
+    float x2 = x * x;
+    return x * (1.0 + x2 * (-0.166666667 + x2 * (0.00833333333 + x2 * (-0.000198412698 +
+                x2 * (2.75573192e-6 - x2 * 2.50521084e-8)))));
+}
+vec3 sine(vec3 x) { return vec3(sine(x.x), sine(x.y), sine(x.z)); }
+#define SINE(x) sine(x)
+#endif
+
 vec3 cyclone(vec2 q, vec2 size, float t) {
     vec3 ray = normalize(vec3(2.0 * q.x - size.x, 2.0 * q.y - size.y, -size.y));
     vec3 colour = vec3(0.0);
@@ -97,7 +115,7 @@ vec3 cyclone(vec2 q, vec2 size, float t) {
         float turn = cos(a - t);
         float swing = sin(t - a);
 #else
-        float ca = cos(a), sa = sin(a);
+        float ca = SINE(a + 1.57079633), sa = SINE(a);
         vec4 rot = vec4(ca, ca * c5 - sa * s5, ca * c8 - sa * s8, ca);
         float turn = ca * ct + sa * st;
         float swing = st * ca - ct * sa;
@@ -106,7 +124,7 @@ vec3 cyclone(vec2 q, vec2 size, float t) {
         float d = 2.0;
         for (int o = 0; o < 4; ++o) {
             d = d / 0.9;
-            p += sin(p.yzx * d - vec3(6.0 * t, 0.0, 0.0)) / d;
+            p += SINE(p.yzx * d - vec3(6.0 * t, 0.0, 0.0)) / d;
         }
         d = min(length(p.xz), 8.0 - abs(p.y)) / 15.0 / (2.0 + turn);
         z += d;
@@ -128,10 +146,10 @@ vec3 quasar(vec2 q, vec2 size, float t) {
         p.z += 9.0;
         vec3 a = vec3(-0.57);
         s -= t;
-        a = mix(dot(a, p) * a, p, cos(s)) - sin(s) * cross(a, p);
+        a = mix(dot(a, p) * a, p, SINE(s + 1.57079633)) - SINE(s) * cross(a, p);
         s = sqrt(length(vec2(a.x - a.y, a.z - a.y)));
-        for (int k = 2; k <= 6; ++k) a += sin(a * float(k) - t).yzx / float(k);
-        float d = length(sin(a) + dot(a, vec3(1.0)) * 0.2) * s / 20.0;
+        for (int k = 2; k <= 6; ++k) a += SINE(a * float(k) - t).yzx / float(k);
+        float d = length(SINE(a) + dot(a, vec3(1.0)) * 0.2) * s / 20.0;
         z += d;
         colour += vec4(z, 2.0, s, 1.0) / max(s * d, 0.0001);
     }
@@ -344,7 +362,12 @@ void main() {
         !(lane >= -0.5 && lane < float(PROGRAM_COUNT) - 0.5)) {
         discard;
     }
+#ifdef ONLY_PROGRAM
+    // A variant for a run of one program: the switch folds to its one case.
+    const int program = ONLY_PROGRAM;
+#else
     int program = int(floor(lane + 0.5));
+#endif
     vec4 c;
     switch (program) {
         case PROGRAM_EMBER: {
@@ -484,6 +507,13 @@ std::string stage(const char* define, bool plain) {
     s += "#define PROGRAM_COUNT " + std::to_string(kProgramCount) + "\n";
     if (plain) s += "#define PLAIN\n";
     return s + source();
+}
+
+std::string fragmentFor(Program program) {
+    std::string s = stage("FX_FRAGMENT");
+    const std::size_t afterVersion = s.find('\n') + 1;
+    return s.insert(afterVersion,
+                    "#define ONLY_PROGRAM " + std::to_string(rawValue(program)) + "\n");
 }
 
 }  // namespace skerryvale::graphics::EffectShader

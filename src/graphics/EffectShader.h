@@ -17,6 +17,8 @@
 
 #include <string>
 
+#include "graphics/EffectRecords.h"
+
 namespace skerryvale::graphics::EffectShader {
 
 // The whole text, without a #version line.
@@ -25,6 +27,8 @@ const std::string& source();
 // One stage: "#version 450 core", the stage's define (and PLAIN when asked), the programs' raw
 // values (PROGRAM_EMBER ... PROGRAM_WARD, and PROGRAM_COUNT), the text.
 std::string stage(const char* define, bool plain = false);
+// The effect fragment stage for runs of one program only.
+std::string fragmentFor(Program program);
 
 // The nebula kernel's work-group size.
 inline constexpr int kGroupWidth = 8;

@@ -74,6 +74,12 @@ RenderPasses::RenderPasses(const scene::Image& pickupSprite, std::span<const std
     const float clear[4] = {0, 0, 0, 0};
     glClearTexImage(nebula_.get(), 0, GL_RGBA, GL_FLOAT, clear);
     runs_.reserve(kQuadCapacity);
+    const std::string vertex = EffectShader::stage("SPRITE_VERTEX");
+    for (int raw = 0; raw < kProgramCount; ++raw) {
+        const Program program = static_cast<Program>(raw);
+        fxPrograms_[raw] = gl::buildProgram("effect quads (" + std::to_string(raw) + ")", vertex,
+                                            EffectShader::fragmentFor(program));
+    }
 }
 
 std::unique_ptr<RenderPasses> RenderPasses::load(const scene::Art& art) {
@@ -177,8 +183,7 @@ bool RenderPasses::beginEffects(const FXFrame& frame, std::span<const FXQuad> qu
     return true;
 }
 
-void RenderPasses::drawRun(const EffectRun& run) {
-    const GLuint program = run.depth == DepthMode::opaque ? opaqueProgram_.get() : fxProgram_.get();
+void RenderPasses::drawRun(const EffectRun& run, GLuint program) {
     glUseProgram(program);
     glProgramUniform1i(program, 0, static_cast<GLint>(run.first));
     if (run.depth == DepthMode::opaque) {
@@ -226,7 +231,25 @@ bool RenderPasses::drawEffects(const FXFrame& frame, std::span<const FXQuad> qua
     std::size_t count = 0;
     if (!beginEffects(frame, quads, count)) return false;
     splitRuns(quads.first(count), runs_);
-    for (const EffectRun& run : runs_) drawRun(run);
+    for (const EffectRun& run : runs_) {
+        if (run.depth == DepthMode::opaque) {
+            drawRun(run, opaqueProgram_.get());
+            continue;
+        }
+        // Within a run, each stretch of one program is drawn by that program's own variant:
+        // the same pixels in the same order, without the other sixteen programs' code.
+        std::size_t i = run.first;
+        const std::size_t end = run.first + run.count;
+        while (i < end) {
+            const std::optional<Program> program = selectedProgram(quads[i].parameters.y);
+            std::size_t j = i + 1;
+            while (j < end && selectedProgram(quads[j].parameters.y) == program) ++j;
+            if (program) {
+                drawRun({i, j - i, run.blend, run.depth}, fxPrograms_[rawValue(*program)].get());
+            }
+            i = j;
+        }
+    }
     endEffects();
     return true;
 }
@@ -237,7 +260,7 @@ bool RenderPasses::drawEffectsPlain(const FXFrame& frame, std::span<const FXQuad
     runs_.clear();
     for (std::size_t i = 0; i < count; ++i) {
         const EffectRun run{i, 1, blendClass(quads[i]), depthMode(quads[i])};
-        drawRun(run);
+        drawRun(run, run.depth == DepthMode::opaque ? opaqueProgram_.get() : fxProgram_.get());
     }
     endEffects();
     return true;

@@ -98,7 +98,7 @@ public:
 private:
     bool beginEffects(const FXFrame& frame, std::span<const FXQuad> quads, std::size_t& count);
     void endEffects();
-    void drawRun(const EffectRun& run);
+    void drawRun(const EffectRun& run, GLuint program);
     void dispatchSky(const FXFrame& frame, GLuint program);
 
     Bloom bloom_;
@@ -106,6 +106,7 @@ private:
     gl::Program nebulaProgram_;
     gl::Program nebulaPlain_;
     gl::Program fxProgram_;
+    gl::Program fxPrograms_[kProgramCount];  // one per program, for runs of that program
     gl::Program opaqueProgram_;
     gl::VertexArray quadArray_;
     gl::Texture nebula_;

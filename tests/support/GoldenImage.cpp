@@ -26,6 +26,26 @@ bool readPng(const std::string& path, Picture& out) {
     return ok;
 }
 
+std::string goldenDifference(const Picture& want, const Picture& actual,
+                             GoldenTolerance tolerance) {
+    if (want.width != actual.width || want.height != actual.height ||
+        want.rgba.size() != actual.rgba.size()) {
+        return "the pictures differ in size";
+    }
+    std::size_t bad = 0;
+    int worst = 0;
+    for (std::size_t i = 0; i < want.rgba.size(); ++i) {
+        int d = std::abs(static_cast<int>(want.rgba[i]) - static_cast<int>(actual.rgba[i]));
+        worst = std::max(worst, d);
+        if (d > tolerance.small) ++bad;
+    }
+    if (bad > want.rgba.size() / tolerance.perMany || worst > tolerance.worst) {
+        return std::to_string(bad) + " channels differ by more than " +
+               std::to_string(tolerance.small) + " (worst " + std::to_string(worst) + ")";
+    }
+    return {};
+}
+
 void expectGolden(const std::string& dir, const std::string& name, const Picture& actual,
                   GoldenTolerance tolerance) {
     const std::string golden = dir + "/" + name + ".png";
@@ -41,17 +61,10 @@ void expectGolden(const std::string& dir, const std::string& name, const Picture
         ADD_FAILURE() << "no golden image " << golden << " of this size; wrote " << written;
         return;
     }
-    std::size_t bad = 0;
-    int worst = 0;
-    for (std::size_t i = 0; i < want.rgba.size(); ++i) {
-        int d = std::abs(static_cast<int>(want.rgba[i]) - static_cast<int>(actual.rgba[i]));
-        worst = std::max(worst, d);
-        if (d > tolerance.small) ++bad;
-    }
-    if (bad > want.rgba.size() / tolerance.perMany || worst > tolerance.worst) {
+    const std::string why = goldenDifference(want, actual, tolerance);
+    if (!why.empty()) {
         platform::PngWriter::write(written, actual.width, actual.height, actual.rgba);
-        ADD_FAILURE() << name << ": " << bad << " channels differ by more than " << tolerance.small
-                      << " (worst " << worst << "); wrote " << written;
+        ADD_FAILURE() << name << ": " << why << "; wrote " << written;
     } else {
         std::filesystem::remove(written);
     }

@@ -30,6 +30,11 @@ struct GoldenTolerance {
     int worst = 96;
 };
 
+// Why `actual` strays from `want` beyond the tolerance (their sizes differ, or too many or too
+// large channel differences); empty when it does not.
+std::string goldenDifference(const Picture& want, const Picture& actual,
+                             GoldenTolerance tolerance = {});
+
 // Compares `actual` with `<dir>/<name>.png` and adds a test failure when it strays.
 void expectGolden(const std::string& dir, const std::string& name, const Picture& actual,
                   GoldenTolerance tolerance = {});

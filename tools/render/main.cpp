@@ -1,6 +1,19 @@
-// skerryvale-render: renders the built-in test frame through the post chain, headless.
+// skerryvale-render: renders a named test scene, or the built-in test frame of the post chain,
+// headless.
+//   skerryvale-render --scene NAME --out FILE.png [--size WxH] [--frame N]
+//       one frame of a test scene (hangar, swarm, nebula) through the whole chain: nebula,
+//       scene, effect quads, bloom, SMAA with the filmic tone map
+//   skerryvale-render --scene list     prints the scene names, one a line
+//   skerryvale-render --bench N --scene NAME   N frames of the scene at 1280 x 720; one JSON
+//       object on stdout: the median milliseconds of each pass (nebula, scene, effects, bloom,
+//       smaa, present; "nebula" is its average per frame, dispatched as flight dispatches it),
+//       the whole frame run as a frame runs it, the same for the bare reference (every pass
+//       plain: the nebula in full every frame, one draw per scene element and per quad, the
+//       plain bloom and SMAA), their ratios, one full-screen RGBA16F copy pass of the same
+//       run ("copyPass") and each figure in copy passes ("copyPasses")
 //   skerryvale-render --out FILE.png [--size WxH] [--frame N] [--ui-demo]
-//       --ui-demo draws the view kit's demo screen over the frame, on the letterboxed stage
+//       the post chain's test frame; --ui-demo draws the view kit's demo screen over it, on
+//       the letterboxed stage
 //   skerryvale-render --screen NAME --out FILE.png [--size WxH] [--scale S]
 //       the game's window in a named state (the scene, the heads-up display and every view over
 //       it), from a real controller driven there through its operations; --size is the window
@@ -11,7 +24,8 @@
 //       runs it ("frame", one wait at the end), for the chain and the bare reference, their
 //       ratios, the bloom's draws one by one ("bloomPasses"), and a plain RGBA16F copy of the
 //       frame in one draw ("copyPass"), the least any full-frame pass costs
-// Exit status: 0 done, 2 bad arguments, 3 the PNG could not be written, 4 no GL 4.5 context.
+// Exit status: 0 done, 1 an asset missing or broken, 2 bad arguments, 3 the PNG could not be
+// written, 4 no GL 4.5 context, 5 the frame could not be drawn.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +38,7 @@
 
 #include "Screens.h"
 #include "TestFrame.h"
+#include "TestScenes.h"
 #include "UiDemo.h"
 #include "graphics/Bloom.h"
 #include "graphics/EdgeAntialiasing.h"
@@ -52,6 +67,7 @@ struct Options {
     int height = 720;
     int frame = 0;
     bool uiDemo = false;
+    std::string scene;
     bool sized = false;
     std::string screen;
     double scale = 1;
@@ -60,7 +76,10 @@ struct Options {
 int usage(const char* why) {
     std::fprintf(stderr,
                  "skerryvale-render: %s\n"
-                 "usage: skerryvale-render --out FILE.png [--size WxH] [--frame N] [--ui-demo]\n"
+                 "usage: skerryvale-render --scene NAME --out FILE.png [--size WxH] [--frame N]\n"
+                 "       skerryvale-render --scene list\n"
+                 "       skerryvale-render --bench N --scene NAME\n"
+                 "       skerryvale-render --out FILE.png [--size WxH] [--frame N] [--ui-demo]\n"
                  "       skerryvale-render --screen NAME|list --out FILE.png [--size WxH] "
                  "[--scale S]\n"
                  "       skerryvale-render --bench N\n",
@@ -326,6 +345,179 @@ int bench(const Options& o, const std::string& renderer) {
     return 0;
 }
 
+double mean(const std::vector<double>& v) {
+    if (v.empty()) return 0.0;
+    double sum = 0;
+    for (double x : v) sum += x;
+    return sum / static_cast<double>(v.size());
+}
+
+// One frame of a named test scene through the whole chain, written as PNG.
+int renderScene(const Options& o) {
+    const scene::Art art = scene::Art::forExecutable();
+    tools::TestScene scene(o.scene, art);
+    tools::TestFrameRenderer chain(art);
+    scene.advance(o.frame);
+    gl::Texture output = gl::createTexture2D(GL_SRGB8_ALPHA8, o.width, o.height);
+    if (!chain.draw(scene, output.get(), o.width, o.height)) {
+        std::fprintf(stderr, "skerryvale-render: the frame could not be drawn at %d x %d\n",
+                     o.width, o.height);
+        return 5;
+    }
+    const std::vector<std::uint8_t> pixels = gl::readTextureBytes(output, o.width, o.height, 4);
+    try {
+        platform::PngWriter::write(o.out, o.width, o.height, pixels);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "skerryvale-render: %s\n", e.what());
+        return 3;
+    }
+    return 0;
+}
+
+// The passes of a test scene's frames timed one by one and as whole frames, against the bare
+// reference pipeline and a full-screen copy, all in the same run.
+int benchScene(const Options& o, const std::string& rendererName) {
+    constexpr int w = 1280, h = 720;
+    const scene::Art art = scene::Art::forExecutable();
+    tools::TestScene scene(o.scene, art);
+    tools::TestFrameRenderer chain(art);
+    graphics::RenderPasses& passes = chain.passes();
+    scene::SceneRenderer& renderer = chain.sceneRenderer();
+    gl::Texture output = gl::createTexture2D(GL_SRGB8_ALPHA8, w, h);
+    const GLuint out = output.get();
+    CopyPass copy(w, h);
+    if (!passes.prepare(w, h)) {
+        std::fprintf(stderr, "skerryvale-render: no HDR target at %d x %d\n", w, h);
+        return 5;
+    }
+    const scene::SceneRenderer::Target target{passes.sceneFramebuffer(), w, h};
+    graphics::EdgeAntialiasing& smaa = passes.edgeAntialiasing();
+    const GLuint hdr = passes.hdr();
+
+    auto oursFrame = [&] {
+        if (scene.nebulaDue()) passes.sky(scene.frame());
+        renderer.render(scene.root(), scene.camera(), scene.time(), target);
+        passes.finish(out, scene.frame(), scene.quads());
+    };
+    auto bareFrame = [&] {
+        passes.skyPlain(scene.frame());
+        renderer.renderPlain(scene.root(), scene.camera(), scene.time(), target);
+        passes.drawEffectsPlain(scene.frame(), scene.quads());
+        passes.bloomPass().encodePlain(hdr, target.framebuffer,
+                                       graphics::bloomStrength(scene.frame()));
+        smaa.detectEdgesPlain(hdr, w, h);
+        smaa.computeWeightsPlain();
+        smaa.presentPlain(hdr, out);
+    };
+    // One frame of each first, untimed: the driver compiles its shader variants on first use.
+    scene.advance(0);
+    oursFrame();
+    bareFrame();
+    copy.run(hdr, w, h);
+
+    const char* const names[] = {"nebula", "scene", "effects", "bloom", "smaa", "present"};
+    std::map<std::string, std::vector<double>> ours, bare;
+    std::vector<double> dispatches, copies;
+    std::size_t batches = 0, items = 0, draws = 0;
+    for (int frame = 0; frame < o.bench; ++frame) {
+        scene.advance(frame + 1);
+        // Each pass on its own, waited for before and after.
+        bool dispatched = false;
+        const double nebula =
+            scene.nebulaDue() ? timed([&] { dispatched = passes.sky(scene.frame()); }) : 0.0;
+        ours["nebula"].push_back(dispatched ? nebula : 0.0);
+        if (dispatched) dispatches.push_back(nebula);
+        ours["scene"].push_back(
+            timed([&] { renderer.render(scene.root(), scene.camera(), scene.time(), target); }));
+        batches = renderer.statistics().batches;
+        items = renderer.statistics().items;
+        ours["effects"].push_back(timed([&] { passes.drawEffects(scene.frame(), scene.quads()); }));
+        draws = passes.draws();
+        ours["bloom"].push_back(timed([&] { passes.bloom(scene.frame()); }));
+        ours["smaa"].push_back(timed([&] {
+            smaa.detectEdges(hdr, w, h, out);
+            smaa.computeWeights();
+        }));
+        ours["present"].push_back(timed([&] { smaa.present(hdr, out); }));
+
+        bare["nebula"].push_back(timed([&] { passes.skyPlain(scene.frame()); }));
+        bare["scene"].push_back(timed(
+            [&] { renderer.renderPlain(scene.root(), scene.camera(), scene.time(), target); }));
+        bare["effects"].push_back(
+            timed([&] { passes.drawEffectsPlain(scene.frame(), scene.quads()); }));
+        bare["bloom"].push_back(timed([&] {
+            passes.bloomPass().encodePlain(hdr, target.framebuffer,
+                                           graphics::bloomStrength(scene.frame()));
+        }));
+        bare["smaa"].push_back(timed([&] {
+            smaa.detectEdgesPlain(hdr, w, h);
+            smaa.computeWeightsPlain();
+        }));
+        bare["present"].push_back(timed([&] { smaa.presentPlain(hdr, out); }));
+
+        // The whole frame as a frame runs it: one wait at the end. The nebula is computed as
+        // the frame's own inputs ask (the pass above already took them in).
+        passes.invalidateSky();
+        ours["frame"].push_back(timed(oursFrame));
+        bare["frame"].push_back(timed(bareFrame));
+        copies.push_back(timed([&] { copy.run(hdr, w, h); }));
+    }
+
+    // Medians per pass; the nebula (dispatched on some frames only) and whole frames as their
+    // average per frame.
+    auto figure = [](std::map<std::string, std::vector<double>>& m, const std::string& p) {
+        return p == "nebula" || p == "frame" ? mean(m[p]) : median(m[p]);
+    };
+    auto figures = [&](std::map<std::string, std::vector<double>>& m) {
+        std::map<std::string, double> f;
+        double total = 0;
+        for (const char* p : names) {
+            f[p] = figure(m, p);
+            total += f[p];
+        }
+        f["total"] = total;
+        f["frame"] = figure(m, "frame");
+        return f;
+    };
+    std::map<std::string, double> mine = figures(ours);
+    std::map<std::string, double> plain = figures(bare);
+    const double copyPass = median(copies);
+
+    std::string json = "{\"scene\":\"" + o.scene +
+                       "\",\"width\":1280,\"height\":720,\"frames\":" + std::to_string(o.bench) +
+                       ",\"renderer\":\"";
+    for (char c : rendererName) {
+        if (c == '"' || c == '\\') json += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20) json += c;
+    }
+    json += "\",\"unit\":\"ms\"";
+    auto section = [&](const char* name, auto value) {
+        json += ",\"" + std::string(name) + "\":{";
+        bool first = true;
+        for (const char* p :
+             {"nebula", "scene", "effects", "bloom", "smaa", "present", "total", "frame"}) {
+            json += (first ? "\"" : ",\"") + std::string(p) + "\":" + number(value(p));
+            first = false;
+        }
+        json += "}";
+    };
+    section("passes", [&](const char* p) { return mine[p]; });
+    section("reference", [&](const char* p) { return plain[p]; });
+    section("ratio", [&](const char* p) { return mine[p] / std::max(plain[p], 1e-9); });
+    json += ",\"copyPass\":" + number(copyPass);
+    section("copyPasses", [&](const char* p) { return mine[p] / std::max(copyPass, 1e-9); });
+    json += ",\"nebula\":{\"dispatches\":" + std::to_string(dispatches.size()) +
+            ",\"perDispatch\":" + number(median(dispatches)) + ",\"perDispatchInCopyPasses\":" +
+            number(median(dispatches) / std::max(copyPass, 1e-9)) +
+            ",\"plainPerDispatch\":" + number(median(bare["nebula"])) + "}";
+    json += ",\"draws\":{\"sceneElements\":" + std::to_string(items) +
+            ",\"sceneDraws\":" + std::to_string(batches) +
+            ",\"quads\":" + std::to_string(scene.quads().size()) +
+            ",\"effectDraws\":" + std::to_string(draws) + "}}";
+    std::printf("%s\n", json.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -338,6 +530,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--bench" && hasValue) {
             if (!parseInt(argv[++i], 1, 100000, o.bench))
                 return usage("--bench needs a frame count");
+        } else if (arg == "--scene" && hasValue) {
+            o.scene = argv[++i];
         } else if (arg == "--ui-demo") {
             o.uiDemo = true;
         } else if (arg == "--screen" && hasValue) {
@@ -368,17 +562,34 @@ int main(int argc, char** argv) {
                         static_cast<int>(screen.what.size()), screen.what.data());
         return 0;
     }
+    if (o.scene == "list") {
+        for (const std::string& name : tools::TestScene::names()) std::printf("%s\n", name.c_str());
+        return 0;
+    }
+    if (!o.scene.empty()) {
+        const auto& names = tools::TestScene::names();
+        if (std::find(names.begin(), names.end(), o.scene) == names.end()) {
+            return usage(("no scene named " + o.scene + " (--scene list names them)").c_str());
+        }
+        if (o.uiDemo) return usage("--ui-demo draws over the test frame, not over a scene");
+    }
     if (o.out.empty() == (o.bench == 0)) return usage("give either --out FILE.png or --bench N");
-    if (!o.screen.empty() && (o.bench > 0 || o.uiDemo))
-        return usage("--screen draws a screen alone: no --bench or --ui-demo with it");
+    if (!o.screen.empty() && (o.bench > 0 || o.uiDemo || !o.scene.empty()))
+        return usage("--screen draws a screen alone: no --bench, --ui-demo or --scene with it");
 
     try {
         gl::HeadlessContext context;
         if (!o.screen.empty()) return renderScreen(o);
+        if (!o.scene.empty()) {
+            return o.bench > 0 ? benchScene(o, context.renderer()) : renderScene(o);
+        }
         return o.bench > 0 ? bench(o, context.renderer()) : render(o);
     } catch (const gl::ContextUnavailable& e) {
         std::fprintf(stderr, "skerryvale-render: %s\n", e.what());
         return 4;
+    } catch (const scene::AssetError& e) {
+        std::fprintf(stderr, "skerryvale-render: %s\n", e.what());
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "skerryvale-render: %s\n", e.what());
         return 1;

@@ -108,4 +108,8 @@ struct Mat4 {
 Quat quatFromEuler(Vec3f euler);
 Vec3f eulerFromQuat(Quat q);
 
+// The turn that points a node's −z axis along `forward` (lights and cameras look down −z) with
+// its +y as close to `up` as it can be; the identity for a zero forward.
+Quat quatLookingAlong(Vec3f forward, Vec3f up = {0, 1, 0});
+
 }  // namespace skerryvale::scene

@@ -224,4 +224,22 @@ TEST(Shapes, ASpherePutsEveryVertexOnItsRadius) {
     }
 }
 
+TEST(SceneMath, LookingAlongPointsMinusZThereAndKeepsUpUp) {
+    // The key and rim lights of the scene look at the origin from where they stand.
+    const Vec3f forwards[] = {Vec3f{280, -400, -600}, Vec3f{-400, 50, -200}, Vec3f{0, 0, -1},
+                              Vec3f{0, 0, 1},         Vec3f{0, -1, 0},       Vec3f{1, 0, 0}};
+    for (const Vec3f& f : forwards) {
+        const Quat q = quatLookingAlong(f);
+        expectNear(q.rotate({0, 0, -1}), normalize(f));
+        const Vec3f up = q.rotate({0, 1, 0});
+        EXPECT_NEAR(dot(up, normalize(f)), 0, 1e-5f);
+        // Up stays on the upper side unless the forward is vertical.
+        if (std::fabs(normalize(f).y) < 0.99f) {
+            EXPECT_GT(up.y, 0);
+        }
+        EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1, 1e-5f);
+    }
+    EXPECT_EQ(quatLookingAlong({0, 0, 0}), Quat{});
+}
+
 }  // namespace

@@ -78,10 +78,19 @@ layout(location = 0) uniform int instanceBase;
 layout(location = 0) out vec3 worldPosition;
 layout(location = 1) out vec3 worldNormal;
 layout(location = 2) out vec2 uv;
+#ifdef BURN
 layout(location = 3) out vec3 modelPosition;
+#endif
+#ifdef INSTANCED
+// Which copy the fragment belongs to; a draw of one copy reads its record by the uniform base.
 layout(location = 4) flat out int instance;
+#endif
 void main() {
+#ifdef INSTANCED
     instance = instanceBase + gl_InstanceID;
+#else
+    int instance = instanceBase;
+#endif
     mat4 model = instances[instance].model;
     vec4 world = model * vec4(position, 1.0);
     worldPosition = world.xyz;
@@ -89,7 +98,9 @@ void main() {
                        instances[instance].normalColumns[1].xyz,
                        instances[instance].normalColumns[2].xyz) * normal;
     uv = texcoord;
+#ifdef BURN
     modelPosition = position;
+#endif
     gl_Position = viewProjection * world;
 }
 )";
@@ -98,13 +109,22 @@ const char* const kFragment = R"(
 layout(location = 0) in vec3 worldPosition;
 layout(location = 1) in vec3 worldNormal;
 layout(location = 2) in vec2 uv;
+#ifdef BURN
 layout(location = 3) in vec3 modelPosition;
+#endif
+#ifdef INSTANCED
 layout(location = 4) flat in int instance;
+#else
+layout(location = 0) uniform int instanceBase;
+#endif
 layout(binding = 0) uniform sampler2D diffuseMap;
 layout(binding = 1) uniform sampler2D emissionMap;
 layout(binding = 2) uniform sampler2D multiplyMap;
 layout(binding = 3) uniform sampler2D environment;
 layout(location = 1) uniform bool opaque;
+// Which of the diffuse (1), emission (2) and multiply (4) slots hold a picture; the others are
+// plain colours and cost no texture fetch.
+layout(location = 2) uniform int maps;
 layout(location = 0) out vec4 colour;
 
 const float PI = 3.14159265358979;
@@ -150,6 +170,22 @@ vec2 environmentBrdf(float roughness, float nDotV) {
     return vec2(-1.04, 1.04) * a004 + r.zw;
 }
 
+// One light's share: Lambert diffuse and GGX specular, the light's strength times n·l.
+vec3 direct(vec3 l, vec3 radiance, vec3 n, vec3 v, vec3 diffuse, vec3 f0, float a2, float k,
+            float gv, float nDotV) {
+    float nDotL = dot(n, l);
+    if (nDotL <= 0.0) return vec3(0.0);
+    vec3 h = normalize(l + v);
+    float nDotH = max(dot(n, h), 0.0);
+    float vDotH = max(dot(v, h), 0.0);
+    float q = nDotH * nDotH * (a2 - 1.0) + 1.0;
+    float d = a2 / (PI * q * q);
+    float g = nDotL / (nDotL * (1.0 - k) + k) * gv;
+    vec3 f = f0 + (1.0 - f0) * pow(1.0 - vDotH, 5.0);
+    vec3 specular = f * (d * g / (4.0 * nDotL * nDotV));
+    return (diffuse + specular * PI) * radiance * nDotL;
+}
+
 vec3 lit(vec3 base, float metal, float rough, vec3 p, vec3 n) {
     vec3 v = towardViewer.xyz;
     metal = clamp(metal, 0.0, 1.0);
@@ -162,38 +198,20 @@ vec3 lit(vec3 base, float metal, float rough, vec3 p, vec3 n) {
     float k = (rough + 1.0) * (rough + 1.0) / 8.0;
     float gv = nDotV / (nDotV * (1.0 - k) + k);
     vec3 c = diffuse * ambient.rgb;
-    int lights = int(counts.x) + int(counts.y);
-    for (int i = 0; i < lights; ++i) {
-        vec3 l;
-        vec3 radiance;
-        if (i < int(counts.x)) {
-            l = directionalToward[i].xyz;
-            radiance = directionalColor[i].rgb;
-        } else {
-            int o = i - int(counts.x);
-            vec3 toLight = omniPosition[o].xyz - p;
-            float distance = length(toLight);
-            if (!(distance > 0.0)) continue;
-            l = toLight / distance;
-            float span = omniColor[o].w - omniPosition[o].w;
-            float fade = 1.0;
-            if (span > 0.0 && omniFalloff[o].x > 0.0) {
-                float t = clamp((distance - omniPosition[o].w) / span, 0.0, 1.0);
-                fade = pow(1.0 - t, omniFalloff[o].x);
-            }
-            radiance = omniColor[o].rgb * fade;
+    for (int i = 0; i < int(counts.x); ++i) {
+        c += direct(directionalToward[i].xyz, directionalColor[i].rgb, n, v, diffuse, f0, a2, k, gv, nDotV);
+    }
+    for (int o = 0; o < int(counts.y); ++o) {
+        vec3 toLight = omniPosition[o].xyz - p;
+        float distance = length(toLight);
+        if (!(distance > 0.0)) continue;
+        float span = omniColor[o].w - omniPosition[o].w;
+        float fade = 1.0;
+        if (span > 0.0 && omniFalloff[o].x > 0.0) {
+            float t = clamp((distance - omniPosition[o].w) / span, 0.0, 1.0);
+            fade = pow(1.0 - t, omniFalloff[o].x);
         }
-        float nDotL = dot(n, l);
-        if (nDotL <= 0.0) continue;
-        vec3 h = normalize(l + v);
-        float nDotH = max(dot(n, h), 0.0);
-        float vDotH = max(dot(v, h), 0.0);
-        float q = nDotH * nDotH * (a2 - 1.0) + 1.0;
-        float d = a2 / (PI * q * q);
-        float g = nDotL / (nDotL * (1.0 - k) + k) * gv;
-        vec3 f = f0 + (1.0 - f0) * pow(1.0 - vDotH, 5.0);
-        vec3 specular = f * (d * g / (4.0 * nDotL * nDotV));
-        c += (diffuse + specular * PI) * radiance * nDotL;
+        c += direct(toLight / distance, omniColor[o].rgb * fade, n, v, diffuse, f0, a2, k, gv, nDotV);
     }
     if (ambient.w > 0.0) {
         c += diffuse * irradiance(n) * ambient.w;
@@ -206,26 +224,43 @@ vec3 lit(vec3 base, float metal, float rough, vec3 p, vec3 n) {
 }
 
 void main() {
-    vec4 surface = instances[instance].surface;
-    vec4 texel = texture(diffuseMap, uv);
-    vec3 base = texel.rgb * instances[instance].base.rgb;
-    float alpha = texel.a * instances[instance].base.a;
-    vec3 emission = texture(emissionMap, uv).rgb * instances[instance].emission.rgb;
-    vec3 multiply = texture(multiplyMap, uv).rgb * instances[instance].multiply.rgb;
+    // The copy's material values. Triangle setup pays for every value a vertex hands on, so
+    // they are read here: by a uniform index (one fetch for the whole draw) when the draw has
+    // one copy, by the copy's index when it has many (those are small wreck pieces).
+#ifdef INSTANCED
+    const int record = instance;
+#else
+    const int record = instanceBase;
+#endif
+    vec4 base = instances[record].base;
+    vec4 emission = instances[record].emission;
+    vec4 multiply = instances[record].multiply;
+    vec4 surface = instances[record].surface;
+    vec3 albedo = base.rgb;
+    float alpha = base.a;
+    if ((maps & 1) != 0) {
+        vec4 texel = texture(diffuseMap, uv);
+        albedo *= texel.rgb;
+        alpha *= texel.a;
+    }
+    vec3 glow = emission.rgb;
+    if ((maps & 2) != 0) glow *= texture(emissionMap, uv).rgb;
+    vec3 scale = multiply.rgb;
+    if ((maps & 4) != 0) scale *= texture(multiplyMap, uv).rgb;
 #ifdef BURN
     float level = burnLevel(towardViewer.w, surface.z, surface.w);
     float noise = burnNoise(modelPosition * 14.0);
     if (noise < level) discard;
-    emission += vec3(8.0, 1.6, 0.1) * (1.0 - smoothstep(0.0, 0.15, noise - level));
+    glow += vec3(8.0, 1.6, 0.1) * (1.0 - smoothstep(0.0, 0.15, noise - level));
 #endif
 #ifdef CONSTANT
-    vec3 c = base + emission;
+    vec3 c = albedo + glow;
 #else
     vec3 n = normalize(worldNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 c = lit(base, surface.x, surface.y, worldPosition, n) + emission;
+    vec3 c = lit(albedo, surface.x, surface.y, worldPosition, n) + glow;
 #endif
-    colour = vec4(c * multiply, opaque ? 1.0 : alpha);
+    colour = vec4(c * scale, opaque ? 1.0 : alpha);
 }
 )";
 
@@ -339,15 +374,24 @@ std::size_t SceneRenderer::IndexRangeHash::operator()(const IndexRangeKey& k) co
 SceneRenderer::SceneRenderer()
     : ring_(kFrameBytes + 1024 * sizeof(InstanceRecord)), environmentSampler_(gl::createSampler()) {
     const std::string block = frameBlock();
-    const std::string vertex = "#version 450 core\n" + block + kVertex;
-    const char* const names[4] = {"scene (physically based)", "scene (physically based, burning)",
-                                  "scene (constant)", "scene (constant, burning)"};
-    for (int variant = 0; variant < 4; ++variant) {
+
+    for (int variant = 0; variant < 8; ++variant) {
         std::string defines;
-        if (variant >= 2) defines += "#define CONSTANT\n";
-        if (variant % 2 == 1) defines += "#define BURN\n";
+        std::string name = "scene (";
+        name += (variant & 4) != 0 ? "constant" : "physically based";
+        if ((variant & 2) != 0) {
+            defines += "#define BURN\n";
+            name += ", burning";
+        }
+        if ((variant & 1) != 0) {
+            defines += "#define INSTANCED\n";
+            name += ", instanced";
+        }
+        name += ")";
+        if ((variant & 4) != 0) defines += "#define CONSTANT\n";
+        const std::string vertex = "#version 450 core\n" + defines + block + kVertex;
         const std::string fragment = "#version 450 core\n" + defines + block + kFragment;
-        programs_[variant] = gl::buildProgram(names[variant], vertex, fragment);
+        programs_[variant] = gl::buildProgram(name, vertex, fragment);
     }
 
     white_ = gl::createTexture2D(GL_RGBA8, 1, 1);
@@ -562,8 +606,9 @@ GLuint SceneRenderer::samplerFor(std::uint8_t sampling) {
     return name;
 }
 
-GLuint SceneRenderer::programFor(const BatchKey& key) const {
-    const int variant = (key.lightingModel == LightingModel::constant ? 2 : 0) + (key.burn ? 1 : 0);
+GLuint SceneRenderer::programFor(const BatchKey& key, bool instanced) const {
+    const int variant = (key.lightingModel == LightingModel::constant ? 4 : 0) +
+                        (key.burn ? 2 : 0) + (instanced ? 1 : 0);
     return programs_[variant].get();
 }
 
@@ -633,6 +678,65 @@ void SceneRenderer::writeInstance(std::byte* out, const DrawItem& item) const {
 
 bool SceneRenderer::render(const Node& root, const Node& camera, double time,
                            const Target& target) {
+    return draw(root, camera, time, target, true);
+}
+
+bool SceneRenderer::renderPlain(const Node& root, const Node& camera, double time,
+                                const Target& target) {
+    return draw(root, camera, time, target, false);
+}
+
+void SceneRenderer::drawBatch(const DrawItem& item, std::size_t first, std::size_t count) {
+    const BatchKey& key = item.key;
+    const GLuint program = programFor(key, count > 1);
+    glUseProgram(program);
+    glProgramUniform1i(program, 0, static_cast<GLint>(first));
+    glProgramUniform1i(program, 1, key.blend == BlendMode::opaque ? 1 : 0);
+    const MaterialProperty* slots[3] = {&item.material->diffuse, &item.material->emission,
+                                        &item.material->multiply};
+    int maps = 0;
+    for (GLuint unit = 0; unit < 3; ++unit) {
+        if (key.images[unit] == 0 && key.external[unit] == 0) continue;
+        maps |= 1 << unit;
+        glBindTextureUnit(unit, textureFor(*slots[unit]));
+        glBindSampler(unit, samplerFor(key.sampling[unit]));
+    }
+    glProgramUniform1i(program, 2, maps);
+    switch (key.blend) {
+        case BlendMode::opaque:
+            glDisable(GL_BLEND);
+            break;
+        case BlendMode::alpha:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::additive:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE);
+            break;
+    }
+    glDepthMask(key.writesDepth ? GL_TRUE : GL_FALSE);
+    glDepthFunc(key.readsDepth ? GL_GEQUAL : GL_ALWAYS);
+    if (key.cullsBackFaces) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+    // The projection turns y over (row 0 of the target is the top of the view), which turns
+    // every winding over too; a mirroring transform turns it back.
+    glFrontFace(key.mirrored ? GL_CCW : GL_CW);
+    glBindVertexArray(vertexArrayFor(item));
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(key.indexCount),
+                            key.bytesPerIndex == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(key.indexOffset),
+                            static_cast<GLsizei>(count));
+    ++statistics_.batches;
+}
+
+bool SceneRenderer::draw(const Node& root, const Node& camera, double time, const Target& target,
+                         bool batched) {
     statistics_ = {};
     if (target.width <= 0 || target.height <= 0) return false;
     list_.build(root, camera, static_cast<float>(target.width) / static_cast<float>(target.height));
@@ -671,58 +775,19 @@ bool SceneRenderer::render(const Node& root, const Node& camera, double time,
     glBindTextureUnit(3, prefiltered_ ? prefiltered_.get() : white_.get());
     glBindSampler(3, environmentSampler_.get());
 
-    GLuint boundProgram = 0;
     for (const DrawBatch& batch : batches) {
-        const DrawItem& item = items[order[batch.first]];
-        const BatchKey& key = item.key;
-        if (!indicesInRange(item)) {
+        const DrawItem& first = items[order[batch.first]];
+        if (!indicesInRange(first)) {
             statistics_.skipped += batch.count;
             continue;
         }
-        const GLuint program = programFor(key);
-        if (program != boundProgram) {
-            glUseProgram(program);
-            boundProgram = program;
-        }
-        glProgramUniform1i(program, 0, static_cast<GLint>(batch.first));
-        glProgramUniform1i(program, 1, key.blend == BlendMode::opaque ? 1 : 0);
-        const MaterialProperty* slots[3] = {&item.material->diffuse, &item.material->emission,
-                                            &item.material->multiply};
-        for (GLuint unit = 0; unit < 3; ++unit) {
-            glBindTextureUnit(unit, textureFor(*slots[unit]));
-            glBindSampler(unit, samplerFor(key.sampling[unit] != 0 ? key.sampling[unit] : 1));
-        }
-        switch (key.blend) {
-            case BlendMode::opaque:
-                glDisable(GL_BLEND);
-                break;
-            case BlendMode::alpha:
-                glEnable(GL_BLEND);
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                    GL_ONE_MINUS_SRC_ALPHA);
-                break;
-            case BlendMode::additive:
-                glEnable(GL_BLEND);
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE);
-                break;
-        }
-        glDepthMask(key.writesDepth ? GL_TRUE : GL_FALSE);
-        glDepthFunc(key.readsDepth ? GL_GEQUAL : GL_ALWAYS);
-        if (key.cullsBackFaces) {
-            glEnable(GL_CULL_FACE);
-            glCullFace(GL_BACK);
+        if (batched) {
+            drawBatch(first, batch.first, batch.count);
         } else {
-            glDisable(GL_CULL_FACE);
+            for (std::size_t i = batch.first; i < batch.first + batch.count; ++i) {
+                drawBatch(items[order[i]], i, 1);
+            }
         }
-        // The projection turns y over (row 0 of the target is the top of the view), which
-        // turns every winding over too; a mirroring transform turns it back.
-        glFrontFace(key.mirrored ? GL_CCW : GL_CW);
-        glBindVertexArray(vertexArrayFor(item));
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(key.indexCount),
-                                key.bytesPerIndex == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                                reinterpret_cast<const void*>(key.indexOffset),
-                                static_cast<GLsizei>(batch.count));
-        ++statistics_.batches;
     }
     ring_.release();
 

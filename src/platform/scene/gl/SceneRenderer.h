@@ -76,6 +76,9 @@ public:
     // Draws the tree; false (nothing drawn) when the frame cannot be: no free slot of the
     // instance buffer in time, or a target of no size. `time` is the scene clock the burn reads.
     bool render(const Node& root, const Node& camera, double time, const Target& target);
+    // The bare form the benchmark measures against: the same pictures with one draw call per
+    // element, nothing batched.
+    bool renderPlain(const Node& root, const Node& camera, double time, const Target& target);
 
     const DrawList& drawList() const { return list_; }
     const Statistics& statistics() const { return statistics_; }
@@ -116,7 +119,10 @@ private:
     bool indicesInRange(const DrawItem& item);
     GLuint textureFor(const MaterialProperty& property);
     GLuint samplerFor(std::uint8_t sampling);
-    GLuint programFor(const BatchKey& key) const;
+    GLuint programFor(const BatchKey& key, bool instanced) const;
+    bool draw(const Node& root, const Node& camera, double time, const Target& target,
+              bool batched);
+    void drawBatch(const DrawItem& item, std::size_t first, std::size_t count);
     void writeFrame(std::byte* out, double time) const;
     void writeInstance(std::byte* out, const DrawItem& item) const;
     void buildPrefiltered(const Image& equirect);
@@ -124,7 +130,8 @@ private:
     DrawList list_;
     Statistics statistics_;
     gl::FrameRing ring_;
-    gl::Program programs_[4];  // physically based, constant; each without and with the burn
+    // Physically based or constant (4), burning (2), many copies a draw (1).
+    gl::Program programs_[8];
     gl::Texture white_;
     gl::Sampler environmentSampler_;
     gl::Texture prefiltered_;
