@@ -8,7 +8,10 @@ function(skerryvale_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} skerryvale_test_support GTest::gtest GTest::gtest_main GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${T_PROPERTIES})
+  # ctest runs many tests at once; Mesa's llvmpipe would start a rasteriser thread per core in
+  # every one of them. A few each keep the machine responsive (the pictures do not depend on it).
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT_MODIFICATION "LP_NUM_THREADS=set:4" ${T_PROPERTIES})
 endfunction()
 
 # skerryvale_fuzz_target(NAME SOURCE file.cpp LIBS lib... CORPUS dir)

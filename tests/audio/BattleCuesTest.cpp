@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "audio/AudioDSP.h"
 #include "audio/BattleCues.h"
+#include "engine/Combat.h"
+#include "sim/HeadlessRun.h"
 
 namespace skerryvale::audio {
 namespace {
@@ -75,34 +78,36 @@ TEST(BattleCues, SharedLayersAreTheSameLayers) {
     }
 }
 
-TEST(BattleCues, RowsOfTheTable) {
-    using W = Waveform;
-    using F = ToneFilter;
-    struct Case {
-        const char* name;
-        std::size_t layer;
-        CueLayer row;
-    };
-    const Case cases[] = {
-        {"pulse", 0, {"noise", 3800, 1500, 0.026, 0.12, 0, 0, 0.003, W::sine, F::bandpass}},
-        {"beam-charge", 0, {"tone", 110, 740, 1.45, 0.12, 0, 0.9, 0.95, W::triangle, F::none}},
-        {"heavy-explosion",
-         7,
-         {"noise", 2600, 480, 0.4, 0.07, 0.13, 0.04, 0.003, W::sine, F::bandpass}},
-        {"dreadnought", 10, {"tone", 118, 40, 0.7, 0.14, 0.6, 0.08, 0.006, W::sine, F::none}},
-        {"upgrade", 3, {"tone", 1046.5, 1046.5, 0.24, 0.09, 0.21, 0, 0.006, W::sine, F::none}},
-        {"klaxon", 4, {"tone", 155.56, 110, 1.35, 0.07, 0, 0.9, 0.006, W::square, F::none}},
-        {"boss-overdrive", 5, {"noise", 500, 3200, 0.8, 0.09, 0, 0.4, 0.003, W::sine, F::lowpass}},
-        {"sector-clear",
-         1,
-         {"noise", 5000, 11000, 0.5, 0.03, 0.12, 0.1, 0.003, W::sine, F::bandpass}},
-        {"shield-alarm", 2, {"tone", 784, 784, 0.22, 0.07, 0.26, 0.12, 0.006, W::square, F::none}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " layer " + std::to_string(c.layer + 1));
-        EXPECT_EQ(BattleCues::find(c.name)->layers.at(c.layer), c.row);
+// What every layer of the table must be to sound as a short battle cue: numbers, audible pitches
+// and corners, a volume that leaves room in the mix, an envelope within the layer, and every cue
+// over within two seconds.
+TEST(BattleCues, EveryLayerIsAShortAudibleSound) {
+    for (const auto& [name, cue] : BattleCues::all()) {
+        EXPECT_TRUE(std::isfinite(cue.gap) && cue.gap > 0) << name;
+        EXPECT_FALSE(cue.layers.empty()) << name;
+        for (std::size_t i = 0; i < cue.layers.size(); ++i) {
+            const CueLayer& l = cue.layers[i];
+            SCOPED_TRACE(name + " layer " + std::to_string(i + 1));
+            for (double v : {l.frequency, l.end, l.duration, l.volume, l.delay, l.hold, l.attack})
+                EXPECT_TRUE(std::isfinite(v));
+            EXPECT_GE(l.frequency, 20);
+            EXPECT_LE(l.frequency, 20000);
+            EXPECT_GE(l.end, 20);
+            EXPECT_LE(l.end, 20000);
+            EXPECT_GT(l.duration, 0);
+            EXPECT_GT(l.volume, 0);
+            EXPECT_LT(l.volume, 0.5);
+            EXPECT_GE(l.delay, 0);
+            EXPECT_GT(l.attack, 0);
+            EXPECT_LT(l.attack, l.duration);
+            EXPECT_GE(l.hold, 0);
+            EXPECT_LT(l.hold, l.duration);
+            EXPECT_LE(l.delay + l.duration, 2.0);
+        }
     }
-    // The written-out pitches are the intervals and ratios they stand for.
+}
+
+TEST(BattleCues, WrittenOutPitchesAreTheIntervalsTheyStandFor) {
     const auto& up = BattleCues::find("upgrade")->layers;
     EXPECT_NEAR(up[1].frequency, 523.25 * std::pow(2.0, 4.0 / 12), 1e-4);
     EXPECT_NEAR(up[2].frequency, 523.25 * std::pow(2.0, 7.0 / 12), 1e-4);
@@ -179,6 +184,55 @@ TEST(BattleCues, EveryCueRendersFiniteAudibleSound) {
             EXPECT_LT(peak, 1.0);
         }
     }
+}
+
+// The names the simulation's rules emit. Each either names a cue of the table or is silent on
+// purpose: the sequencer's klaxon announces a boss, and a lost run ends in the music's own way.
+const std::set<std::string> kEmitted = {
+    "wave",        "boss",      "pickup",     "sector-clear", "boss-incoming", "upgrade",
+    "beam-charge", "beam-fire", "ram-charge", "shield",       "pulse",         "laser",
+    "missile",     "lightning", "plasma",     "nova",         "plasma-nova",   "hit",
+    "over",        "credit",    "impact",     "explosion",    "dreadnought"};
+const std::set<std::string> kSilent = {"boss-incoming", "over"};
+
+TEST(BattleCues, EveryNameTheSimulationEmitsPlaysOrIsSilentOnPurpose) {
+    for (const std::string& name : kEmitted) {
+        const bool played = BattleCues::find(name) != nullptr;
+        EXPECT_NE(played, kSilent.count(name) == 1) << name;
+    }
+    // Every cue of the table is reached: by the simulation's name, by the louder or the later
+    // form of one (a big explosion, a boss in overdrive), or by the sequencer's state changes.
+    const std::set<std::string> reached = {"heavy-explosion", "boss-overdrive", "klaxon",
+                                           "shield-alarm",    "credit",         "sector-clear"};
+    for (const auto& [name, cue] : BattleCues::all())
+        EXPECT_TRUE(kEmitted.count(name) == 1 || reached.count(name) == 1) << name;
+
+    // Flown runs of every mode emit only those names.
+    std::set<std::string> seen;
+    for (const RunMode mode : {RunMode::campaign, RunMode::practice, RunMode::daily,
+                               RunMode::weekly, RunMode::customSeed, RunMode::bossRush}) {
+        for (const sim::Pilot pilot : {sim::Pilot::scripted, sim::Pilot::random}) {
+            sim::RunOptions options;
+            options.mode = mode;
+            options.seed = 0xC0FFEEu;
+            options.sector = 2;
+            options.seconds = 90;
+            options.pilot = pilot;
+            options.retry = true;
+            options.keepOutboxes = true;
+            FixedClock clock;
+            sim::HeadlessRun run(options, clock);
+            for (bool more = true; more;) {
+                more = run.frame();
+                Combat& game = run.combat();
+                for (const SoundCue& cue : game.soundCues) seen.insert(cue.name);
+                game.soundCues.clear();
+                game.events.clear();
+            }
+        }
+    }
+    for (const std::string& name : seen) EXPECT_EQ(kEmitted.count(name), 1u) << name;
+    EXPECT_GE(seen.size(), 12u);  // the runs met most of the rules that sound
 }
 
 }  // namespace

@@ -85,6 +85,9 @@ public:
 
     // The window as it would be shown now.
     WindowPicture render();
+    // The interface built at `time` and the window painted, as a paused window is.
+    void paint(double time) { cockpit_->draw(time); }
+    const CockpitPainter& painter() const { return painter_; }
 
     double now() const { return time_; }
 

@@ -6,6 +6,7 @@
 #include "interface/cockpit/CockpitFormat.h"
 #include "interface/kit/Cabinet.h"
 #include "interface/kit/CabinetText.h"
+#include "platform/ui/Stage.h"
 
 namespace skerryvale {
 namespace {
@@ -57,24 +58,48 @@ void shieldVignette(Ui& ui, const HUDEscalation& effects) {
                                ? animator.pulse(kVignettePulse, 0.45, 1.0, form.halfCycle,
                                                 Curve::easeInOut(), form.restart)
                                : animator.value(kVignetteSteady, form.strength, kEase, 0.35);
+    if (!(opacity > 0)) return;
+    // The vignette over the canvas: a tint in the corners, where they reach into an elliptic
+    // ring of radius 0.7 to 1 in units of 0.85 of the width and 0.8 of the height from the
+    // centre; a band fading in along the top and the bottom 15 %; with an alert, a 2-point red
+    // border. Each part is drawn only where it can show (the ring's clear inside covers all but
+    // the four corners, the bands' all but the two edges), so a pulsing vignette costs a
+    // fraction of painting the canvas three times over.
+    constexpr float W = ui::kCanvasWidth, H = ui::kCanvasHeight;
     const GradientStop ring[] = {{Color::clear(), 0.7f},
                                  {Color::hex(0xFF2838, 31.f / 255.f), 1.0f}};
     const Color edge = Color::hex(0xFF2E3C, 0.4f);
-    const GradientStop bands[] = {
-        {edge, 0}, {Color::clear(), 0.15f}, {Color::clear(), 0.85f}, {edge, 1}};
-    ui.zstack(
-          Alignment::topLeading(),
-          [&] {
-              // The corners reach into an elliptic ring 0.85 of the width and 0.8 of the
-              // height out from the centre.
-              ui.fill(Shape::rect(), Paint::radialOfBox(ring, {0.5f, 0.5f}, 0, 1, {0.85f, 0.8f}));
-              ui.fill(Shape::rect(), Paint::linear(bands, {0.5f, 0}, {0.5f, 1}));
-              if (form.border)
-                  ui.stroke(Shape::rect(), Paint::solid(Color::hex(0xFF463C, 64.f / 255.f)), 2,
-                            true);
-          })
-        .groupOpacity(static_cast<float>(opacity))
-        .hitTesting(false);
+    const Color border = Color::hex(0xFF463C, 64.f / 255.f);
+    const auto alpha = static_cast<float>(opacity);
+    ui.zstack(Alignment::topLeading(), [&] {
+          // The ring reaches |dx| > 0.268 W (at the top edge) and |dy| > 0.304 H (at the side
+          // edges): corner boxes of 297 x 141.4 points, taken a little larger.
+          constexpr float cw = 300, ch = 144;
+          for (int corner = 0; corner < 4; ++corner) {
+              const float x0 = corner % 2 == 0 ? 0.f : W - cw;
+              const float y0 = corner < 2 ? 0.f : H - ch;
+              ui.fill(Shape::rect(),
+                      Paint::radialOfBox(ring, {(W / 2 - x0) / cw, (H / 2 - y0) / ch}, 0, 1,
+                                         {0.85f * W / cw, 0.8f * H / ch}))
+                  .frame(cw, ch)
+                  .offset(x0, y0)
+                  .opacity(alpha);
+          }
+          constexpr float band = 0.15f * H;
+          ui.fill(Shape::rect(), Paint::linear(edge, Color::clear(), {0.5f, 0}, {0.5f, 1}))
+              .frame(W, band)
+              .opacity(alpha);
+          ui.fill(Shape::rect(), Paint::linear(Color::clear(), edge, {0.5f, 0}, {0.5f, 1}))
+              .frame(W, band)
+              .offset(0, H - band)
+              .opacity(alpha);
+          if (form.border) {
+              ui.color(border).frame(W, 2).opacity(alpha);
+              ui.color(border).frame(W, 2).offset(0, H - 2).opacity(alpha);
+              ui.color(border).frame(2, H - 4).offset(0, 2).opacity(alpha);
+              ui.color(border).frame(2, H - 4).offset(W - 2, 2).opacity(alpha);
+          }
+      }).hitTesting(false);
 }
 
 float announcementWidth(bool compact) {

@@ -103,6 +103,25 @@ TEST(Interaction, HitTestingFollowsDrawingOrderAndSwitches) {
          {220, 120},  // the padding moves the button by 20, 20
          true,
          kButton},
+        {"a stroked outline drawn over a control leaves it the pointer",
+         [&](Ui& ui) {
+             button(ui, kButton);
+             ui.stroke(Shape::rounded(8), Paint::solid(Color::hex(0x70E7FF)), 2, true)
+                 .frame(100, 40)
+                 .position(200, 100);
+         },
+         {200, 100},
+         true,
+         kButton},
+        {"an outline alone takes nothing",
+         [&](Ui& ui) {
+             ui.stroke(Shape::rect(), Paint::solid(Color::hex(0x70E7FF)), 4, true)
+                 .frame(100, 40)
+                 .position(200, 100);
+         },
+         {151, 100},  // on the stroke itself
+         false,
+         0},
         {"scale moves the target",
          [&](Ui& ui) {
              ui.color(Color::hex(0x3366AA))

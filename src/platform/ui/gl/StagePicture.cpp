@@ -55,10 +55,24 @@ void paintStage(GLuint target, int width, int height, const PixelRect& stage,
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
     if (width <= 0 || height <= 0) return;
     glDisable(GL_FRAMEBUFFER_SRGB);
-    glDisable(GL_SCISSOR_TEST);
     const float value[4] = {letterbox.r, letterbox.g, letterbox.b, 1.0f};
-    glClearNamedFramebufferfv(target, GL_COLOR, 0, value);
-    if (scene == nullptr || !scene->valid() || stage.empty()) return;
+    const bool hasScene = scene != nullptr && scene->valid() && !stage.empty();
+    // The scene image covers the stage: only the bars around it need the letterbox colour.
+    const PixelRect s = hasScene ? stage : PixelRect{};
+    auto bar = [&](int x0, int y0, int x1, int y1) {
+        x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+        x1 = std::min(x1, width), y1 = std::min(y1, height);
+        if (x1 <= x0 || y1 <= y0) return;
+        glScissor(x0, windowRows ? height - y1 : y0, x1 - x0, y1 - y0);
+        glClearNamedFramebufferfv(target, GL_COLOR, 0, value);
+    };
+    glEnable(GL_SCISSOR_TEST);
+    bar(0, 0, width, s.y0);        // above the stage
+    bar(0, s.y1, width, height);   // below it
+    bar(0, s.y0, s.x0, s.y1);      // left of it
+    bar(s.x1, s.y0, width, s.y1);  // right of it
+    glDisable(GL_SCISSOR_TEST);
+    if (!hasScene) return;
     // Window rows count up from the bottom: the stage's top edge lands at height - y0.
     const int dy0 = windowRows ? height - stage.y0 : stage.y0;
     const int dy1 = windowRows ? height - stage.y1 : stage.y1;
