@@ -84,12 +84,20 @@ bool Cockpit::update(double now) {
         changed = buildScreen(now_) || changed;
         actions_.clear();
     }
+    followTextFocus();
     animating_ = screen_.animator().active();
     seenRevision_ = flight_.revision();
     seenHud_ = flight_.hudRevision();
     seenEffects_ = flight_.escalation().revision();
     seenPulse_ = flight_.escalation().pulse().revision();
     return changed;
+}
+
+void Cockpit::followTextFocus() {
+    const bool wanted = hasTextFocus();
+    if (wanted == textInput_) return;
+    textInput_ = wanted;
+    if (FlightWindow* window = view_.window()) window->setTextInput(wanted);
 }
 
 void Cockpit::draw(double time) {
