@@ -132,6 +132,7 @@ public:
         view_.setWindow(&windowControls_);
         cockpit_.setPainter(&painter_);
         cockpit_.setOverlays(&overlays_);
+        cockpit_.setClock(&monotonic_);
         cockpit_.setReduceMotion(reduceMotion_.reduceMotion());
         followWindow();
         controller_.attachViews(shellViews_);

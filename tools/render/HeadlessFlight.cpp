@@ -174,6 +174,7 @@ void HeadlessFlight::start(std::optional<std::string> sceneError) {
     cockpit_ = std::make_unique<Cockpit>(*flight_, view_, fonts_);
     cockpit_->setPainter(&painter_);
     cockpit_->setOverlays(overlays_.get());
+    cockpit_->setClock(monotonic_.get());
     cockpit_->setPaintTarget({window_->framebuffer.get(), window_->width, window_->height, false});
     cockpit_->setReduceMotion(reduceMotion_.reduced);
     flight_->attachViews(*cockpit_);

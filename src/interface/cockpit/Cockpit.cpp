@@ -52,9 +52,14 @@ Cockpit::Cockpit(FlightController& flight, FlightView& view, ui::FontLibrary& fo
 bool Cockpit::wantsFrame() const {
     return !built_ || pointerChanged_ || animating_ || flight_.revision() != seenRevision_ ||
            flight_.hudRevision() != seenHud_ || flight_.escalation().revision() != seenEffects_ ||
-           flight_.escalation().pulse().revision() != seenPulse_ ||
-           // A control under the pointer: its tooltip comes after a rest.
-           screen_.interaction().hoveredControl() != 0;
+           flight_.escalation().pulse().revision() != seenPulse_ || tooltipDue();
+}
+
+bool Cockpit::tooltipDue() const {
+    // The control under a resting pointer shows its tooltip after a while: draw then, once.
+    if (tooltipShown_ || clock_ == nullptr) return false;
+    const double due = screen_.interaction().tooltipDue();
+    return std::isfinite(due) && clock_->now() >= due;
 }
 
 void Cockpit::refreshTexts() {
@@ -86,6 +91,7 @@ bool Cockpit::update(double now) {
     }
     followTextFocus();
     animating_ = screen_.animator().active();
+    tooltipShown_ = screen_.interaction().tooltipControl(now_) != 0;
     seenRevision_ = flight_.revision();
     seenHud_ = flight_.hudRevision();
     seenEffects_ = flight_.escalation().revision();

@@ -24,6 +24,7 @@
 #include "interface/cockpit/CockpitComposition.h"
 #include "interface/cockpit/CockpitFrame.h"
 #include "interface/cockpit/FlightView.h"
+#include "platform/system/FramePacer.h"
 #include "platform/ui/Screen.h"
 
 namespace skerryvale {
@@ -46,6 +47,9 @@ class Cockpit final : public FlightViews {
 public:
     Cockpit(FlightController& flight, FlightView& view, ui::FontLibrary& fonts);
 
+    // The clock of the frames' times, so that a window at rest draws a tooltip when it is due
+    // (none: tooltips wait for the next frame drawn for another reason).
+    void setClock(platform::MonotonicClock* clock) { clock_ = clock; }
     // The overlays it places (none: it places none, as in layout tests).
     void setOverlays(Overlays* overlays) { overlays_ = overlays; }
     // What draw() paints with and into (none: it only builds, as in layout tests).
@@ -92,6 +96,7 @@ public:
 private:
     void refreshTexts();
     void followTextFocus();
+    bool tooltipDue() const;
     void perform(const CockpitRequest& request);
     void performPending();
     bool buildScreen(double now);
@@ -102,6 +107,8 @@ private:
     ui::Screen screen_;
     CockpitPainter* painter_ = nullptr;
     Overlays* overlays_ = nullptr;
+    platform::MonotonicClock* clock_ = nullptr;
+    bool tooltipShown_ = false;
     PaintTarget target_;
     CockpitTexts texts_;
     CockpitActions actions_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace skerryvale::ui {
 
@@ -99,6 +100,11 @@ void Interaction::setScrollOffset(ViewId id, float offset) {
     // Full: the oldest scroll position is forgotten.
     for (std::size_t i = 1; i < scrolls_.size(); ++i) scrolls_[i - 1] = scrolls_[i];
     scrolls_.back() = {id, v};
+}
+
+double Interaction::tooltipDue() const {
+    if (tooltipId_ == 0 || pressed_ != 0) return std::numeric_limits<double>::infinity();
+    return hoverSince_ + kTooltipDelay;
 }
 
 ViewId Interaction::tooltipControl(double now) const {

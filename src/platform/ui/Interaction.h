@@ -47,6 +47,9 @@ public:
 
     // The control whose tooltip should show now (0: none) and where the pointer rests.
     ViewId tooltipControl(double now) const;
+    // When the tooltip of the control under the pointer will show (infinity: there is none to
+    // wait for), so that a window at rest draws again only then.
+    double tooltipDue() const;
 
 private:
     void hover(const HitRegion* r, double now);

@@ -8,6 +8,7 @@
 #include "interface/cockpit/Cockpit.h"
 #include "interface/cockpit/CockpitHeader.h"
 #include "interface/cockpit/LaunchPanel.h"
+#include "support/ScriptedPlatform.h"
 
 namespace skerryvale {
 namespace {
@@ -113,6 +114,37 @@ TEST_F(CockpitPointer, AMinimisedWindowDrawsAndHitTestsNothing) {
     click(*launch);  // where the button was: nothing to hit, nothing divided by zero
     frame();
     EXPECT_EQ(flight->game().phase, Phase::hangar);
+}
+
+}  // namespace
+}  // namespace skerryvale
+
+namespace skerryvale {
+namespace {
+
+TEST_F(CockpitPointer, AWindowAtRestDrawsAgainOnlyWhenSomethingChanges) {
+    testing::ScriptedClock clock;
+    clock.time = now;
+    cockpit->setClock(&clock);
+    cockpit->update(now);
+    EXPECT_FALSE(cockpit->wantsFrame()) << "the hangar at rest";
+    // The pointer comes to rest on the sound button: one frame for the hover, then nothing
+    // until its tooltip is due, one frame for the tooltip, then nothing again.
+    const auto sound = centreOf(headerControls::kSound);
+    ASSERT_TRUE(sound.has_value());
+    send(platform::PointerEvent::Kind::moved, *sound, 0);
+    EXPECT_TRUE(cockpit->wantsFrame());
+    cockpit->update(now);
+    EXPECT_FALSE(cockpit->wantsFrame());
+    clock.time = now + ui::Interaction::kTooltipDelay / 2;
+    EXPECT_FALSE(cockpit->wantsFrame());
+    clock.time = now + ui::Interaction::kTooltipDelay + 0.01;
+    EXPECT_TRUE(cockpit->wantsFrame()) << "the tooltip is due";
+    cockpit->update(clock.time);
+    EXPECT_FALSE(cockpit->wantsFrame()) << "and shown";
+    // A published change asks for a frame.
+    flight->toggleSound();
+    EXPECT_TRUE(cockpit->wantsFrame());
 }
 
 }  // namespace
