@@ -8,6 +8,7 @@
 
 #include "engine/Hull.h"
 #include "engine/Numerics.h"
+#include "engine/Playfield.h"
 #include "platform/scene/Color.h"
 
 namespace skerryvale::graphics {
@@ -315,44 +316,62 @@ void FlightEffects::slag(Point p, Point v, double z) {
 void FlightEffects::update(const Combat& game, double dt, const FXFrame& frame, double bank,
                            double elapsed) {
     // Inputs that are not finite numbers would poison every quad: read them as 0.
-    dt = std::isfinite(dt) && dt > 0 ? dt : 0.0;
-    bank = finiteOr0(bank);
-    elapsed = finiteOr0(elapsed);
-    const double grade = finiteOr0(frame.clock.z);
-    const double warp = finiteOr0(frame.travel.x);
+    FrameInputs in{game, dt, finiteOr0(bank), finiteOr0(elapsed)};
+    in.dt = std::isfinite(dt) && dt > 0 ? dt : 0.0;
+    in.grade = finiteOr0(frame.clock.z);
+    in.warp = finiteOr0(frame.travel.x);
+    in.hangar = game.phase == Phase::hangar;
+    in.gone = game.phase == Phase::dying || game.phase == Phase::lost;
+    in.flying = in.hangar || !(in.gone || game.respawn > 0);
 
     list_.clear();
-    const Phase phase = game.phase;
-    const bool hangar = phase == Phase::hangar;
-    const bool gone = phase == Phase::dying || phase == Phase::lost;
-    const Loadout& build = game.campaign.build;
+    // The passes add their quads in this order; the list sorts them by layer at the end. Each
+    // pass that draws particles or spends random draws does so in this same order every frame.
+    const FighterPose pose = fighterPose(in);
+    addBackdrop(in);
+    const bool emit = addEngines(in, pose);
+    addShield(in, pose);
+    addRounds(in, emit);
+    addPickups(in);
+    addEnemyMarkers(in);
+    addRamWarnings(in);
+    addLance(in);
+    addBolts(in, pose);
+    addGlints(in);
+    addBursts(in);
+    addSparks(in);
+    list_.finish();
+}
 
-    // 0. The fighter's centre, scale and visibility.
-    Point c{825, 440};
-    double m = 1.8;
-    bool visible = true;
-    if (!hangar) {
-        c = game.player;
-        m = build.scale();
-        if (gone || game.respawn > 0) {
-            visible = false;
-        } else if (phase == Phase::flight && game.immunity > 0) {
-            visible = std::sin(26 * elapsed) > -0.3;
-        }
+FlightEffects::FighterPose FlightEffects::fighterPose(const FrameInputs& in) const {
+    // In the hangar the fighter stands on its mark at display scale.
+    FighterPose pose{{825, 440}, 1.8, true};
+    if (in.hangar) return pose;
+    const Combat& game = in.game;
+    pose.centre = game.player;
+    pose.scale = game.campaign.build.scale();
+    if (in.gone || game.respawn > 0) {
+        pose.visible = false;
+    } else if (game.phase == Phase::flight && game.immunity > 0) {
+        pose.visible = std::sin(26 * in.elapsed) > -0.3;  // blinking while immune
     }
+    return pose;
+}
 
-    // 1. Atmosphere.
-    list_.add(QuadRole::scene, {800, 450, 1600, 900}, {1, 1, 1, 1}, {0, Program::atmosphere, 0, 0},
-              {-40, 0, -40, 0});
+// The atmosphere behind everything, the star field drifting left (faster in flight and in the
+// warp) tinted towards the colour grade, and the warp's streaks.
+void FlightEffects::addBackdrop(const FrameInputs& in) {
+    list_.add(QuadRole::scene, {kFieldCentre.x, kFieldCentre.y, kFieldWidth, kFieldHeight},
+              {1, 1, 1, 1}, {0, Program::atmosphere, 0, 0}, {-40, 0, -40, 0});
 
-    // 2. Stars, tinted towards the colour grade.
+    const double grade = in.grade;
     Rgb gradeColor = mix(lin(0x3B93FF), lin(0x8A5CFF), smooth(2 * grade));
     gradeColor = mix(gradeColor, lin(0xFF6A3A), smooth(2 * (grade - 0.5)));
     gradeColor = mix(gradeColor, lin(0xFF4326), smooth((grade - 1) / 0.2));
     const Rgb base = lin(0x8FBCE0);
     const QuadLanes starTint =
         tintOf(mix(base, gradeColor, 0.3 * std::min(grade / 0.6, 1.0)), 0.65);
-    const double drift = (1 + 38 * warp) * dt * (hangar ? 5 : 17);
+    const double drift = (1 + 38 * in.warp) * in.dt * (in.hangar ? 5 : 17);
     for (std::size_t j = 0; j < stars_.size(); ++j) {
         Star& s = stars_[j];
         s.p.x -= drift * static_cast<double>(1 + j % 3);
@@ -361,29 +380,35 @@ void FlightEffects::update(const Combat& game, double dt, const FXFrame& frame, 
                   {0, Program::normalSolid, 0, 0}, {s.z, 0, -70, 0});
     }
 
-    // 3. Warp streaks.
-    if (warp > 0.01) {
-        const QuadLanes streakTint = tintOf(mix(base, gradeColor, 0.3) * 1.6, 0.7 * warp);
+    if (in.warp > 0.01) {
+        const QuadLanes streakTint = tintOf(mix(base, gradeColor, 0.3) * 1.6, 0.7 * in.warp);
         for (std::size_t j = 0; j < stars_.size(); ++j) {
             const Star& s = stars_[j];
-            const double len = warp * (40 + 55 * static_cast<double>(j % 3)) *
-                               (0.3 + 0.7 * std::min(std::abs(450 - s.p.y) / 140, 1.0));
+            const double len = in.warp * (40 + 55 * static_cast<double>(j % 3)) *
+                               (0.3 + 0.7 * std::min(std::abs(kFieldCentre.y - s.p.y) / 140, 1.0));
             list_.add(QuadRole::star, {s.p.x + len / 2, s.p.y, len, 1}, streakTint,
                       {0, Program::solid, 0, 0}, {s.z, 0, -70, 0});
         }
     }
+}
 
-    // 4. Exhaust tick and engine flames; neither while the fighter is gone.
-    const bool flying = hangar || !(gone || game.respawn > 0);
+// The engine flames of the fighter and its drones, and the exhaust sparks on the exhaust clock's
+// tick (45 a second, in flight and in the hangar); none of it while the fighter is gone. True
+// when the clock ticked this frame: the missiles and plasma bombs shed their trails on it too.
+bool FlightEffects::addEngines(const FrameInputs& in, const FighterPose& pose) {
+    const Combat& game = in.game;
+    const Loadout& build = game.campaign.build;
+    const Point c = pose.centre;
+    const double m = pose.scale;
     bool emit = false;
-    if (flying) {
-        exhaustClock_ += dt;
-        if (exhaustClock_ > 1.0 / 45 && (phase == Phase::flight || hangar)) {
+    if (in.flying) {
+        exhaustClock_ += in.dt;
+        if (exhaustClock_ > 1.0 / 45 && (game.phase == Phase::flight || in.hangar)) {
             exhaustClock_ = 0;
             emit = true;
         }
     }
-    if (flying && visible) {
+    if (in.flying && pose.visible) {
         const double power = static_cast<double>(build.tier()) / 3;
         const double len = 38 + 87 * power;
         const double width = 13 + 17 * power;
@@ -393,9 +418,9 @@ void FlightEffects::update(const Combat& game, double dt, const FXFrame& frame, 
                       {0, Program::engine, power, 0}, {20, 0, 20, 0});
         }
         if (emit) {
-            const double size = hangar ? 8
-                                       : 5 + 0.04 * static_cast<double>(std::min<std::int64_t>(
-                                                        game.campaign.rank, 20));
+            const double size = in.hangar ? 8
+                                          : 5 + 0.04 * static_cast<double>(std::min<std::int64_t>(
+                                                           game.campaign.rank, 20));
             for (double side : {-25 * m, 25 * m}) {
                 const double life = 0.08 + 0.06 * rng_.unit();
                 const double vx = -90 - 50 * rng_.unit();
@@ -404,7 +429,7 @@ void FlightEffects::update(const Combat& game, double dt, const FXFrame& frame, 
             }
         }
     }
-    if (flying && !hangar) {
+    if (in.flying && !in.hangar) {
         for (std::size_t k = 0; k < game.drones.size() && k + 1 < game.mounts.size(); ++k) {
             const Point d = game.drones[k];
             const Weapon w = game.mounts[k + 1];
@@ -416,107 +441,125 @@ void FlightEffects::update(const Combat& game, double dt, const FXFrame& frame, 
             if (emit) spark({d.x - 12, d.y}, {-80, 0}, {1.6f, 0.85f, 0.24f}, 3.2, 0.12, 24);
         }
     }
+    return emit;
+}
 
-    // 5. The fighter's shield.
-    if (flying && !hangar && visible && (game.shields > 0 || shieldFlash_ - 4 * dt > 0.1)) {
+// The fighter's shield bubble, turned with its bank, while it has shields or a hit's flash is
+// still fading; the flash fades either way.
+void FlightEffects::addShield(const FrameInputs& in, const FighterPose& pose) {
+    const Combat& game = in.game;
+    const double m = pose.scale;
+    const double bank = in.bank;
+    if (in.flying && !in.hangar && pose.visible &&
+        (game.shields > 0 || shieldFlash_ - 4 * in.dt > 0.1)) {
         const double key = 24 + 18 * m * std::cos(bank);
         list_.add(QuadRole::vital,
-                  {c.x, c.y + 18 * m * std::sin(bank), 70 * m * std::cos(bank), 74 * m},
+                  {pose.centre.x, pose.centre.y + 18 * m * std::sin(bank), 70 * m * std::cos(bank),
+                   74 * m},
                   tintOf(lin(0x55AEFF), 1),
                   {kPi / 2, Program::shield, static_cast<double>(game.shields) / 100, shieldFlash_},
                   {key, -70 * m * std::sin(bank), key, 0});
     }
-    shieldFlash_ = std::max(0.0, shieldFlash_ - 4 * dt);
+    shieldFlash_ = std::max(0.0, shieldFlash_ - 4 * in.dt);
+}
 
-    // 6. Rounds.
-    if (!hangar) {
-        const Rgb hostileColor = lin(0xFF3D8B) * (1.8 * (1 + 0.3 * smooth((grade - 0.5) / 0.6)));
-        const double plasmaLevel = static_cast<double>(build.usableLevel("plasma"));
-        int trails = 0;
-        for (Round kind : kProjectileOrder) {
-            const RoundLook* look = nullptr;
-            double level = 0;
-            if (kind == Round::cannon || kind == Round::laser || kind == Round::missile) {
-                look = &roundLook(kind);
-                level = static_cast<double>(build.usableLevel(look->levelKey));
-            }
-            for (const Shot& s : game.shots) {
-                if (s.kind != kind || s.expired) continue;
-                const double a = std::atan2(s.velocity.y, s.velocity.x);
-                if (look) {
-                    list_.add(QuadRole::scene,
-                              {s.p.x, s.p.y, look->length * (1 + look->lengthGrowth * level),
-                               look->width * (1 + look->widthGrowth * level)},
-                              tintOf(look->color * (look->gain * (1 + 0.008 * level)), 1),
-                              {a, Program::round, look->cap, look->radius}, {25, 0, -10000, 1});
-                    if (kind == Round::missile && emit) {
-                        spark(s.p, s.velocity * -0.12, {3.0f, 0.65f, 0.07f}, 5 + 0.15 * level, 0.3,
-                              15);
-                    }
-                } else if (kind == Round::hostile) {
-                    const double side = 16.4 * (1 + 0.12 * std::min(s.damage - 1, 4.0));
-                    list_.add(QuadRole::vital, {s.p.x, s.p.y, side, side}, tintOf(hostileColor, 1),
-                              {a, Program::diamond, 0.62496, 0}, {40, 0, -10000, 1});
-                } else {
-                    const double side = 19 + 0.35 * plasmaLevel;
-                    const bool armed = s.p.x - s.startX >= 28 && s.age >= 0.22;
-                    list_.add(QuadRole::scene, {s.p.x, s.p.y, side, side}, {1, 1, 1, 1},
-                              {a + kPi / 2, Program::plasma, plasmaLevel, armed ? 1.0 : 0.0},
-                              {25, 0, 25, 0});
-                    if (emit && trails < 24) {
-                        ++trails;
-                        spark({s.p.x - 5, s.p.y}, {-25, 0}, {0.15f, 1.1f, 0.65f}, 2.2, 0.18, 15);
-                    }
+// Every live round by kind: the fighter's solid rounds grow with their weapon's level, hostile
+// rounds are diamonds, plasma bombs arm after 28 points and 0.22 s; missiles and (up to 24)
+// bombs shed a trail spark on the exhaust tick.
+void FlightEffects::addRounds(const FrameInputs& in, bool emit) {
+    if (in.hangar) return;
+    const Combat& game = in.game;
+    const Loadout& build = game.campaign.build;
+    const Rgb hostileColor = lin(0xFF3D8B) * (1.8 * (1 + 0.3 * smooth((in.grade - 0.5) / 0.6)));
+    const double plasmaLevel = static_cast<double>(build.usableLevel("plasma"));
+    int trails = 0;
+    for (Round kind : kProjectileOrder) {
+        const RoundLook* look = nullptr;
+        double level = 0;
+        if (kind == Round::cannon || kind == Round::laser || kind == Round::missile) {
+            look = &roundLook(kind);
+            level = static_cast<double>(build.usableLevel(look->levelKey));
+        }
+        for (const Shot& s : game.shots) {
+            if (s.kind != kind || s.expired) continue;
+            const double a = std::atan2(s.velocity.y, s.velocity.x);
+            if (look) {
+                list_.add(QuadRole::scene,
+                          {s.p.x, s.p.y, look->length * (1 + look->lengthGrowth * level),
+                           look->width * (1 + look->widthGrowth * level)},
+                          tintOf(look->color * (look->gain * (1 + 0.008 * level)), 1),
+                          {a, Program::round, look->cap, look->radius}, {25, 0, -10000, 1});
+                if (kind == Round::missile && emit) {
+                    spark(s.p, s.velocity * -0.12, {3.0f, 0.65f, 0.07f}, 5 + 0.15 * level, 0.3, 15);
+                }
+            } else if (kind == Round::hostile) {
+                const double side = 16.4 * (1 + 0.12 * std::min(s.damage - 1, 4.0));
+                list_.add(QuadRole::vital, {s.p.x, s.p.y, side, side}, tintOf(hostileColor, 1),
+                          {a, Program::diamond, 0.62496, 0}, {40, 0, -10000, 1});
+            } else {
+                const double side = 19 + 0.35 * plasmaLevel;
+                const bool armed = s.p.x - s.startX >= 28 && s.age >= 0.22;
+                list_.add(QuadRole::scene, {s.p.x, s.p.y, side, side}, {1, 1, 1, 1},
+                          {a + kPi / 2, Program::plasma, plasmaLevel, armed ? 1.0 : 0.0},
+                          {25, 0, 25, 0});
+                if (emit && trails < 24) {
+                    ++trails;
+                    spark({s.p.x - 5, s.p.y}, {-25, 0}, {0.15f, 1.1f, 0.65f}, 2.2, 0.18, 15);
                 }
             }
         }
     }
+}
 
-    // 7. Pickups.
-    if (!hangar) {
-        const QuadLanes frameTint = tintOf(lin(0xFFDA76), 0.9);
-        for (const Pickup& pickup : game.pickups) {
-            const double theta = 0.25 * std::sin(pickup.age);
-            const double y = pickup.p.y - 3 * std::sin(3 * pickup.age);
-            list_.add(QuadRole::vital, {pickup.p.x, y, 27 * std::cos(theta), 27}, {1, 1, 1, 1},
-                      {0, Program::pickup, 0, 0}, {25, -27 * std::sin(theta), 25, 0});
-            list_.add(QuadRole::vital, {pickup.p.x, y, 38, 38}, frameTint,
-                      {0, Program::diamond, 0.83, 0}, {26, 0, 26, 0});
+// Shield pickups bobbing and rocking in their diamond frames.
+void FlightEffects::addPickups(const FrameInputs& in) {
+    if (in.hangar) return;
+    const QuadLanes frameTint = tintOf(lin(0xFFDA76), 0.9);
+    for (const Pickup& pickup : in.game.pickups) {
+        const double theta = 0.25 * std::sin(pickup.age);
+        const double y = pickup.p.y - 3 * std::sin(3 * pickup.age);
+        list_.add(QuadRole::vital, {pickup.p.x, y, 27 * std::cos(theta), 27}, {1, 1, 1, 1},
+                  {0, Program::pickup, 0, 0}, {25, -27 * std::sin(theta), 25, 0});
+        list_.add(QuadRole::vital, {pickup.p.x, y, 38, 38}, frameTint,
+                  {0, Program::diamond, 0.83, 0}, {26, 0, 26, 0});
+    }
+}
+
+// What marks a ship on the field: a boss's arrival ward, an elite's health bar and the lane of
+// a marked charge.
+void FlightEffects::addEnemyMarkers(const FrameInputs& in) {
+    if (in.hangar) return;
+    for (const Enemy& e : in.game.enemies) {
+        if (e.age < 0 || !(e.hp > 0)) continue;
+        const double r = e.radius;
+        if (isBoss(e.hull) && e.age < 2) {
+            list_.add(QuadRole::scene, {e.p.x, e.p.y, 3.3 * r, 3.3 * r}, tintOf(lin(0x67BAFF), 1),
+                      {0, Program::ward, 1 - e.age / 2, 0}, {40, 0, 40, 0});
+        }
+        if (e.elite) {
+            const double w = std::min(1.2 * r, 62.0);
+            const double y = e.p.y - 13 - r;
+            // A fill never reaches past its bar, whatever the hit points say.
+            const double f = e.maxHP > 0 ? std::min(e.hp / e.maxHP, 1.0) : 1.0;
+            list_.add(QuadRole::scene, {e.p.x, y, w, 5}, tintOf(lin(0x130D1B), 0.9),
+                      {0, Program::normalSolid, 0, 0}, {35, 0, 35, 2});
+            list_.add(QuadRole::scene, {e.p.x - (w - 3) * (1 - f) / 2, y, (w - 3) * f, 2.4},
+                      tintOf(lin(eliteHex(e.elite, 0xFFB070)), 1), {0, Program::normalSolid, 0, 0},
+                      {36, 0, 36, 2});
+        }
+        if (e.chargeTime >= 0 && !e.running) {
+            list_.add(QuadRole::vital, {e.p.x / 2, e.chargeY, e.p.x, 4.8 * (r + 8)}, {1, 1, 1, 1},
+                      {0, Program::beam, e.chargeTime / 1.2, 0}, {37, 0, 37, 0});
         }
     }
+}
 
-    // 8. Enemy markers: boss arrival wards, elite health bars, charge telegraphs.
-    if (!hangar) {
-        for (const Enemy& e : game.enemies) {
-            if (e.age < 0 || !(e.hp > 0)) continue;
-            const double r = e.radius;
-            if (isBoss(e.hull) && e.age < 2) {
-                list_.add(QuadRole::scene, {e.p.x, e.p.y, 3.3 * r, 3.3 * r},
-                          tintOf(lin(0x67BAFF), 1), {0, Program::ward, 1 - e.age / 2, 0},
-                          {40, 0, 40, 0});
-            }
-            if (e.elite) {
-                const double w = std::min(1.2 * r, 62.0);
-                const double y = e.p.y - 13 - r;
-                // A fill never reaches past its bar, whatever the hit points say.
-                const double f = e.maxHP > 0 ? std::min(e.hp / e.maxHP, 1.0) : 1.0;
-                list_.add(QuadRole::scene, {e.p.x, y, w, 5}, tintOf(lin(0x130D1B), 0.9),
-                          {0, Program::normalSolid, 0, 0}, {35, 0, 35, 2});
-                list_.add(QuadRole::scene, {e.p.x - (w - 3) * (1 - f) / 2, y, (w - 3) * f, 2.4},
-                          tintOf(lin(eliteHex(e.elite, 0xFFB070)), 1),
-                          {0, Program::normalSolid, 0, 0}, {36, 0, 36, 2});
-            }
-            if (e.chargeTime >= 0 && !e.running) {
-                list_.add(QuadRole::vital, {e.p.x / 2, e.chargeY, e.p.x, 4.8 * (r + 8)},
-                          {1, 1, 1, 1}, {0, Program::beam, e.chargeTime / 1.2, 0}, {37, 0, 37, 0});
-            }
-        }
-    }
-
-    // 9. Ram warnings.
-    game.ramWarnings(warnings_);
+// A ring around every ship that would cost shields on contact, coloured by what it costs; a
+// lethal one pulses (held still with reduce motion).
+void FlightEffects::addRamWarnings(const FrameInputs& in) {
+    in.game.ramWarnings(warnings_);
     for (const RamWarning& w : warnings_) {
-        const double pulse = w.lethal && !reduced_ ? 1 + 0.05 * std::sin(14 * elapsed) : 1.0;
+        const double pulse = w.lethal && !reduced_ ? 1 + 0.05 * std::sin(14 * in.elapsed) : 1.0;
         const double diameter = 2 * (w.radius * (1.95 - 0.6 * w.proximity) * pulse + 6);
         const Rgb color = w.lethal             ? lin(0xFF3D8B) * 2.3
                           : w.tier == "costly" ? lin(0xFFB45C) * 1.9
@@ -524,29 +567,36 @@ void FlightEffects::update(const Combat& game, double dt, const FXFrame& frame, 
         list_.add(QuadRole::vital, {w.p.x, w.p.y, diameter, diameter}, tintOf(color, 0.85),
                   {0, Program::ring, w.lethal ? 0.8 : 0.9, 40}, {39, 0, 3039, 2});
     }
+}
 
-    // 10. The ion lance.
-    if (!hangar && game.lance) {
-        const Lance& lance = *game.lance;
-        const double t = lance.age;
-        const double q = std::min(t / 1.45, 1.0);
-        const double active = t >= 1.45 ? 1.0 : 0.0;
-        list_.add(QuadRole::vital, {lance.x / 2, lance.y, lance.x, 86.4}, {1, 1, 1, 1},
-                  {0, Program::beam, q, active}, {32, 0, 32, 0});
-        const double side = t < 1.45 ? 105 + 35 * q : 104;
-        list_.add(QuadRole::vital, {lance.x, lance.y, side, side}, {1, 1, 1, 1},
-                  {0, Program::charge, q, active}, {36, 0, 4036, 2});
-    }
+// A boss's ion lance: the beam across its lane and the charge at its source, charging for
+// 1.45 s and then firing.
+void FlightEffects::addLance(const FrameInputs& in) {
+    if (in.hangar || !in.game.lance) return;
+    const Lance& lance = *in.game.lance;
+    const double t = lance.age;
+    const double q = std::min(t / 1.45, 1.0);
+    const double active = t >= 1.45 ? 1.0 : 0.0;
+    list_.add(QuadRole::vital, {lance.x / 2, lance.y, lance.x, 86.4}, {1, 1, 1, 1},
+              {0, Program::beam, q, active}, {32, 0, 32, 0});
+    const double side = t < 1.45 ? 105 + 35 * q : 104;
+    list_.add(QuadRole::vital, {lance.x, lance.y, side, side}, {1, 1, 1, 1},
+              {0, Program::charge, q, active}, {36, 0, 4036, 2});
+}
 
-    // 11. Lightning bolts, newest first; a bolt whose mount lost its lightning goes at once.
-    const double droneReach = 14 * (1 + 0.02 * static_cast<double>(build.usableLevel("drones")));
+// Lightning bolts, newest first, from the mount that fired them; a bolt whose mount lost its
+// lightning (or whose drone is gone, or the fighter) goes at once.
+void FlightEffects::addBolts(const FrameInputs& in, const FighterPose& pose) {
+    const Combat& game = in.game;
+    const double droneReach =
+        14 * (1 + 0.02 * static_cast<double>(game.campaign.build.usableLevel("drones")));
     for (std::size_t i = bolts_.size(); i-- > 0;) {
         Bolt& bolt = bolts_[i];
-        bolt.age += dt;
+        bolt.age += in.dt;
         const bool mountKnown =
             bolt.mount >= 0 && static_cast<std::size_t>(bolt.mount) < game.mounts.size();
         const bool keeps =
-            bolt.age < bolt.life && !gone && mountKnown &&
+            bolt.age < bolt.life && !in.gone && mountKnown &&
             game.mounts[static_cast<std::size_t>(bolt.mount)] == Weapon::lightning &&
             (bolt.mount == 0 || static_cast<std::size_t>(bolt.mount - 1) < game.drones.size());
         if (!keeps) {
@@ -555,15 +605,17 @@ void FlightEffects::update(const Combat& game, double dt, const FXFrame& frame, 
         }
         const Point origin =
             bolt.mount == 0
-                ? c + Point{25 * m, 0}
+                ? pose.centre + Point{25 * pose.scale, 0}
                 : game.drones[static_cast<std::size_t>(bolt.mount - 1)] + Point{droneReach, 0};
         LightningBolt::draw(origin, bolt, list_);
     }
+}
 
-    // 12. Glints.
+// The glints of heavy hits, growing as they fade out.
+void FlightEffects::addGlints(const FrameInputs& in) {
     for (std::optional<Burst>& slot : glints_) {
         if (!slot) continue;
-        slot->age += dt;
+        slot->age += in.dt;
         const double t = slot->age / slot->duration;
         if (t >= 1) {
             slot.reset();
@@ -573,11 +625,13 @@ void FlightEffects::update(const Combat& game, double dt, const FXFrame& frame, 
         list_.add(QuadRole::burst, {slot->p.x, slot->p.y, size, size}, tintOf(slot->color, 1),
                   {0, Program::nova, t, 0}, {42, 0, 4042, 0});
     }
+}
 
-    // 13. Bursts.
+// Rings widen and fade; every other burst grows through its program.
+void FlightEffects::addBursts(const FrameInputs& in) {
     for (std::size_t i = bursts_.size(); i-- > 0;) {
         Burst& b = bursts_[i];
-        b.age += dt;
+        b.age += in.dt;
         const double t = b.age / b.duration;
         if (t >= 1) {
             b = bursts_.back();
@@ -594,8 +648,12 @@ void FlightEffects::update(const Combat& game, double dt, const FXFrame& frame, 
                       {0, b.type, t, 0}, {40, 0, 40, 0});
         }
     }
+}
 
-    // 14. Sparks.
+// Sparks fly on under drag, stretch with their speed and cool from white through orange as
+// they age.
+void FlightEffects::addSparks(const FrameInputs& in) {
+    const double dt = in.dt;
     const double drag = std::exp(-1.8 * dt);
     for (std::size_t i = sparks_.size(); i-- > 0;) {
         Ember& s = sparks_[i];
@@ -616,9 +674,6 @@ void FlightEffects::update(const Combat& game, double dt, const FXFrame& frame, 
                   {s.color.r * f, s.color.g * f * f, s.color.b * f * f, 1},
                   {std::atan2(s.v.y, s.v.x), Program::ember, 0, 0}, {s.z, 0, 0, 0});
     }
-
-    // 15. Draw order.
-    list_.finish();
 }
 
 }  // namespace skerryvale::graphics

@@ -120,6 +120,39 @@ private:
     void arc(const ArcEffect& e);
     void explode(const BlastEffect& e);
 
+    // What the passes of one frame read.
+    struct FrameInputs {
+        const Combat& game;
+        double dt;
+        double bank;
+        double elapsed;
+        double grade = 0;
+        double warp = 0;
+        bool hangar = false;
+        bool gone = false;    // dying or lost: no fighter on the field
+        bool flying = false;  // the fighter's engines run (in the hangar too)
+    };
+    // Where the fighter is drawn, at what scale, and whether it shows this frame.
+    struct FighterPose {
+        Point centre;
+        double scale;
+        bool visible;
+    };
+    // The passes of a frame, in the order they add their quads.
+    FighterPose fighterPose(const FrameInputs& in) const;
+    void addBackdrop(const FrameInputs& in);
+    bool addEngines(const FrameInputs& in, const FighterPose& pose);
+    void addShield(const FrameInputs& in, const FighterPose& pose);
+    void addRounds(const FrameInputs& in, bool emit);
+    void addPickups(const FrameInputs& in);
+    void addEnemyMarkers(const FrameInputs& in);
+    void addRamWarnings(const FrameInputs& in);
+    void addLance(const FrameInputs& in);
+    void addBolts(const FrameInputs& in, const FighterPose& pose);
+    void addGlints(const FrameInputs& in);
+    void addBursts(const FrameInputs& in);
+    void addSparks(const FrameInputs& in);
+
     EffectQuadList list_;
     std::vector<Ember> sparks_;
     std::vector<Burst> bursts_;

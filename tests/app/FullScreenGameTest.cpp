@@ -17,6 +17,7 @@
 namespace skerryvale {
 namespace {
 
+using testing::kPatience;
 using testing::RunningGame;
 using testing::ScreenRect;
 using testing::xdotool;
@@ -77,14 +78,14 @@ TEST(FullScreenGame, EntersAndLeavesUnderAWindowManager) {
 
     // The window manager keeps the minimum size; a 16:9 size of the player's is kept.
     ASSERT_TRUE(xdotool({"windowsize", std::to_string(*id), "500", "300"}));
-    EXPECT_TRUE(game.waitFor([] { return sized(testing::gameWindowRect(), 800, 450); }, 10))
+    EXPECT_TRUE(game.waitFor([] { return sized(testing::gameWindowRect(), 800, 450); }, kPatience))
         << "the minimum size was not kept";
     ASSERT_TRUE(xdotool({"windowsize", std::to_string(*id), "960", "540"}));
-    ASSERT_TRUE(game.waitFor([] { return sized(testing::gameWindowRect(), 960, 540); }, 10));
+    ASSERT_TRUE(game.waitFor([] { return sized(testing::gameWindowRect(), 960, 540); }, kPatience));
 
     const auto fills = [&](const char* how) {
         const bool full =
-            game.waitFor([] { return sized(testing::gameWindowRect(), 1920, 1080); }, 10);
+            game.waitFor([] { return sized(testing::gameWindowRect(), 1920, 1080); }, kPatience);
         if (!full) return false;
         // The menu bar, opened in full screen, runs across the new width.
         xdotool({"key", "F10"});
@@ -95,13 +96,13 @@ TEST(FullScreenGame, EntersAndLeavesUnderAWindowManager) {
                 return shot &&
                        testing::near(testing::medianColour(*shot, {1800, 4, 100, 18}), 0x07111F, 6);
             },
-            10);
+            kPatience);
         if (shot) testing::keepArtefact(*shot, std::string("fullscreen-") + how);
         xdotool({"key", "Escape"});
         return barAcross;
     };
     const auto back = [&] {
-        return game.waitFor([] { return sized(testing::gameWindowRect(), 960, 540); }, 10);
+        return game.waitFor([] { return sized(testing::gameWindowRect(), 960, 540); }, kPatience);
     };
 
     ASSERT_TRUE(xdotool({"key", "F11"}));
@@ -127,11 +128,13 @@ TEST(FullScreenGame, EntersAndLeavesUnderAWindowManager) {
     EXPECT_TRUE(back()) << "F11 after the window manager's full screen did not leave it";
     // And out of it: F11 then enters again.
     ASSERT_TRUE(xdotool({"key", "F11"}));
-    ASSERT_TRUE(game.waitFor([] { return sized(testing::gameWindowRect(), 1920, 1080); }, 10));
+    ASSERT_TRUE(
+        game.waitFor([] { return sized(testing::gameWindowRect(), 1920, 1080); }, kPatience));
     ASSERT_TRUE(testing::askForFullScreen(*id, false));
     EXPECT_TRUE(back()) << "the window manager did not take the window out of full screen";
     ASSERT_TRUE(xdotool({"key", "F11"}));
-    EXPECT_TRUE(game.waitFor([] { return sized(testing::gameWindowRect(), 1920, 1080); }, 10))
+    EXPECT_TRUE(
+        game.waitFor([] { return sized(testing::gameWindowRect(), 1920, 1080); }, kPatience))
         << "F11 after the window manager left full screen did not enter it";
 
     ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
@@ -157,14 +160,15 @@ TEST(FullScreenGame, HideMinimisesTheWindow) {
     const auto shown = [] { return testing::gameWindowRect().has_value(); };
 
     ASSERT_TRUE(xdotool({"key", "ctrl+h"}));
-    EXPECT_TRUE(game.waitFor([&] { return !shown(); }, 10)) << "Ctrl+H left the window shown";
+    EXPECT_TRUE(game.waitFor([&] { return !shown(); }, kPatience))
+        << "Ctrl+H left the window shown";
     ASSERT_TRUE(xdotool({"windowactivate", std::to_string(*id)}));
-    ASSERT_TRUE(game.waitFor(shown, 10)) << "the window did not come back";
+    ASSERT_TRUE(game.waitFor(shown, kPatience)) << "the window did not come back";
     // F10, then Down to "Hide Skerryvale" (below the separator), Return.
     ASSERT_TRUE(xdotool({"key", "F10", "Down", "Return"}));
-    EXPECT_TRUE(game.waitFor([&] { return !shown(); }, 10)) << "the menu item left it shown";
+    EXPECT_TRUE(game.waitFor([&] { return !shown(); }, kPatience)) << "the menu item left it shown";
     ASSERT_TRUE(xdotool({"windowactivate", std::to_string(*id)}));
-    ASSERT_TRUE(game.waitFor(shown, 10));
+    ASSERT_TRUE(game.waitFor(shown, kPatience));
 
     ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
     ASSERT_TRUE(game.waitForExit());

@@ -23,6 +23,10 @@
 
 namespace skerryvale::testing {
 
+// How long the game may take to show a change on a loaded machine: a bound on waiting, never a
+// measure of anything.
+inline constexpr double kPatience = 30;
+
 inline bool haveProgram(const char* name) {
     return platform::findProgram(name, platform::processSearchPath()).has_value();
 }
@@ -217,7 +221,7 @@ private:
 // The game binary started as a child; standard error is collected with its output.
 class RunningGame {
 public:
-    explicit RunningGame(const std::string& binary, double timeoutSeconds = 120) {
+    explicit RunningGame(const std::string& binary, double timeoutSeconds = 600) {
         platform::ProcessRequest request;
         request.arguments = {binary};
         request.captureErrors = true;

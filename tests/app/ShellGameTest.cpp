@@ -114,7 +114,7 @@ TEST(ShellGame, TheMenuBarWithKeysAndPointer) {
                     testing::near(testing::medianColour(*shot, dropdown), 0x0A1728, 8);
                 return isPanel == shown;
             },
-            10);
+            testing::kPatience);
         if (shot) testing::keepArtefact(testing::crop(*shot, *window), artefact);
         return seen;
     };
@@ -156,7 +156,7 @@ TEST(ShellGame, AboutShowsTheVersionPanel) {
             shot = testing::screenshot();
             return shot && testing::near(testing::medianColour(*shot, card), 0x0A1728, 8);
         },
-        10))
+        testing::kPatience))
         << "no About panel";
     if (shot) testing::keepArtefact(testing::crop(*shot, *window), "shell-about");
     ASSERT_TRUE(xdotool({"key", "ctrl+q"}));

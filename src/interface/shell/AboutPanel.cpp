@@ -63,9 +63,12 @@ bool AboutPanel::build(ui::Ui& ui, std::optional<std::string_view> version) {
                   })
             .padding(ui::Insets::sym(28, 24))
             .frame(kWidth, -1)
-            .background(ui::Shape::rounded(14), ui::Paint::solid(ui::Color::hex(0x0A1728, 0.98f)))
+            // The card's shape alone casts the shadow (not every text on it).
+            .background([&] {
+                ui.fill(ui::Shape::rounded(14), ui::Color::hex(0x0A1728, 0.98f))
+                    .shadow(ui::Color::hex(0x000000, 0.6f), 24, 0, 8);
+            })
             .border(ui::Shape::rounded(14), ui::Color::hex(0x91B1C3, 0.3f), 1)
-            .shadow(ui::Color::hex(0x000000, 0.6f), 24, 0, 8)
             .absorbClicks();
     });
     return false;

@@ -199,91 +199,93 @@ std::optional<ShellAction> MenuBar::build(ui::Ui& ui, const ShellMenus& menus) {
     if (!open_) return chosen;
 
     const int openMenu = *open_;
-    ui.zstack(
-          ui::Alignment::topLeading(),
-          [&] {
-              ui.color(ui::Color::hex(kBarFill, 0.96f))
-                  .frame(-1, kBarHeight)
-                  .overlay([&] { ui.color(ui::Color::hex(kHairline, 0.22f)).frame(-1, 1); },
-                           ui::Alignment::bottom());
-              ui.hstack(2, ui::VAlign::top, [&] {
-                    for (int m = 0; m < kMenuCount; ++m) {
-                        const bool isOpenMenu = m == openMenu;
-                        const ShellMenu& menu = menus[static_cast<std::size_t>(m)];
-                        // The application's own menu is set in the display face, as its name.
-                        const ui::FaceId face = m == 0 ? ui::FaceId::displayBold : ui::FaceId::body;
-                        ui::View title =
-                            ui.text(menu.title,
-                                    textStyle(face, 14, isOpenMenu ? 0xFFFFFF : kTitleText))
-                                .padding(ui::Insets::sym(12, 0))
-                                .frame(-1, kBarHeight - 4)
-                                .background(ui::Shape::rounded(6),
-                                            ui::Paint::solid(
-                                                ui::Color::hex(kFocus, isOpenMenu ? 0.22f : 0.f)))
-                                .padding(ui::Insets::sym(0, 2))
-                                .control(titleId(m));
-                        if (!isOpenMenu) continue;
-                        title.overlay(
-                            [&] {
-                                ui.vstack(
-                                      0, ui::HAlign::leading,
-                                      [&] {
-                                          const auto items = menu.items();
-                                          for (int r = 0; r < static_cast<int>(items.size()); ++r) {
-                                              const ShellMenuItem& item =
-                                                  items[static_cast<std::size_t>(r)];
-                                              if (item.separator()) {
-                                                  ui.color(ui::Color::hex(kHairline, 0.2f))
-                                                      .frame(-1, 1)
-                                                      .padding(ui::Insets::sym(12, 5));
-                                                  continue;
-                                              }
-                                              const bool lit = highlight_ == r;
-                                              const float opacity = item.enabled ? 1.f : 0.45f;
-                                              ui.hstack(
-                                                    12, ui::VAlign::center,
-                                                    [&] {
-                                                        ui.text(item.title,
-                                                                textStyle(ui::FaceId::body, 14,
-                                                                          lit ? 0xFFFFFF : kRowText,
-                                                                          opacity))
-                                                            .fixedSize();
-                                                        ui.spacer(0);
-                                                        if (!item.shortcut.empty()) {
-                                                            ui.text(item.shortcut,
-                                                                    textStyle(ui::FaceId::body, 12,
-                                                                              kQuietText, opacity))
-                                                                .fixedSize();
-                                                        }
-                                                    })
-                                                  .padding(ui::Insets::sym(12, 0))
-                                                  .frame(-1, kRowHeight)
-                                                  .maxWidth(ui::Alignment::leading())
-                                                  .background(ui::Shape::rounded(5),
-                                                              ui::Paint::solid(ui::Color::hex(
-                                                                  kFocus, lit ? 0.26f : 0.f)))
-                                                  .padding(ui::Insets::sym(6, 0))
-                                                  .control(rowId(m, r), item.enabled);
-                                          }
-                                      })
-                                    .padding(ui::Insets::sym(0, 6))
-                                    .frame(kMenuWidth, -1, ui::Alignment::topLeading())
-                                    .background(ui::Shape::rounded(8),
-                                                ui::Paint::solid(ui::Color::hex(kPanelFill, 0.97f)))
-                                    .border(ui::Shape::rounded(8), ui::Color::hex(kHairline, 0.28f),
-                                            1)
-                                    .shadow(ui::Color::hex(0x000000, 0.55f), 14, 0, 5)
-                                    .absorbClicks()
-                                    .fixedSize()
-                                    .offset(0, kBarHeight);
-                            },
-                            ui::Alignment::topLeading());
-                    }
-                }).padding(ui::Insets{0, 8, 0, 0});
-          })
+    ui.zstack(ui::Alignment::topLeading(),
+              [&] {
+                  ui.color(ui::Color::hex(kBarFill, 0.96f))
+                      .frame(-1, kBarHeight)
+                      .overlay([&] { ui.color(ui::Color::hex(kHairline, 0.22f)).frame(-1, 1); },
+                               ui::Alignment::bottom());
+                  ui.hstack(2, ui::VAlign::top, [&] {
+                        for (int m = 0; m < kMenuCount; ++m) {
+                            const ShellMenu& menu = menus[static_cast<std::size_t>(m)];
+                            ui::View title = buildTitle(ui, menu, m, m == openMenu);
+                            if (m != openMenu) continue;
+                            // The open menu hangs under its title, over whatever lies below.
+                            title.overlay([&] { buildMenu(ui, menu, m).offset(0, kBarHeight); },
+                                          ui::Alignment::topLeading());
+                        }
+                    }).padding(ui::Insets{0, 8, 0, 0});
+              })
         .frame(ui::FlexFrame{-1, -1, ui::kInfinity, -1, -1, ui::kInfinity,
                              ui::Alignment::topLeading()});
     return chosen;
+}
+
+ui::View MenuBar::buildTitle(ui::Ui& ui, const ShellMenu& menu, int index, bool open) const {
+    // The application's own menu is set in the display face, as its name.
+    const ui::FaceId face = index == 0 ? ui::FaceId::displayBold : ui::FaceId::body;
+    ui::View title = ui.text(menu.title, textStyle(face, 14, open ? 0xFFFFFF : kTitleText))
+                         .padding(ui::Insets::sym(12, 0))
+                         .frame(-1, kBarHeight - 4);
+    if (open) {
+        title = title.background(ui::Shape::rounded(6),
+                                 ui::Paint::solid(ui::Color::hex(kFocus, 0.22f)));
+    }
+    return title.padding(ui::Insets::sym(0, 2)).control(titleId(index));
+}
+
+ui::View MenuBar::buildMenu(ui::Ui& ui, const ShellMenu& menu, int index) const {
+    const auto items = menu.items();
+    return ui
+        .vstack(0, ui::HAlign::leading,
+                [&] {
+                    for (int r = 0; r < static_cast<int>(items.size()); ++r) {
+                        const ShellMenuItem& item = items[static_cast<std::size_t>(r)];
+                        if (item.separator()) {
+                            ui.color(ui::Color::hex(kHairline, 0.2f))
+                                .frame(-1, 1)
+                                .padding(ui::Insets::sym(12, 5));
+                        } else {
+                            buildRow(ui, item, index, r);
+                        }
+                    }
+                })
+        .padding(ui::Insets::sym(0, 6))
+        .frame(kMenuWidth, -1, ui::Alignment::topLeading())
+        // The shadow is the card's alone: a blurred copy of one shape, not of every row and
+        // text on it (which would cost the software renderer several times the frame).
+        .background([&] {
+            ui.fill(ui::Shape::rounded(8), ui::Color::hex(kPanelFill, 0.97f))
+                .shadow(ui::Color::hex(0x000000, 0.55f), 14, 0, 5);
+        })
+        .border(ui::Shape::rounded(8), ui::Color::hex(kHairline, 0.28f), 1)
+        .absorbClicks()
+        .fixedSize();
+}
+
+void MenuBar::buildRow(ui::Ui& ui, const ShellMenuItem& item, int menu, int row) const {
+    const bool lit = highlight_ == row;
+    const float opacity = item.enabled ? 1.f : 0.45f;
+    ui::View view = ui.hstack(12, ui::VAlign::center,
+                              [&] {
+                                  ui.text(item.title, textStyle(ui::FaceId::body, 14,
+                                                                lit ? 0xFFFFFF : kRowText, opacity))
+                                      .fixedSize();
+                                  ui.spacer(0);
+                                  if (!item.shortcut.empty()) {
+                                      ui.text(item.shortcut,
+                                              textStyle(ui::FaceId::body, 12, kQuietText, opacity))
+                                          .fixedSize();
+                                  }
+                              })
+                        .padding(ui::Insets::sym(12, 0))
+                        .frame(-1, kRowHeight)
+                        .maxWidth(ui::Alignment::leading());
+    if (lit) {
+        view =
+            view.background(ui::Shape::rounded(5), ui::Paint::solid(ui::Color::hex(kFocus, 0.26f)));
+    }
+    view.padding(ui::Insets::sym(6, 0)).control(rowId(menu, row), item.enabled);
 }
 
 }  // namespace skerryvale

@@ -85,6 +85,9 @@ private:
     void moveHighlight(const ShellMenus& menus, int step);
     void switchMenu(const ShellMenus& menus, int step);
     std::optional<ShellAction> choose(const ShellMenus& menus, int row);
+    ui::View buildTitle(ui::Ui& ui, const ShellMenu& menu, int index, bool open) const;
+    ui::View buildMenu(ui::Ui& ui, const ShellMenu& menu, int index) const;
+    void buildRow(ui::Ui& ui, const ShellMenuItem& item, int menu, int row) const;
 
     std::optional<int> open_;
     std::optional<int> highlight_;

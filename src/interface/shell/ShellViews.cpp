@@ -9,7 +9,11 @@ ShellViews::ShellViews(FlightViews& inner, SkerryvaleApp& shell, const ShellCanv
     : inner_(inner),
       shell_(shell),
       canvas_(canvas),
-      renderer_(std::make_unique<ui::UiRenderer>(fonts)) {}
+      renderer_(std::make_unique<ui::UiRenderer>(fonts)) {
+    // Blended on gamma-encoded values, as the rest of the interface is: the colours and
+    // opacities are meant as they would mix on the screen.
+    renderer_->setGammaBlending(true);
+}
 
 ShellViews::~ShellViews() = default;
 

@@ -15,11 +15,12 @@ namespace skerryvale::testing {
 
 class XvfbDisplay {
 public:
-    XvfbDisplay() {
+    // `screen`: the screen's size and depth, as Xvfb's -screen option takes it.
+    explicit XvfbDisplay(const char* screen = "1920x1080x24") {
         if (!platform::findProgram("Xvfb", platform::processSearchPath())) return;
         platform::ProcessRequest request;
-        request.arguments = {"Xvfb",         "-displayfd", "1",   "-screen", "0",
-                             "1920x1080x24", "-nolisten",  "tcp", "-noreset"};
+        request.arguments = {"Xvfb", "-displayfd", "1",   "-screen", "0",
+                             screen, "-nolisten",  "tcp", "-noreset"};
         server_ = std::make_unique<platform::ChildProcess>(std::move(request));
         const bool ready =
             pumpUntil([&] { server_->pump(); },
