@@ -34,8 +34,9 @@ public:
     // Mirrors the simulation and advances the scene's animation by dt (0 freezes it); beat is
     // the music pulse 0 ... 1.
     virtual void update(const Combat& game, double dt, double beat) = 0;
-    // Encodes and submits the whole frame into the window's back buffer; false when nothing
-    // could be drawn (the frame is then neither presented nor timed).
+    // Encodes and submits the whole frame into the flight view's scene image (the stage's
+    // size; the views then paint the window from it); false when nothing could be drawn (the
+    // frame is then neither presented nor timed).
     virtual bool submit() = 0;
     // The reduce-motion switch the scene and its effects read every frame.
     virtual void setReducedMotion(bool reduced) = 0;
@@ -103,10 +104,10 @@ public:
 // They read the controller's published state (its screen, its screen's items, the snapshot)
 // and act only through its operations; the controller reaches them only through this port.
 //
-// One frame: the controller steps the game, the scene submits its image into the window's back
-// buffer, then draw() lays the views over it, and the window swaps. A frame that the scene could
-// not draw is not presented and draw() is not called. Frames that only redraw (an overlay open,
-// the clock paused) call draw() as well: the overlays are views.
+// One frame: the controller steps the game, the scene submits its image into the scene image,
+// then draw() paints the window from it with the views over it, and the window swaps. A frame that
+// the scene could not draw is not presented and draw() is not called. Frames that only redraw (an
+// overlay open, the clock paused) call draw() as well: the overlays are views.
 //
 // The pointer: every pointer event of the window goes to pointer() first, in window points.
 // Where a control takes a press or a release (a button, a panel or scrim that covers the

@@ -244,8 +244,10 @@ ui::Point Cockpit::pixels(double x, double y) const {
 
 bool Cockpit::pointer(const platform::PointerEvent& event) {
     using Kind = platform::PointerEvent::Kind;
-    pointerChanged_ = true;
     ui::Interaction& interaction = screen_.interaction();
+    // A move that changes no control's hover leaves the drawing as it is: no frame for it.
+    const ui::ViewId hovered = interaction.hoveredControl();
+    if (event.kind != Kind::moved) pointerChanged_ = true;
     if (event.kind == Kind::left) {
         interaction.pointerLeft();
         return false;
@@ -257,6 +259,7 @@ bool Cockpit::pointer(const platform::PointerEvent& event) {
     switch (event.kind) {
         case Kind::moved:
             interaction.pointerMoved(at, regions, now_);
+            if (interaction.hoveredControl() != hovered) pointerChanged_ = true;
             return false;
         case Kind::pressed:
             if (event.button != 1) return false;  // only the primary button clicks

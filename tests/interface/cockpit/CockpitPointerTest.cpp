@@ -136,6 +136,9 @@ TEST_F(CockpitPointer, AWindowAtRestDrawsAgainOnlyWhenSomethingChanges) {
     EXPECT_TRUE(cockpit->wantsFrame());
     cockpit->update(now);
     EXPECT_FALSE(cockpit->wantsFrame());
+    // Moving within the button changes nothing drawn.
+    send(platform::PointerEvent::Kind::moved, {sound->x + 1, sound->y}, 0);
+    EXPECT_FALSE(cockpit->wantsFrame());
     clock.time = now + ui::Interaction::kTooltipDelay / 2;
     EXPECT_FALSE(cockpit->wantsFrame());
     clock.time = now + ui::Interaction::kTooltipDelay + 0.01;
