@@ -172,25 +172,17 @@ void sectorAnnouncement(Ui& ui, const HUDEscalation& effects, std::string_view t
         banner().hitTesting(false);
         return;
     }
-    View v = View(ui, -1);
-    ui.withEnvironment(kAnnouncementTrackingKey, pose.tracking, [&] { v = banner(); });
-    v.scale(static_cast<float>(pose.stretch), 1)
-        .groupOpacity(static_cast<float>(pose.opacity))
-        .hitTesting(false);
+    ui.withEnvironment(kAnnouncementTrackingKey, pose.tracking, [&] {
+        banner()
+            .scale(static_cast<float>(pose.stretch), 1)
+            .groupOpacity(static_cast<float>(pose.opacity))
+            .hitTesting(false);
+    });
 }
 
 std::string_view multiplierText(int tier) {
-    static constexpr std::array<std::string_view, 6> kTexts = {"",
-                                                               "\xC3\x97"
-                                                               "1",
-                                                               "\xC3\x97"
-                                                               "2",
-                                                               "\xC3\x97"
-                                                               "3",
-                                                               "\xC3\x97"
-                                                               "4",
-                                                               "\xC3\x97"
-                                                               "5"};
+    static constexpr std::array<std::string_view, 6> kTexts = {"",        "\u00D71", "\u00D72",
+                                                               "\u00D73", "\u00D74", "\u00D75"};
     return kTexts[static_cast<std::size_t>(std::clamp(tier, 0, 5))];
 }
 
