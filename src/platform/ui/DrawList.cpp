@@ -55,12 +55,16 @@ void DrawList::addRegion(const State& s, const Transform& local, Size size, floa
     regions_.push_back(r);
 }
 
+void DrawList::children(const ViewTree& tree, const Node& n, const State& s) {
+    for (std::int32_t c = n.first; c >= 0; c = tree.node(c).next) walk(tree, c, s);
+}
+
+// Draws the node and what it holds with the state its ancestors left; every kind of node either
+// draws, changes the state for its children, or only passes them on.
 void DrawList::walk(const ViewTree& tree, std::int32_t i, State s) {
     const Node& n = tree.node(i);
     const Transform local = s.xf * Transform::translation(n.frame.x, n.frame.y);
-    auto children = [&](const State& st) {
-        for (std::int32_t c = n.first; c >= 0; c = tree.node(c).next) walk(tree, c, st);
-    };
+    // A scale or a rotation turns about the node's anchor.
     auto about = [&](const Transform& t) {
         float ax = n.frame.x + n.anchor.x * n.frame.width;
         float ay = n.frame.y + n.anchor.y * n.frame.height;
@@ -68,155 +72,46 @@ void DrawList::walk(const ViewTree& tree, std::int32_t i, State s) {
     };
     switch (n.kind) {
         case NodeKind::fill:
-        case NodeKind::stroke: {
-            const Paint& paint = tree.paint(n.paint);
-            if (!paintVisible(paint) || s.opacity <= 0) return;
-            DrawCommand c;
-            c.kind = DrawKind::shape;
-            c.transform = local;
-            c.size = n.frame.size();
-            c.shape = n.shape;
-            c.paint = n.paint;
-            c.strokeWidth = n.kind == NodeKind::stroke ? std::max(n.amount, 0.f) : 0.f;
-            c.strokeInside = n.flagB;
-            c.tinted = s.shadow;
-            c.tint = s.tint;
-            c.blur = s.blur;
-            c.opacity = s.opacity;
-            c.clip = s.clip;
-            commands_.push_back(c);
-            // An outline only decorates: a border over a panel must not take the pointer from
-            // the controls inside it.
-            if (n.kind == NodeKind::fill)
-                addRegion(s, local, c.size, n.shape.radiusFor(c.size), false, s.control);
+        case NodeKind::stroke:
+            addShape(tree, n, s, local);
             return;
-        }
-        case NodeKind::text: {
-            if (s.opacity <= 0) return;
-            DrawCommand c;
-            c.kind = DrawKind::text;
-            c.transform = local;
-            c.size = n.frame.size();
-            c.text = n.text;
-            c.tinted = s.shadow;
-            c.tint = s.tint;
-            c.blur = s.blur;
-            c.opacity = s.opacity;
-            c.clip = s.clip;
-            commands_.push_back(c);
-            addRegion(s, local, c.size, 0, false, s.control);
+        case NodeKind::text:
+            addText(n, s, local);
             return;
-        }
         case NodeKind::background: {
+            // The decoration first, then the content over it.
             if (n.first < 0) return;
             std::int32_t deco = tree.node(n.first).next;
             if (deco >= 0) walk(tree, deco, s);
             walk(tree, n.first, s);
             return;
         }
-        case NodeKind::overlay:
-            children(s);
-            return;
         case NodeKind::offset:
             s.xf = s.xf * Transform::translation(n.vector.x, n.vector.y);
-            children(s);
+            children(tree, n, s);
             return;
         case NodeKind::scale:
             s.xf = s.xf * about(Transform::scaling(n.vector.x, n.vector.y));
-            children(s);
+            children(tree, n, s);
             return;
         case NodeKind::rotation:
             s.xf = s.xf * about(Transform::rotation(n.amount));
-            children(s);
+            children(tree, n, s);
             return;
         case NodeKind::opacity: {
             float a = std::isfinite(n.amount) ? std::clamp(n.amount, 0.f, 1.f) : 1.f;
             s.opacity *= a;
             if (s.opacity <= 0) return;  // fully transparent views take no input either
-            children(s);
+            children(tree, n, s);
             return;
         }
-        case NodeKind::group: {
-            float a = std::isfinite(n.amount) ? std::clamp(n.amount, 0.f, 1.f) : 1.f;
-            if (s.opacity * a <= 0) return;
-            if (s.shadow || layerDepth_ >= kMaxLayerDepth || a >= 1) {
-                s.opacity *= a;
-                children(s);
-                return;
-            }
-            DrawCommand begin;
-            begin.kind = DrawKind::layerBegin;
-            begin.opacity = s.opacity * a;
-            begin.clip = s.clip;
-            commands_.push_back(begin);
-            ++layerDepth_;
-            State inner = s;
-            inner.opacity = 1;
-            children(inner);
-            --layerDepth_;
-            DrawCommand end;
-            end.kind = DrawKind::layerEnd;
-            end.opacity = s.opacity * a;
-            end.clip = s.clip;
-            commands_.push_back(end);
+        case NodeKind::group:
+            addGroup(tree, n, s);
             return;
-        }
         case NodeKind::clip:
-        case NodeKind::scroll: {
-            // Clips are kept in output pixels as one rounded rectangle: the box of the clip
-            // shape under the current transform, intersected with the enclosing clip.
-            Point a = local.apply({0, 0}), b = local.apply({n.frame.width, n.frame.height});
-            Rect r{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
-                   std::fabs(b.y - a.y)};
-            float pixelScale = std::sqrt(std::fabs(local.a * local.d - local.b * local.c));
-            DrawClip clip{
-                r, n.kind == NodeKind::clip ? n.shape.radiusFor(n.frame.size()) * pixelScale : 0.f,
-                n.kind == NodeKind::clip && n.shape.kind == ShapeKind::roundedRectangle};
-            if (s.shadow && n.kind == NodeKind::clip) {
-                // The shadow of a clipped view spreads past the clip's edge as far as its blur
-                // reaches (three standard deviations of half the radius): only the blurred copy
-                // of the content beyond that is cut.
-                float reach = 1.5f * s.blur * pixelScale;
-                clip.rect = {r.x - reach, r.y - reach, r.width + 2 * reach, r.height + 2 * reach};
-                clip.radius += reach;
-            }
-            if (s.clip >= 0) {
-                const DrawClip& outer = clips_[static_cast<std::size_t>(s.clip)];
-                clip.rect = clip.rect.intersection(outer.rect);
-                if (clip.radius == 0 && outer.radius > 0 && clip.rect == outer.rect) {
-                    clip.radius = outer.radius;
-                    clip.continuous = outer.continuous;
-                }
-            }
-            clips_.push_back(clip);
-            s.clip = static_cast<std::int32_t>(clips_.size()) - 1;
-            if (n.kind == NodeKind::scroll) {
-                const std::size_t before = regions_.size();
-                addRegion(s, local, n.frame.size(), 0, true, n.id);
-                if (regions_.size() > before) regions_.back().scrollMax = std::max(n.amount, 0.f);
-                children(s);
-                float maxOffset = n.amount;
-                if (maxOffset > 0 && !s.shadow && n.frame.height > 0) {
-                    // The indicator: a thin capsule at the right edge, as long as the visible
-                    // share of the content, placed by the offset.
-                    float content = n.frame.height + maxOffset;
-                    float len = std::max(12.f, n.frame.height * n.frame.height / content);
-                    float y = (n.frame.height - len) * (n.vector.y / maxOffset);
-                    DrawCommand c;
-                    c.kind = DrawKind::shape;
-                    c.transform = local * Transform::translation(n.frame.width - 5, y);
-                    c.size = {3, len};
-                    c.shape = Shape::capsule();
-                    c.paint = n.paint;
-                    c.opacity = s.opacity;
-                    c.clip = s.clip;
-                    commands_.push_back(c);
-                }
-            } else {
-                children(s);
-            }
+        case NodeKind::scroll:
+            addClip(tree, n, s, local);
             return;
-        }
         case NodeKind::shadow: {
             // A clear shadow draws nothing (and rasterizes no blurred glyphs).
             if (!s.shadow && n.color.a > 0) {
@@ -225,28 +120,154 @@ void DrawList::walk(const ViewTree& tree, std::int32_t i, State s) {
                 shadow.tint = n.color;
                 shadow.blur = std::max(0.f, n.amount);
                 shadow.xf = s.xf * Transform::translation(n.vector.x, n.vector.y);
-                children(shadow);
+                children(tree, n, shadow);
             }
-            children(s);
+            children(tree, n, s);
             return;
         }
         case NodeKind::hidden:
             return;
         case NodeKind::noHitTest:
             s.hits = false;
-            children(s);
+            children(tree, n, s);
             return;
         case NodeKind::interactive:
             s.control = n.id;
             s.enabled = n.flagB;
             s.tooltip = n.tooltip;
             addRegion(s, local, n.frame.size(), n.shape.radiusFor(n.frame.size()), false, n.id);
-            children(s);
+            children(tree, n, s);
             return;
-        default:
-            children(s);
+        default:  // overlays and layout nodes: their children draw
+            children(tree, n, s);
             return;
     }
+}
+
+// A filled or stroked shape. A fill takes the pointer for the control around it; an outline only
+// decorates: a border over a panel must not take the pointer from the controls inside it.
+void DrawList::addShape(const ViewTree& tree, const Node& n, const State& s,
+                        const Transform& local) {
+    const Paint& paint = tree.paint(n.paint);
+    if (!paintVisible(paint) || s.opacity <= 0) return;
+    DrawCommand c;
+    c.kind = DrawKind::shape;
+    c.transform = local;
+    c.size = n.frame.size();
+    c.shape = n.shape;
+    c.paint = n.paint;
+    c.strokeWidth = n.kind == NodeKind::stroke ? std::max(n.amount, 0.f) : 0.f;
+    c.strokeInside = n.flagB;
+    c.tinted = s.shadow;
+    c.tint = s.tint;
+    c.blur = s.blur;
+    c.opacity = s.opacity;
+    c.clip = s.clip;
+    commands_.push_back(c);
+    if (n.kind == NodeKind::fill)
+        addRegion(s, local, c.size, n.shape.radiusFor(c.size), false, s.control);
+}
+
+// A run of text, which takes the pointer over its box.
+void DrawList::addText(const Node& n, const State& s, const Transform& local) {
+    if (s.opacity <= 0) return;
+    DrawCommand c;
+    c.kind = DrawKind::text;
+    c.transform = local;
+    c.size = n.frame.size();
+    c.text = n.text;
+    c.tinted = s.shadow;
+    c.tint = s.tint;
+    c.blur = s.blur;
+    c.opacity = s.opacity;
+    c.clip = s.clip;
+    commands_.push_back(c);
+    addRegion(s, local, c.size, 0, false, s.control);
+}
+
+// A group faded as one: its children draw into a layer composited at the group's opacity. An
+// opaque group, one inside a shadow, or one past the deepest layer fades each child instead.
+void DrawList::addGroup(const ViewTree& tree, const Node& n, State s) {
+    float a = std::isfinite(n.amount) ? std::clamp(n.amount, 0.f, 1.f) : 1.f;
+    if (s.opacity * a <= 0) return;
+    if (s.shadow || layerDepth_ >= kMaxLayerDepth || a >= 1) {
+        s.opacity *= a;
+        children(tree, n, s);
+        return;
+    }
+    DrawCommand begin;
+    begin.kind = DrawKind::layerBegin;
+    begin.opacity = s.opacity * a;
+    begin.clip = s.clip;
+    commands_.push_back(begin);
+    ++layerDepth_;
+    State inner = s;
+    inner.opacity = 1;
+    children(tree, n, inner);
+    --layerDepth_;
+    DrawCommand end;
+    end.kind = DrawKind::layerEnd;
+    end.opacity = s.opacity * a;
+    end.clip = s.clip;
+    commands_.push_back(end);
+}
+
+// A clip or a scroll view: its children draw inside the clip. Clips are kept in output pixels as
+// one rounded rectangle: the box of the clip shape under the current transform, intersected with
+// the enclosing clip. A scroll view also takes the wheel over its box and shows where it is.
+void DrawList::addClip(const ViewTree& tree, const Node& n, State s, const Transform& local) {
+    Point a = local.apply({0, 0}), b = local.apply({n.frame.width, n.frame.height});
+    Rect r{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    float pixelScale = std::sqrt(std::fabs(local.a * local.d - local.b * local.c));
+    DrawClip clip{r,
+                  n.kind == NodeKind::clip ? n.shape.radiusFor(n.frame.size()) * pixelScale : 0.f,
+                  n.kind == NodeKind::clip && n.shape.kind == ShapeKind::roundedRectangle};
+    if (s.shadow && n.kind == NodeKind::clip) {
+        // The shadow of a clipped view spreads past the clip's edge as far as its blur reaches
+        // (three standard deviations of half the radius): only the blurred copy of the content
+        // beyond that is cut.
+        float reach = 1.5f * s.blur * pixelScale;
+        clip.rect = {r.x - reach, r.y - reach, r.width + 2 * reach, r.height + 2 * reach};
+        clip.radius += reach;
+    }
+    if (s.clip >= 0) {
+        const DrawClip& outer = clips_[static_cast<std::size_t>(s.clip)];
+        clip.rect = clip.rect.intersection(outer.rect);
+        if (clip.radius == 0 && outer.radius > 0 && clip.rect == outer.rect) {
+            clip.radius = outer.radius;
+            clip.continuous = outer.continuous;
+        }
+    }
+    clips_.push_back(clip);
+    s.clip = static_cast<std::int32_t>(clips_.size()) - 1;
+    if (n.kind != NodeKind::scroll) {
+        children(tree, n, s);
+        return;
+    }
+    const std::size_t before = regions_.size();
+    addRegion(s, local, n.frame.size(), 0, true, n.id);
+    if (regions_.size() > before) regions_.back().scrollMax = std::max(n.amount, 0.f);
+    children(tree, n, s);
+    addScrollIndicator(n, s, local);
+}
+
+// A scroll view's indicator: a thin capsule at its right edge, as long as the visible share of
+// the content, placed by the offset; only where there is more to scroll to.
+void DrawList::addScrollIndicator(const Node& n, const State& s, const Transform& local) {
+    float maxOffset = n.amount;
+    if (!(maxOffset > 0) || s.shadow || !(n.frame.height > 0)) return;
+    float content = n.frame.height + maxOffset;
+    float len = std::max(12.f, n.frame.height * n.frame.height / content);
+    float y = (n.frame.height - len) * (n.vector.y / maxOffset);
+    DrawCommand c;
+    c.kind = DrawKind::shape;
+    c.transform = local * Transform::translation(n.frame.width - 5, y);
+    c.size = {3, len};
+    c.shape = Shape::capsule();
+    c.paint = n.paint;
+    c.opacity = s.opacity;
+    c.clip = s.clip;
+    commands_.push_back(c);
 }
 
 const HitRegion* DrawList::hitTest(Point p) const {

@@ -81,6 +81,12 @@ private:
         float blur = 0;
     };
     void walk(const ViewTree& tree, std::int32_t node, State s);
+    void children(const ViewTree& tree, const Node& n, const State& s);
+    void addShape(const ViewTree& tree, const Node& n, const State& s, const Transform& local);
+    void addText(const Node& n, const State& s, const Transform& local);
+    void addGroup(const ViewTree& tree, const Node& n, State s);
+    void addClip(const ViewTree& tree, const Node& n, State s, const Transform& local);
+    void addScrollIndicator(const Node& n, const State& s, const Transform& local);
     void addRegion(const State& s, const Transform& local, Size size, float radius, bool scroll,
                    ViewId id);
 

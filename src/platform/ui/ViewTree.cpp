@@ -385,156 +385,188 @@ bool ViewTree::adaptiveIsHorizontal(std::int32_t i, Proposal p) {
     return ideal.size.width <= *p.width + 1e-3f;
 }
 
+// One stack's children while it is measured. Each child has a row of scratch in `sizes_`: the
+// proposal along the axis (NaN: open), its size along and across the axis, and its first and
+// last baseline. The rows of nested stacks lie one frame after another, addressed by index only,
+// so measuring allocates nothing once the scratch has grown.
+struct ViewTree::StackRows {
+    static constexpr int kStride = 5;
+    enum Field { proposal, along, across, firstBaseline, lastBaseline };
+
+    ViewTree& tree;
+    std::int32_t first;  // the first child
+    int count;
+    bool horizontal;
+    std::optional<float> cross;  // the proposal across the axis, the same for every child
+    std::size_t base;
+    std::size_t orderBase;
+
+    float& at(int k, Field field) {
+        return tree
+            .sizes_[base + static_cast<std::size_t>(k) * kStride + static_cast<std::size_t>(field)];
+    }
+    std::int32_t child(int k) const {
+        std::int32_t c = first;
+        for (int j = 0; j < k; ++j) c = tree.node(c).next;
+        return c;
+    }
+    Proposal proposalFor(std::optional<float> a) const {
+        return horizontal ? Proposal{a, cross} : Proposal{cross, a};
+    }
+    float lengthOf(const Measured& m) const { return horizontal ? m.size.width : m.size.height; }
+    void record(int k, std::optional<float> a, const Measured& m) {
+        at(k, proposal) = a ? *a : std::nanf("");
+        at(k, along) = lengthOf(m);
+        at(k, across) = horizontal ? m.size.height : m.size.width;
+        at(k, firstBaseline) = m.firstBaseline;
+        at(k, lastBaseline) = m.lastBaseline;
+    }
+};
+
 Measured ViewTree::measureStack(std::int32_t i, Proposal p, bool horizontal, bool placeChildren,
                                 Point origin) {
     const Node& self = node(i);
     int count = 0;
     for (std::int32_t c = self.first; c >= 0; c = node(c).next) ++count;
     if (count == 0) return {};
-    const float spacing = self.spacing;
-    const Alignment alignment = self.alignment;
-    const std::int32_t firstChild = self.first;
-
-    // Per child: proposal along the axis (NaN: open), axis size, cross size, first and last
-    // baseline. Scratch space is a stack of frames, addressed by index only.
-    constexpr int kStride = 5;
     const std::size_t base = sizes_.size();
     const std::size_t orderBase = order_.size();
-    sizes_.resize(base + static_cast<std::size_t>(count) * kStride);
+    sizes_.resize(base + static_cast<std::size_t>(count) * StackRows::kStride);
     order_.resize(orderBase + static_cast<std::size_t>(count));
-    auto slot = [&](int k, int field) -> float& {
-        return sizes_[base + static_cast<std::size_t>(k) * kStride +
-                      static_cast<std::size_t>(field)];
-    };
-    auto childAt = [&](int k) {
-        std::int32_t c = firstChild;
-        for (int j = 0; j < k; ++j) c = node(c).next;
-        return c;
-    };
-    std::optional<float> along = horizontal ? p.width : p.height;
-    std::optional<float> cross = horizontal ? p.height : p.width;
-    auto proposalFor = [&](std::optional<float> a) {
-        return horizontal ? Proposal{a, cross} : Proposal{cross, a};
-    };
-    auto record = [&](int k, std::optional<float> a, const Measured& m) {
-        slot(k, 0) = a ? *a : std::nanf("");
-        slot(k, 1) = horizontal ? m.size.width : m.size.height;
-        slot(k, 2) = horizontal ? m.size.height : m.size.width;
-        slot(k, 3) = m.firstBaseline;
-        slot(k, 4) = m.lastBaseline;
-    };
-    const float totalSpacing = spacing * static_cast<float>(count - 1);
+    StackRows rows{*this, self.first, count, horizontal, horizontal ? p.height : p.width,
+                   base,  orderBase};
+    const float spacing = self.spacing;
+    const Alignment alignment = self.alignment;
 
-    if (!along) {
-        int k = 0;
-        for (std::int32_t c = firstChild; c >= 0; c = node(c).next, ++k)
-            record(k, std::nullopt, measure(c, proposalFor(std::nullopt)));
+    if (const std::optional<float> along = horizontal ? p.width : p.height) {
+        shareStackLength(rows, *along - spacing * static_cast<float>(count - 1));
     } else {
-        // Offer the space to the least flexible children first, an equal share of what is left
-        // each; the most flexible (spacers, maximum frames) then take the remainder.
         int k = 0;
-        for (std::int32_t c = firstChild; c >= 0; c = node(c).next, ++k) {
-            Measured lo = measure(c, proposalFor(0.f));
-            Measured hi = measure(c, proposalFor(kInfinity));
-            float a0 = horizontal ? lo.size.width : lo.size.height;
-            float a1 = horizontal ? hi.size.width : hi.size.height;
-            slot(k, 1) = a1 - a0;  // flexibility, for sorting only
-            order_[orderBase + static_cast<std::size_t>(k)] = k;
-        }
-        // Insertion sort: stable, and allocation-free.
-        for (int a = 1; a < count; ++a) {
-            std::int32_t v = order_[orderBase + static_cast<std::size_t>(a)];
-            int b = a - 1;
-            while (b >= 0 &&
-                   slot(order_[orderBase + static_cast<std::size_t>(b)], 1) > slot(v, 1)) {
-                order_[orderBase + static_cast<std::size_t>(b) + 1] =
-                    order_[orderBase + static_cast<std::size_t>(b)];
-                --b;
-            }
-            order_[orderBase + static_cast<std::size_t>(b) + 1] = v;
-        }
-        // Spacers come last: they keep their minimum length until every other child has taken
-        // what it needs, then share what is left, so a text beside a spacer never wraps for it.
-        float remaining = *along - totalSpacing;
-        int others = 0, spacers = 0;
-        for (std::int32_t c = firstChild; c >= 0; c = node(c).next) {
-            if (node(c).kind == NodeKind::spacer) {
-                ++spacers;
-                remaining -= std::max(0.f, node(c).amount);
-            } else {
-                ++others;
-            }
-        }
-        for (int pass = 0; pass < 2; ++pass) {
-            const bool spacerPass = pass == 1;
-            int left = spacerPass ? spacers : others;
-            for (int j = 0; j < count; ++j) {
-                int kk = order_[orderBase + static_cast<std::size_t>(j)];
-                std::int32_t c = childAt(kk);
-                const bool spacer = node(c).kind == NodeKind::spacer;
-                if (spacer != spacerPass) continue;
-                const float minimum = spacer ? std::max(0.f, node(c).amount) : 0.f;
-                float share = std::max(0.f, remaining / static_cast<float>(left)) + minimum;
-                Measured m = measure(c, proposalFor(share));
-                record(kk, share, m);
-                remaining -= (horizontal ? m.size.width : m.size.height) - minimum;
-                --left;
-            }
-        }
+        for (std::int32_t c = rows.first; c >= 0; c = node(c).next, ++k)
+            rows.record(k, std::nullopt, measure(c, rows.proposalFor(std::nullopt)));
     }
-
-    float sumAlong = totalSpacing;
-    float crossSize = 0;
-    float maxAbove = 0, maxBelow = 0;
-    bool baselineAligned =
-        horizontal && (alignment.v == VAlign::firstBaseline || alignment.v == VAlign::lastBaseline);
-    for (int k = 0; k < count; ++k) {
-        sumAlong += slot(k, 1);
-        crossSize = std::max(crossSize, slot(k, 2));
-        if (baselineAligned) {
-            float b = alignment.v == VAlign::firstBaseline ? slot(k, 3) : slot(k, 4);
-            maxAbove = std::max(maxAbove, b);
-            maxBelow = std::max(maxBelow, slot(k, 2) - b);
-        }
-    }
-    if (baselineAligned) crossSize = maxAbove + maxBelow;
-
-    auto crossOffset = [&](int k) {
-        if (horizontal) {
-            if (baselineAligned)
-                return maxAbove - (alignment.v == VAlign::firstBaseline ? slot(k, 3) : slot(k, 4));
-            return alignY(alignment.v, crossSize, slot(k, 2));
-        }
-        return alignX(alignment.h, crossSize, slot(k, 2));
-    };
-
-    Measured result;
-    result.size = horizontal ? Size{sumAlong, crossSize} : Size{crossSize, sumAlong};
-    if (horizontal) {
-        result.firstBaseline = crossOffset(0) + slot(0, 3);
-        result.lastBaseline = crossOffset(0) + slot(0, 4);
-    } else {
-        float lastPos = sumAlong - slot(count - 1, 1);
-        result.firstBaseline = slot(0, 3);
-        result.lastBaseline = lastPos + slot(count - 1, 4);
-    }
-
-    if (placeChildren) {
-        float pos = 0;
-        int k = 0;
-        for (std::int32_t c = firstChild; c >= 0; c = node(c).next, ++k) {
-            float a = slot(k, 0);
-            std::optional<float> prop = std::isnan(a) ? std::nullopt : std::optional<float>(a);
-            float co = crossOffset(k);
-            Point at = horizontal ? Point{origin.x + pos, origin.y + co}
-                                  : Point{origin.x + co, origin.y + pos};
-            place(c, at, proposalFor(prop));
-            pos += slot(k, 1) + spacing;
-        }
-    }
+    const StackExtent extent = stackExtent(rows, spacing, alignment);
+    if (placeChildren) placeStack(rows, spacing, extent, origin);
     sizes_.resize(base);
     order_.resize(orderBase);
-    return result;
+    return extent.measured;
+}
+
+// Shares `remaining` (the length along the axis less the spacing) among the children: the least
+// flexible first, an equal share of what is left each, so the most flexible (maximum frames)
+// take the remainder. Spacers come last: they keep their minimum length until every other child
+// has taken what it needs, then share what is left, so a text beside a spacer never wraps for it.
+void ViewTree::shareStackLength(StackRows& rows, float remaining) {
+    const int count = rows.count;
+    auto order = [&](int j) -> std::int32_t& {
+        return order_[rows.orderBase + static_cast<std::size_t>(j)];
+    };
+    int k = 0;
+    for (std::int32_t c = rows.first; c >= 0; c = node(c).next, ++k) {
+        const float lo = rows.lengthOf(measure(c, rows.proposalFor(0.f)));
+        const float hi = rows.lengthOf(measure(c, rows.proposalFor(kInfinity)));
+        rows.at(k, StackRows::along) = hi - lo;  // flexibility, for sorting only
+        order(k) = k;
+    }
+    // Insertion sort: stable, and allocation-free.
+    for (int a = 1; a < count; ++a) {
+        const std::int32_t v = order(a);
+        int b = a - 1;
+        while (b >= 0 && rows.at(order(b), StackRows::along) > rows.at(v, StackRows::along)) {
+            order(b + 1) = order(b);
+            --b;
+        }
+        order(b + 1) = v;
+    }
+    int others = 0, spacers = 0;
+    for (std::int32_t c = rows.first; c >= 0; c = node(c).next) {
+        if (node(c).kind == NodeKind::spacer) {
+            ++spacers;
+            remaining -= std::max(0.f, node(c).amount);
+        } else {
+            ++others;
+        }
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool spacerPass = pass == 1;
+        int left = spacerPass ? spacers : others;
+        for (int j = 0; j < count; ++j) {
+            const int kk = order(j);
+            const std::int32_t c = rows.child(kk);
+            const bool spacer = node(c).kind == NodeKind::spacer;
+            if (spacer != spacerPass) continue;
+            const float minimum = spacer ? std::max(0.f, node(c).amount) : 0.f;
+            const float share = std::max(0.f, remaining / static_cast<float>(left)) + minimum;
+            const Measured m = measure(c, rows.proposalFor(share));
+            rows.record(kk, share, m);
+            remaining -= rows.lengthOf(m) - minimum;
+            --left;
+        }
+    }
+}
+
+// The stack's size and baselines from its children's rows: the lengths and the spacing along
+// the axis, the widest child across it (or, aligned by baselines, the most above and below).
+ViewTree::StackExtent ViewTree::stackExtent(StackRows& rows, float spacing, Alignment alignment) {
+    const int count = rows.count;
+    const bool horizontal = rows.horizontal;
+    StackExtent e;
+    e.alignment = alignment;
+    e.baselineAligned =
+        horizontal && (alignment.v == VAlign::firstBaseline || alignment.v == VAlign::lastBaseline);
+    float sumAlong = spacing * static_cast<float>(count - 1);
+    for (int k = 0; k < count; ++k) {
+        sumAlong += rows.at(k, StackRows::along);
+        e.crossSize = std::max(e.crossSize, rows.at(k, StackRows::across));
+        if (e.baselineAligned) {
+            const float b = baselineOf(rows, e, k);
+            e.maxAbove = std::max(e.maxAbove, b);
+            e.maxBelow = std::max(e.maxBelow, rows.at(k, StackRows::across) - b);
+        }
+    }
+    if (e.baselineAligned) e.crossSize = e.maxAbove + e.maxBelow;
+
+    Measured& result = e.measured;
+    result.size = horizontal ? Size{sumAlong, e.crossSize} : Size{e.crossSize, sumAlong};
+    if (horizontal) {
+        result.firstBaseline = crossOffset(rows, e, 0) + rows.at(0, StackRows::firstBaseline);
+        result.lastBaseline = crossOffset(rows, e, 0) + rows.at(0, StackRows::lastBaseline);
+    } else {
+        const float lastPos = sumAlong - rows.at(count - 1, StackRows::along);
+        result.firstBaseline = rows.at(0, StackRows::firstBaseline);
+        result.lastBaseline = lastPos + rows.at(count - 1, StackRows::lastBaseline);
+    }
+    return e;
+}
+
+float ViewTree::baselineOf(StackRows& rows, const StackExtent& e, int k) {
+    return e.alignment.v == VAlign::firstBaseline ? rows.at(k, StackRows::firstBaseline)
+                                                  : rows.at(k, StackRows::lastBaseline);
+}
+
+// Where child k lies across the axis, by the stack's alignment.
+float ViewTree::crossOffset(StackRows& rows, const StackExtent& e, int k) {
+    if (rows.horizontal) {
+        if (e.baselineAligned) return e.maxAbove - baselineOf(rows, e, k);
+        return alignY(e.alignment.v, e.crossSize, rows.at(k, StackRows::across));
+    }
+    return alignX(e.alignment.h, e.crossSize, rows.at(k, StackRows::across));
+}
+
+// Places the children one after another along the axis, each at the proposal it was measured
+// with.
+void ViewTree::placeStack(StackRows& rows, float spacing, const StackExtent& e, Point origin) {
+    float pos = 0;
+    int k = 0;
+    for (std::int32_t c = rows.first; c >= 0; c = node(c).next, ++k) {
+        const float a = rows.at(k, StackRows::proposal);
+        const std::optional<float> prop = std::isnan(a) ? std::nullopt : std::optional<float>(a);
+        const float co = crossOffset(rows, e, k);
+        const Point at = rows.horizontal ? Point{origin.x + pos, origin.y + co}
+                                         : Point{origin.x + co, origin.y + pos};
+        place(c, at, rows.proposalFor(prop));
+        pos += rows.at(k, StackRows::along) + spacing;
+    }
 }
 
 Measured ViewTree::measureZ(std::int32_t i, Proposal p, bool placeChildren, Point origin) {

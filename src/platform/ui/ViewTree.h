@@ -148,6 +148,21 @@ private:
     Measured measureStack(std::int32_t node, Proposal p, bool horizontal, bool placeChildren,
                           Point origin);
     Measured measureZ(std::int32_t node, Proposal p, bool placeChildren, Point origin);
+    // The steps of a stack's measurement (ViewTree.cpp).
+    struct StackRows;
+    struct StackExtent {
+        Measured measured;
+        Alignment alignment;
+        bool baselineAligned = false;
+        float crossSize = 0;
+        float maxAbove = 0;
+        float maxBelow = 0;
+    };
+    void shareStackLength(StackRows& rows, float remaining);
+    StackExtent stackExtent(StackRows& rows, float spacing, Alignment alignment);
+    static float baselineOf(StackRows& rows, const StackExtent& e, int k);
+    static float crossOffset(StackRows& rows, const StackExtent& e, int k);
+    void placeStack(StackRows& rows, float spacing, const StackExtent& e, Point origin);
     bool adaptiveIsHorizontal(std::int32_t node, Proposal p);
     NodeKind stackAxisOf(std::int32_t node) const;  // hstack/vstack of the parent, else empty
 
