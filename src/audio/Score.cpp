@@ -252,7 +252,7 @@ void Score::arrange(int step, const ScoreState& state, std::vector<ScoreVoice>& 
     out.clear();
     out.reserve(24);
 
-    // 1. The chord pad on every bar.
+    // The chord pad on every bar.
     if (l == 0) {
         int r = mode == "incoming" ? 0 : root;
         for (int i = 0; i < 3; ++i) {
@@ -262,7 +262,7 @@ void Score::arrange(int step, const ScoreState& state, std::vector<ScoreVoice>& 
         }
     }
 
-    // 2. The workshop: a gentle arpeggio and a reminder of the theme.
+    // The workshop: a gentle arpeggio and a reminder of the theme.
     if (mode == "upgrade") {
         static constexpr std::array<int, 4> walk = {0, 2, 4, 2};
         if (l % 4 == 0) {
@@ -276,7 +276,7 @@ void Score::arrange(int step, const ScoreState& state, std::vector<ScoreVoice>& 
         return;
     }
 
-    // 3. A boss on its way: driving bass, a riser, a snare roll, hats and a stab.
+    // A boss on its way: driving bass, a riser, a snare roll, hats and a stab.
     if (mode == "incoming") {
         if (l % 2 == 0) {
             out.push_back(voice("bass", note(0, 2), 0.42 * beat, 0.11, 0, W::sawtooth, l > 7));
@@ -296,7 +296,7 @@ void Score::arrange(int step, const ScoreState& state, std::vector<ScoreVoice>& 
         return;
     }
 
-    // 4. The melody, in every other mode.
+    // The melody, in every other mode.
     const bool bossPhrase = state.boss || state.overdrive;
     const std::vector<int>& melody = theme.melody[static_cast<std::size_t>(
         wrapIndex(bar + (bossPhrase ? boundedVariant(state.variant) : 0), 4))];
@@ -311,13 +311,13 @@ void Score::arrange(int step, const ScoreState& state, std::vector<ScoreVoice>& 
                             -0.25, theme.arp));
     }
 
-    // 5. Dying: only a slow pulse under the melody.
+    // Dying: only a slow pulse under the melody.
     if (mode == "collapse") {
         if (l == 0) out.push_back(voice("kick", 132, 0.2, 0.1));
         return;
     }
 
-    // 6. After a boss: a soft pulse and a rising figure.
+    // After a boss: a soft pulse and a rising figure.
     if (mode == "aftermath") {
         if (l == 0) out.push_back(voice("kick", 132, 0.18, 0.09));
         if (l == 7 || l == 15) {
@@ -326,7 +326,7 @@ void Score::arrange(int step, const ScoreState& state, std::vector<ScoreVoice>& 
         return;
     }
 
-    // 7. Battle.
+    // Battle.
     const bool kick = (tier == 0 && l == 0) || (tier == 1 && (l == 0 || l == 8)) ||
                       (tier >= 2 && contains(theme.kicks, l)) || (tier == 3 && l % 4 == 0) ||
                       (state.overdrive && (l == 14 || l == 15));

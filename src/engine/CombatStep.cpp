@@ -20,7 +20,7 @@ void Combat::step(double dt, const Control& input) {
         ~Unpin() { pinned = false; }
     } const unpin{statsPinned_};
 
-    // 1. Clocks.
+    // Clocks.
     elapsed += dt;
     immunity = std::max(immunity - dt, 0.0);
     respawn = std::max(respawn - dt, 0.0);
@@ -28,7 +28,8 @@ void Combat::step(double dt, const Control& input) {
     comboTime -= dt;
     if (comboTime <= 0) combo = 0;
 
-    // 2-3. The fighter.
+    // The fighter steers to the pointer (at most 950 × 470 points a second, by the engine level)
+    // or by the axis, and stays in its flight box.
     const double sf = buildStats().speedFactor;
     const double oldY = player.y;
     if (respawn <= 0) {
@@ -52,7 +53,7 @@ void Combat::step(double dt, const Control& input) {
     }
     playerVelocityY = (player.y - oldY) / dt;
 
-    // 4. Drones follow their slots.
+    // Drones follow their slots.
     const double follow = 1 - std::exp(-11 * dt);
     for (std::size_t i = 0; i < drones.size(); ++i) {
         const Point slot = droneSlot(i, player);
@@ -61,7 +62,7 @@ void Combat::step(double dt, const Control& input) {
         drones[i] = {std::clamp(d.x, 22.0, 1578.0), std::clamp(d.y, 28.0, 755.0)};
     }
 
-    // 5-10. Weapons, enemies, the lance, contacts, rounds.
+    // Weapons, enemies, the lance, contacts, rounds.
     updateFire(input, dt);
     stepContacts.clear();
     updateEnemies(dt);
@@ -69,10 +70,10 @@ void Combat::step(double dt, const Control& input) {
     contacts.swap(stepContacts);
     updateShots(dt);
 
-    // 11. The dead leave.
+    // The dead leave.
     std::erase_if(enemies, [](const Enemy& e) { return e.hp <= 0; });
 
-    // 12-13. Shield pickups.
+    // Shield pickups drift left and are collected within 35 points.
     for (Pickup& pickup : pickups) {
         pickup.age += dt;
         pickup.p.x -= 85 * dt;
@@ -90,10 +91,10 @@ void Combat::step(double dt, const Control& input) {
     }
     std::erase_if(pickups, [](const Pickup& p) { return !(p.age < 20) || p.p.x < -35; });
 
-    // 14. A fighter destroyed in this sub-step ends it here.
+    // A fighter destroyed in this sub-step ends it here.
     if (phase != Phase::flight) return;
 
-    // 15. Sector cleared.
+    // Sector cleared: shields restored once, then the next sector after 1.1 s.
     const std::int64_t wave = campaign.wave;
     if (enemies.empty()) {
         if (clearTime == 0) {
@@ -123,10 +124,10 @@ void Combat::step(double dt, const Control& input) {
         return;
     }
 
-    // 16. Sector 1 has no hurry and no bonus flocks.
+    // Sector 1 has no hurry and no bonus flocks.
     if (wave == 1) return;
 
-    // 17. Hurry the queue while the screen is nearly empty.
+    // Hurry the queue while the screen is nearly empty.
     flockTime -= dt;
     std::int64_t onScreen = 0;
     for (const Enemy& e : enemies) {
@@ -139,7 +140,7 @@ void Combat::step(double dt, const Control& input) {
         }
     }
 
-    // 18. Bonus flock.
+    // A bonus flock when its clock runs out.
     if (flockTime <= 0 && (bonusFlocks > 0 || bossPresent) && onScreen <= 19 &&
         enemies.size() < 60) {
         const double u = rng.unit();

@@ -165,7 +165,7 @@ double Combat::expectedDamageRate(const Loadout& build) {
 void Combat::beginSector() {
     const std::int64_t wave = campaign.wave;
 
-    // 1-2. Threat from the entry build, or the stored basis of an earlier attempt.
+    // Threat from the entry build, or the stored basis of an earlier attempt.
     const double h = threatLevel(campaign.entryBuild);
     power = 1 - std::exp(-h / 65);
     entryDamageRate = expectedDamageRate(campaign.entryBuild);
@@ -178,11 +178,11 @@ void Combat::beginSector() {
         }
     }
 
-    // 3. Reseed for the sector.
+    // Reseed for the sector.
     rng.seed = campaign.seed ^
                static_cast<std::uint32_t>(static_cast<std::uint64_t>(wave) * 0x9E3779B1ull);
 
-    // 4-5. Counters and a clear field; the player's rounds keep flying.
+    // Counters and a clear field; the player's rounds keep flying.
     rosterStart = nextID + 1;
     escaped = 0;
     clearTime = 0;

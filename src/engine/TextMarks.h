@@ -12,5 +12,7 @@ inline constexpr char kDotSeparator[] = " \u00B7 ";
 // The minus sign of a shown loss ("−12 SHIELDS"), not the hyphen.
 inline constexpr char kMinusSign[] = "\u2212";
 inline constexpr char kEllipsis[] = "\u2026";
+// The arrow between two spaces, from a value now to what it becomes ("430 → 455").
+inline constexpr char kArrowSeparator[] = " \u2192 ";
 
 }  // namespace skerryvale

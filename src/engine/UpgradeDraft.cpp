@@ -198,7 +198,8 @@ std::vector<Upgrade> Loadout::draft(std::uint32_t seed, const Stamps& seen) cons
         if (weaponFromRawValue(e->key) || e->required) weaponRelated.push_back(e->key);
     }
 
-    // 1. Volley step.
+    // A volley card: full auto when it is on offer, else the primary weapon's trigger, else any
+    // mounted weapon's trigger, else any weapon card.
     if (!draft.pick(std::array<std::string_view, 1>{"auto"})) {
         const std::string_view primaryTrigger = trigger(mounted.front());
         bool added = false;
@@ -212,7 +213,8 @@ std::vector<Upgrade> Loadout::draft(std::uint32_t seed, const Stamps& seen) cons
         if (!added) draft.pick(weaponRelated);
     }
 
-    // 2. Growth step.
+    // A growth card: drones while an owned weapon has no mount, else a weapon not yet owned,
+    // else any weapon card.
     bool ownedIdle = false;
     std::vector<std::string_view> freshWeapons{"drones"};
     for (Weapon w : kAllWeapons) {
@@ -224,7 +226,8 @@ std::vector<Upgrade> Loadout::draft(std::uint32_t seed, const Stamps& seen) cons
         if (!draft.pick(freshWeapons)) draft.pick(weaponRelated);
     }
 
-    // 3. Speciality step.
+    // When the highest offer stamp so far is odd, a speciality (a card that is not a trigger, a
+    // new weapon or a utility), else a utility card; when it is even, a utility card.
     std::vector<std::string_view> speciality;
     for (const std::string& key : eligibleKeys) {
         const bool fresh =
@@ -239,7 +242,7 @@ std::vector<Upgrade> Loadout::draft(std::uint32_t seed, const Stamps& seen) cons
         draft.pick(kUtilityGroup);
     }
 
-    // 4. Fill.
+    // Up to three cards, the rest from every eligible card.
     const std::size_t target = std::min<std::size_t>(3, eligibleEntries.size());
     while (draft.size() < target && draft.pick(eligibleKeys)) {
     }

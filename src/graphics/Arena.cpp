@@ -9,6 +9,7 @@
 
 #include "graphics/Atmosphere.h"
 #include "graphics/Fracture.h"
+#include "platform/scene/Shapes.h"
 
 namespace skerryvale::graphics {
 
@@ -22,13 +23,6 @@ using scene::Vec3f;
 namespace {
 
 constexpr double pi = std::numbers::pi;
-
-// An sRGB triple given as fractions, in linear light.
-Color srgb(double r, double g, double b) {
-    return {static_cast<float>(Color::linearFromSRGB(r)),
-            static_cast<float>(Color::linearFromSRGB(g)),
-            static_cast<float>(Color::linearFromSRGB(b)), 1};
-}
 
 Vec3f scenePoint(Point p, float z) {
     return {static_cast<float>(p.x - 800), static_cast<float>(450 - p.y), z};
@@ -62,7 +56,7 @@ std::shared_ptr<Node> lightNode(Light::Kind kind, Color color, float intensity, 
 }
 
 // The sky's resting tint, sRGB (0.337, 0.416, 0.518); the first update recolours it.
-const Color kRestingSkyTint = srgb(0.337, 0.416, 0.518);
+const Color kRestingSkyTint = Color::fromSRGB(0.337, 0.416, 0.518);
 
 }  // namespace
 
@@ -82,8 +76,9 @@ Arena::Arena(ArenaAssets assets, bool reduced)
     root_->reserveChildren(kRootChildren);
 
     sky_ = Atmosphere::plane(assets_.backdrop, kPlaneWidth, kPlaneHeight);
-    skyTint_ = kRestingSkyTint;
-    clouds_ = Atmosphere::plane(nullptr, kPlaneWidth, kPlaneHeight);
+    sky_->geometry->materials[0]->multiply.setColor(kRestingSkyTint);
+    clouds_ = Atmosphere::plane(kNebulaTexture, kPlaneWidth, kPlaneHeight);
+    clouds_->geometry->materials[0]->blendMode = scene::BlendMode::alpha;
     sky_->name = "sky";
     clouds_->name = "clouds";
     sky_->setPosition({0, 0, kSkyZ});
@@ -110,14 +105,15 @@ Arena::Arena(ArenaAssets assets, bool reduced)
 }
 
 void Arena::buildLights() {
-    root_->addChild(lightNode(Light::Kind::ambient, srgb(0.62, 0.76, 1.0), 410, {}));
-    root_->addChild(lightNode(Light::Kind::directional, srgb(1, 238 / 255.0, 215 / 255.0), 660,
-                              {-280, 400, 600}));
-    rimLamp_ =
-        lightNode(Light::Kind::directional, srgb(59 / 255.0, 147 / 255.0, 1), 495, {400, -50, 200});
+    root_->addChild(lightNode(Light::Kind::ambient, Color::fromSRGB(0.62, 0.76, 1.0), 410, {}));
+    root_->addChild(lightNode(Light::Kind::directional,
+                              Color::fromSRGB(1, 238 / 255.0, 215 / 255.0), 660, {-280, 400, 600}));
+    rimLamp_ = lightNode(Light::Kind::directional, Color::fromSRGB(59 / 255.0, 147 / 255.0, 1), 495,
+                         {400, -50, 200});
     root_->addChild(rimLamp_);
     for (FlashLamp& lamp : flashLamps_) {
-        lamp.node = lightNode(Light::Kind::omni, srgb(1, 139 / 255.0, 48 / 255.0), 0, {});
+        lamp.node =
+            lightNode(Light::Kind::omni, Color::fromSRGB(1, 139 / 255.0, 48 / 255.0), 0, {});
         lamp.node->light->attenuationEnd = 210;
         lamp.node->light->attenuationFalloff = 1.5f;
         lamp.life = 0;
@@ -126,10 +122,10 @@ void Arena::buildLights() {
 }
 
 void Arena::buildFighter() {
-    std::shared_ptr<scene::Geometry> dot = Atmosphere::sphere(1.8f, 8);
+    std::shared_ptr<scene::Geometry> dot = scene::makeSphere(1.8f, 8);
     auto material = std::make_shared<scene::Material>();
     material->lightingModel = scene::LightingModel::constant;
-    material->diffuse.setColor(srgb(185 / 255.0, 238 / 255.0, 1));
+    material->diffuse.setColor(Color::fromSRGB(185 / 255.0, 238 / 255.0, 1));
     dot->materials = {std::move(material)};
     std::shared_ptr<Node> core = Node::make("core");
     core->geometry = std::move(dot);
@@ -216,6 +212,10 @@ void Arena::endWarmUp() {
     }
 }
 
+scene::Color Arena::skyTint() const {
+    return *sky_->geometry->materials[0]->multiply.color;
+}
+
 std::optional<Phase> Arena::phase() const {
     if (game_ == nullptr) return std::nullopt;
     return game_->phase;
@@ -251,7 +251,7 @@ void Arena::update(const Combat& game, double dt, double beat) {
     const ArenaLook::Output out = look_.advance(in, rng_, frame_);
     if (out.recolour) {
         rimLamp_->light->color = out.rim;
-        skyTint_ = out.skyTint;
+        sky_->geometry->materials[0]->multiply.setColor(out.skyTint);
     }
     camera_->setPosition(
         {static_cast<float>(out.cameraX), static_cast<float>(out.cameraY), kCameraZ});

@@ -63,6 +63,8 @@ public:
     static constexpr float kPlaneHeight = 950;
     static constexpr std::size_t kOrdinaryPool = 96;  // debris nodes per ordinary hull
     static constexpr std::uint32_t kSeed = 787;
+    // The key under which the cloud plane names the nebula texture the passes compute.
+    static constexpr std::uint32_t kNebulaTexture = 1;
     // Enemy trees kept without growing their lists (the simulation flies far fewer at once).
     static constexpr std::size_t kFleetCapacity = 256;
     static constexpr std::size_t kRootChildren = 16 + kFleetCapacity + Wrecks::kMaxLive;
@@ -101,7 +103,7 @@ public:
     const std::shared_ptr<scene::Node>& sky() const { return sky_; }
     const std::shared_ptr<scene::Node>& clouds() const { return clouds_; }
     // The sky plane's multiply colour (linear), following the grade.
-    scene::Color skyTint() const { return skyTint_; }
+    scene::Color skyTint() const;
     const LightingEnvironment& environment() const { return environment_; }
     const FXFrame& frame() const { return frame_; }
     const std::vector<FXQuad>& quads() const { return effects_.quads(); }
@@ -168,7 +170,6 @@ private:
     std::shared_ptr<scene::Node> camera_;
     std::shared_ptr<scene::Node> sky_;
     std::shared_ptr<scene::Node> clouds_;
-    scene::Color skyTint_;
     std::shared_ptr<scene::Node> rimLamp_;
     std::array<FlashLamp, 4> flashLamps_;
 

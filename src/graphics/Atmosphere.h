@@ -1,6 +1,7 @@
 #pragma once
-// The scene's backdrop planes and the small shapes the arena makes itself.
+// The scene's backdrop planes: the star-field picture and the nebula cloud layer.
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/scene/Image.h"
@@ -8,14 +9,11 @@
 
 namespace skerryvale::graphics::Atmosphere {
 
-// An unlit plane of the given size centred on the origin, facing +z, its one constant material
-// showing `image` (the top row at the top; none: the renderer binds the picture, as for the
-// nebula). The renderer draws such planes first, in rendering order, without writing depth.
+// An unlit plane of the given size centred on the origin, facing +z, that does not write depth;
+// its one constant material shows `image` upright.
 std::shared_ptr<scene::Node> plane(std::shared_ptr<const scene::Image> image, float width,
                                    float height);
-
-// A sphere of the given radius centred on the origin, `segments` around and segments / 2 from
-// pole to pole, with outward normals.
-std::shared_ptr<scene::Geometry> sphere(float radius, int segments);
+// The same showing a texture the renderer is handed under `key` (the nebula).
+std::shared_ptr<scene::Node> plane(std::uint32_t key, float width, float height);
 
 }  // namespace skerryvale::graphics::Atmosphere

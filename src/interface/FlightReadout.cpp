@@ -10,6 +10,7 @@
 #include "engine/Numerics.h"
 #include "engine/TextMarks.h"
 #include "interface/ScreenItems.h"
+#include "interface/UserLocale.h"
 
 namespace skerryvale {
 
@@ -175,14 +176,7 @@ std::int64_t wearPercent(double bossWear) {
 }
 
 std::string groupedDecimal(std::int64_t value) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    std::string out;
-    const std::size_t n = digits.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return value < 0 ? "-" + out : out;
+    return groupedInteger(value, englishDigits());
 }
 
 std::int64_t Readout::rankCost(std::int64_t rank) {
@@ -208,6 +202,10 @@ Readout& ReadoutBuffer::refill(const Combat& game, const Readout::Context& conte
 }
 
 std::string Readout::reactor() const {
+    return reactor(englishDigits());
+}
+
+std::string Readout::reactor(const std::locale& digits) const {
     const double ratio = static_cast<double>(std::max<std::int64_t>(lifetime, 0)) / 5000.0;
     const auto b = truncateTo<std::int64_t>(std::sqrt(ratio));
     const std::int64_t level = std::min<std::int64_t>(b, 20);
@@ -215,7 +213,7 @@ std::string Readout::reactor() const {
     const std::int64_t remaining = std::max<std::int64_t>(next - lifetime, 0);
     std::string text = "REACTOR " + std::to_string(level) + kDotSeparator + "+" +
                        std::to_string(3 * level) + "% NEXT FLIGHT";
-    if (b <= 19) text += kDotSeparator + groupedDecimal(remaining) + " TO NEXT";
+    if (b <= 19) text += kDotSeparator + groupedInteger(remaining, digits) + " TO NEXT";
     return text;
 }
 

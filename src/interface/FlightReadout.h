@@ -7,6 +7,7 @@
 // refresh allocates nothing.
 
 #include <cstdint>
+#include <locale>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,8 +78,10 @@ struct Readout {
     // Research needed for the next rank: 420, rising by 85 a rank to rank 20, then by 35 to 60.
     static std::int64_t rankCost(std::int64_t rank);
 
-    // "REACTOR 3 · +9% NEXT FLIGHT · 35,000 TO NEXT".
+    // "REACTOR 3 · +9% NEXT FLIGHT · 35,000 TO NEXT": the points still missing grouped as in
+    // English, or as `digits` groups them (the player's locale, on screen).
     std::string reactor() const;
+    std::string reactor(const std::locale& digits) const;
     // The status line: the run's mode, or the sector's goals.
     std::string mode() const;
     std::string evolutionName() const;

@@ -164,6 +164,16 @@ TEST(Arena, TheSceneGraphAfterConstruction) {
     EXPECT_EQ(fighter[1], arena.fighterMesh());
     EXPECT_EQ(arena.fighterMesh()->scale(), (Vec3f{22, 22, 22}));
     EXPECT_EQ(fighter[2], arena.gear());
+    // Unlit backdrops that write no depth: the star field tinted, the nebula blended over it.
+    const scene::Material& sky = *arena.sky()->geometry->materials[0];
+    const scene::Material& clouds = *arena.clouds()->geometry->materials[0];
+    for (const scene::Material* m : {&sky, &clouds}) {
+        EXPECT_EQ(m->lightingModel, scene::LightingModel::constant);
+        EXPECT_FALSE(m->writesToDepthBuffer);
+    }
+    EXPECT_EQ(*sky.multiply.color, Color::fromSRGB(0.337, 0.416, 0.518));
+    EXPECT_EQ(clouds.diffuse.externalTexture, Arena::kNebulaTexture);
+    EXPECT_EQ(clouds.blendMode, scene::BlendMode::alpha);
     // The backdrop cut to 16:9.
     const auto& image = arena.sky()->geometry->materials[0]->diffuse.image;
     ASSERT_NE(image, nullptr);

@@ -24,6 +24,8 @@
 //       runs it ("frame", one wait at the end), for the chain and the bare reference, their
 //       ratios, the bloom's draws one by one ("bloomPasses"), and a plain RGBA16F copy of the
 //       frame in one draw ("copyPass"), the least any full-frame pass costs
+//   skerryvale-render --run [run options] --at S1,S2,... --out PREFIX [--size WxH]
+//       a headless run through the real arena, a PNG at each listed second (RunFrames.h)
 // Exit status: 0 done, 1 an asset missing or broken, 2 bad arguments, 3 the PNG could not be
 // written, 4 no GL 4.5 context, 5 the frame could not be drawn.
 #include <algorithm>
@@ -34,8 +36,10 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "RunFrames.h"
 #include "Screens.h"
 #include "TestFrame.h"
 #include "TestScenes.h"
@@ -521,6 +525,7 @@ int benchScene(const Options& o, const std::string& rendererName) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "--run") return tools::renderRun(argc, argv);
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

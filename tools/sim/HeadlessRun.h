@@ -67,6 +67,8 @@ public:
     void run();
 
     Combat& combat() { return combat_; }
+    // The campaign the run started from (and starts again from after a loss).
+    const Campaign& startCampaign() const { return initial_; }
     const Combat& combat() const { return combat_; }
     RunResult result() const;
     // The time step of the last frame, and the seconds flown so far.

@@ -1,9 +1,9 @@
 // skerryvale-sim: flies one run without a display and prints one JSON object.
 //
 //   skerryvale-sim [--mode campaign|practice|daily|weekly|customSeed|bossRush] [--seed CODE]
-//                  [--sector N] [--seconds S] [--dt S | --jitter SEED] [--pilot
-//                  idle|scripted|random]
-//                  [--record FILE] [--audio-out FILE.wav] [--trace-digest SECONDS]
+//                  [--sector N] [--seconds S] [--dt S | --jitter SEED]
+//                  [--pilot idle|scripted|random] [--record FILE] [--audio-out FILE.wav]
+//                  [--trace-digest SECONDS]
 //   skerryvale-sim --replay FILE
 //   skerryvale-sim campaign|replay|bindings|leaderboard FILE
 //
@@ -43,6 +43,7 @@
 #include "platform/system/SystemClocks.h"
 #include "platform/text/UnicodeCase.h"
 #include "sim/HeadlessRun.h"
+#include "sim/RunArguments.h"
 #include "sim/RunAudio.h"
 #include "storedforms/StoredFormCommands.h"
 
@@ -53,27 +54,6 @@ using namespace skerryvale;
 [[noreturn]] void fail(const std::string& message) {
     std::fprintf(stderr, "skerryvale-sim: %s\n", message.c_str());
     std::exit(2);
-}
-
-bool parseNumber(std::string_view text, double& out) {
-    if (text.empty() || text.size() > 64) return false;
-    const std::string copy(text);
-    char* end = nullptr;
-    const double value = std::strtod(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size() || !std::isfinite(value)) return false;
-    out = value;
-    return true;
-}
-
-bool parseInteger(std::string_view text, std::int64_t& out) {
-    if (text.empty() || text.size() > 20) return false;
-    const std::string copy(text);
-    char* end = nullptr;
-    errno = 0;
-    const long long value = std::strtoll(copy.c_str(), &end, 10);
-    if (end != copy.c_str() + copy.size() || errno != 0) return false;
-    out = value;
-    return true;
 }
 
 void printResult(const sim::RunResult& r, std::optional<double> audioCpuShare = std::nullopt) {
@@ -135,11 +115,11 @@ int main(int argc, char** argv) {
             return replayFile(argv[2]);
         }
     }
-    sim::RunOptions options;
+    sim::RunArguments arguments(textCase);
+    sim::RunOptions& options = arguments.options;
     std::optional<std::string> recordFile;
     std::optional<std::string> audioFile;
     std::optional<double> traceInterval;
-    bool fixedDt = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
         if (option == "--help" || option == "-h") {
@@ -154,55 +134,15 @@ int main(int argc, char** argv) {
         }
         if (i + 1 >= argc) fail("missing value after " + std::string(option));
         const std::string_view value = argv[++i];
-        if (option == "--mode") {
-            const auto mode = runModeFromRawValue(value);
-            if (!mode) fail("unknown mode \"" + std::string(value) + "\"");
-            options.mode = *mode;
-        } else if (option == "--seed") {
-            const auto seed = ChallengeSeed::parseCode(value, textCase);
-            if (!seed) fail("empty seed");
-            options.seed = *seed;
-        } else if (option == "--sector") {
-            std::int64_t sector = 0;
-            if (!parseInteger(value, sector) || sector < 1 || sector > Campaign::kMaxSector) {
-                fail("--sector takes a whole number from 1 to 9999");
-            }
-            options.sector = sector;
-        } else if (option == "--seconds") {
-            double seconds = 0;
-            if (!parseNumber(value, seconds) || seconds < 0 || seconds > 1e7) {
-                fail("--seconds takes a number of seconds from 0 to 10000000");
-            }
-            options.seconds = seconds;
-        } else if (option == "--dt") {
-            double dt = 0;
-            // A shorter step would stop adding to a long run's total and never end it.
-            if (!parseNumber(value, dt) || dt < sim::kMinFrameStep || dt > sim::kMaxFrameStep) {
-                fail("--dt takes a frame step from 0.0001 to 0.05 seconds");
-            }
-            options.dt = dt;
-            fixedDt = true;
-        } else if (option == "--jitter") {
-            const auto seed = ChallengeSeed::parseCode(value, textCase);
-            if (!seed) fail("empty jitter seed");
-            options.jitter = *seed;
-        } else if (option == "--pilot") {
-            if (value == "idle") {
-                options.pilot = sim::Pilot::idle;
-            } else if (value == "scripted") {
-                options.pilot = sim::Pilot::scripted;
-            } else if (value == "random") {
-                options.pilot = sim::Pilot::random;
-            } else {
-                fail("--pilot is idle, scripted or random");
-            }
+        if (sim::RunArguments::names(option)) {
+            if (const auto error = arguments.take(option, value)) fail(*error);
         } else if (option == "--record") {
             if (value.empty()) fail("--record takes a file name");
             recordFile = std::string(value);
             options.record = true;
         } else if (option == "--trace-digest") {
             double seconds = 0;
-            if (!parseNumber(value, seconds) || !(seconds > 0)) {
+            if (!sim::parseNumber(value, seconds) || !(seconds > 0)) {
                 fail("--trace-digest takes a number of seconds above 0");
             }
             traceInterval = seconds;
@@ -214,7 +154,7 @@ int main(int argc, char** argv) {
             fail("unknown option " + std::string(option));
         }
     }
-    if (fixedDt && options.jitter) fail("--dt and --jitter exclude each other");
+    if (const auto error = arguments.finish()) fail(*error);
     if (traceInterval && audioFile) fail("--trace-digest and --audio-out exclude each other");
     if (audioFile && options.seconds > kMaxAudioSeconds)
         fail("--audio-out renders at most 3600 seconds");

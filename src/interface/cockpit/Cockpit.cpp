@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "interface/FlightController.h"
+#include "interface/UserLocale.h"
 #include "interface/cockpit/CockpitHeader.h"
 #include "interface/cockpit/CockpitPainter.h"
 #include "interface/cockpit/CockpitPanels.h"
@@ -47,7 +48,7 @@ void errorBanner(Ui& ui, std::string_view text) {
 }  // namespace
 
 Cockpit::Cockpit(FlightController& flight, FlightView& view, ui::FontLibrary& fonts)
-    : flight_(flight), view_(view), screen_(fonts) {}
+    : flight_(flight), view_(view), screen_(fonts), workshop_(flight, userLocale()) {}
 
 bool Cockpit::wantsFrame() const {
     return !built_ || pointerChanged_ || animating_ || flight_.revision() != seenRevision_ ||
@@ -149,7 +150,7 @@ void Cockpit::build(ui::Ui& ui) {
     state.replaying = flight.replaying();
     state.error = flight.error().has_value();
     composition_ = composeCockpit(state);
-    const CockpitFrame frame{flight, texts_, actions_, compact(), fullScreen_};
+    const CockpitFrame frame{flight, texts_, actions_, compact(), fullScreen_, &workshop_};
     std::array<bool, static_cast<std::size_t>(CockpitLayer::count)> shown{};
 
     auto layer = [&](const PlacedLayer& placed) {
@@ -189,7 +190,7 @@ void Cockpit::build(ui::Ui& ui) {
                       instruments(ui, frame);
                       break;
                   case CockpitLayer::workshop:
-                      placeWorkshop(ui, flight, fresh);
+                      placeWorkshop(ui, workshop_, actions_, fresh);
                       break;
                   case CockpitLayer::resetDialog:
                       resetDialog(ui, frame);

@@ -24,6 +24,7 @@
 #include "interface/cockpit/CockpitComposition.h"
 #include "interface/cockpit/CockpitFrame.h"
 #include "interface/cockpit/FlightView.h"
+#include "interface/workshop/WorkshopViews.h"
 #include "platform/system/FramePacer.h"
 #include "platform/ui/Screen.h"
 
@@ -89,6 +90,7 @@ public:
     FlightView& view() { return view_; }
     const FlightView& view() const { return view_; }
     const CockpitTexts& texts() const { return texts_; }
+    WorkshopViews& workshopViews() { return workshop_; }
 
     // Builds the canvas into `ui` (used by update(); public for tests that build it apart).
     void build(ui::Ui& ui);
@@ -105,6 +107,7 @@ private:
     FlightController& flight_;
     FlightView& view_;
     ui::Screen screen_;
+    WorkshopViews workshop_;
     CockpitPainter* painter_ = nullptr;
     Overlays* overlays_ = nullptr;
     platform::MonotonicClock* clock_ = nullptr;

@@ -74,12 +74,15 @@ private:
     std::size_t count_ = 0;
 };
 
+class WorkshopViews;
+
 struct CockpitFrame {
     const FlightController& flight;
     const CockpitTexts& texts;
     CockpitActions& actions;
     bool compact = false;
     bool fullScreen = false;
+    WorkshopViews* workshop = nullptr;  // the workshop, the rack and the progression panel
 };
 
 // The gamepad's focus colour, the same on every screen.

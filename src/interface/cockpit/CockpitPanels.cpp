@@ -55,7 +55,7 @@ void instruments(Ui& ui, const CockpitFrame& f) {
         ui.zstack(Alignment::center(), [&] { placeArsenalRack(ui, hud); })
             .frame(rack.width, -1)
             .offset(rack.offset.x, rack.offset.y);
-        ui.zstack(Alignment::center(), [&] { placeProgression(ui, hud, f.actions); })
+        ui.zstack(Alignment::center(), [&] { placeProgression(ui, hud, f.actions, *f.workshop); })
             .frame(progression.width, -1)
             .offset(progression.offset.x, progression.offset.y);
     });

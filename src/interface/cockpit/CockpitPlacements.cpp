@@ -1,23 +1,26 @@
 #include "interface/cockpit/CockpitPlacements.h"
 
 #include "interface/overlays/Overlays.h"
+#include "interface/workshop/WorkshopViews.h"
 
 namespace skerryvale {
 
-void placeArsenalRack(ui::Ui& ui, const Readout&) {
-    ui.empty();
+void placeArsenalRack(ui::Ui& ui, const Readout& hud) {
+    WorkshopViews::rack(ui, hud);
 }
 
-void placeProgression(ui::Ui& ui, const Readout&, CockpitActions&) {
-    ui.empty();
+void placeProgression(ui::Ui& ui, const Readout& hud, CockpitActions& actions,
+                      WorkshopViews& views) {
+    if (views.progression(ui, hud)) actions.push(Command::workshop);
 }
 
 }  // namespace skerryvale
 
 namespace skerryvale {
 
-void placeWorkshop(ui::Ui& ui, FlightController&, bool) {
-    ui.empty();
+void placeWorkshop(ui::Ui& ui, WorkshopViews& views, CockpitActions& actions, bool fresh) {
+    const InputCommand asked = views.workshop(ui, fresh);
+    if (asked.command != Command::none) actions.push(asked);
 }
 
 void placeFlightLog(ui::Ui& ui, Overlays* overlays, bool fresh) {

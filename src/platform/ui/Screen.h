@@ -60,6 +60,8 @@ public:
     FontLibrary& fonts() { return *fonts_; }
     // Counts drawings recorded; the renderer re-uploads its buffers when this moves.
     std::uint64_t revision() const { return revision_; }
+    // The digest of the last drawing (its views and the stage): equal digests draw the same.
+    std::uint64_t digest() const { return digest_; }
 
 private:
     FontLibrary* fonts_;

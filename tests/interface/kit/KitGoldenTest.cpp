@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,31 @@ TEST_F(KitGolden, DiagonalGradientRunsFromCornerToCornerOfAWideBox) {
     expectPixel(p, 100, 50, 0x808080, 3, "centre");
     expectPixel(p, 0, 0, 0x000000, 2, "start corner");
     expectPixel(p, 199, 99, 0xFFFFFF, 3, "end corner");
+}
+
+TEST_F(KitGolden, ARendererDrawsANewScreenMadeWhereAnOldOneWas) {
+    // A screen made in the storage of one the renderer drew before, with as many drawings: the
+    // renderer must not take it for the old one and draw the old drawing again.
+    UiRenderer renderer(testFonts());
+    gl::Texture target = gl::createTexture2D(GL_SRGB8_ALPHA8, 20, 20, GL_NEAREST);
+    gl::Framebuffer fb = gl::createFramebuffer(target);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb.get());
+    alignas(Screen) static unsigned char storage[sizeof(Screen)];
+    auto drawSquare = [&](std::uint32_t rgb) {
+        Screen* screen = new (storage) Screen(testFonts());
+        screen->update({20, 20}, Transform{}, 0, false,
+                       [&](Ui& ui) { ui.color(Color::hex(rgb)).frame(20, 20); });
+        renderer.draw(*screen, 20, 20);
+        glFinish();
+        Picture p;
+        p.width = p.height = 20;
+        p.rgba = gl::readTextureBytes(target, 20, 20, 4);
+        screen->~Screen();
+        return p;
+    };
+    expectPixel(drawSquare(0xFF0000), 10, 10, 0xFF0000, 2, "the first screen");
+    expectPixel(drawSquare(0x0000FF), 10, 10, 0x0000FF, 2, "the one made in its place");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 // Columns [first, last] that hold ink (differ from the backdrop) in rows [y0, y1).

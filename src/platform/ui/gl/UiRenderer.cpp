@@ -406,6 +406,7 @@ void UiRenderer::convert(const Screen& screen) {
     }
     convertedRevision_ = screen.revision();
     convertedScreen_ = &screen;
+    convertedDigest_ = screen.digest();
 }
 
 void UiRenderer::upload() {
@@ -461,7 +462,10 @@ void UiRenderer::composite(int depth, float opacity, bool encode) {
 void UiRenderer::draw(const Screen& screen, int width, int height, bool windowRows) {
     drawCalls_ = 0;
     if (width <= 0 || height <= 0) return;
-    if (convertedScreen_ != &screen || convertedRevision_ != screen.revision()) {
+    // The screen's address and revision alone could match a screen made since in the place of
+    // one drawn before; the digest of its drawing tells them apart.
+    if (convertedScreen_ != &screen || convertedRevision_ != screen.revision() ||
+        convertedDigest_ != screen.digest()) {
         convert(screen);
         upload();
     }

@@ -92,6 +92,7 @@ private:
     int rampRows_ = 0;
     std::uint64_t convertedRevision_ = ~0ull;
     const Screen* convertedScreen_ = nullptr;
+    std::uint64_t convertedDigest_ = 0;
     std::uint32_t atlasGeneration_ = 0;
     int drawCalls_ = 0;
     bool gammaBlending_ = false;
