@@ -16,6 +16,7 @@
 #include "interface/kit/CabinetText.h"
 #include "interface/overlays/Overlays.h"
 #include "platform/ui/Stage.h"
+#include "platform/window/Backdrop.h"
 
 namespace skerryvale {
 namespace {
@@ -23,7 +24,7 @@ namespace {
 using namespace ui;
 
 void bottomShade(Ui& ui) {
-    const Color shade = Color::hex(0x030813, 0.92f);
+    const Color shade = Color::hex(platform::kBackdropColor, 0.92f);
     const GradientStop stops[] = {{Color::clear(), 0}, {shade, 0.35f}, {shade, 1}};
     ui.fill(Shape::rect(), Paint::linear(stops, {0.5f, 0}, {0.5f, 1}))
         .frame(kCanvasWidth, 140)
@@ -31,7 +32,7 @@ void bottomShade(Ui& ui) {
 }
 
 void pauseBackdrop(Ui& ui) {
-    ui.color(Color::hex(0x030813, 0.66f)).absorbClicks();
+    ui.color(Color::hex(platform::kBackdropColor, 0.66f)).absorbClicks();
 }
 
 void errorBanner(Ui& ui, std::string_view text) {
