@@ -6,6 +6,7 @@
 #include "CockpitScreens.h"
 #include "OverlayScreens.h"
 #include "Screens.h"
+#include "WorkshopScreens.h"
 
 namespace skerryvale::tools {
 namespace {
@@ -28,6 +29,28 @@ const ScreenSetUp kScreens[] = {
     {"error", "the error banner over the hangar", setUpError},
 
     // ---- Workshop and arsenal -----------------------------------------------------------------
+    {"workshop", "the workshop, three offers, gamepad focus on the first card",
+     setUpWorkshopFocus<3, 0>},
+    {"workshop-focus-1", "the workshop, three offers, focus on the second card",
+     setUpWorkshopFocus<3, 1>},
+    {"workshop-focus-2", "the workshop, three offers, focus on the third card",
+     setUpWorkshopFocus<3, 2>},
+    {"workshop-focus-3", "the workshop, three offers, focus on the return button",
+     setUpWorkshopFocus<3, 3>},
+    {"workshop-two", "the workshop, two offers, focus on the first card", setUpWorkshopFocus<2, 0>},
+    {"workshop-two-focus-1", "the workshop, two offers, focus on the second card",
+     setUpWorkshopFocus<2, 1>},
+    {"workshop-two-focus-2", "the workshop, two offers, focus on the return button",
+     setUpWorkshopFocus<2, 2>},
+    {"workshop-one", "the workshop, one offer, focus on its card", setUpWorkshopFocus<1, 0>},
+    {"workshop-one-focus-1", "the workshop, one offer, focus on the return button",
+     setUpWorkshopFocus<1, 1>},
+    {"workshop-no-telemetry", "the workshop with its telemetry drawer hidden",
+     setUpWorkshopTelemetryHidden},
+    {"arsenal", "a flight with a late build: the weapon rack and the progression panel",
+     setUpArsenal},
+    {"arsenal-compact", "the same in the minimum window (compact rack and stacked progression)",
+     setUpArsenal, 800, 450},
 
     // ---- Overlays -----------------------------------------------------------------------------
     {"challenges-daily", "the challenges overlay on the daily tab, a code typed in the field",
