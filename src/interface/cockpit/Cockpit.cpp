@@ -91,6 +91,7 @@ bool Cockpit::update(double now) {
         changed = buildScreen(now_) || changed;
         actions_.clear();
     }
+    followTextFocus();
     animating_ = screen_.animator().active();
     tooltipShown_ = screen_.interaction().tooltipControl(now_) != 0;
     seenRevision_ = flight_.revision();
@@ -98,6 +99,13 @@ bool Cockpit::update(double now) {
     seenEffects_ = flight_.escalation().revision();
     seenPulse_ = flight_.escalation().pulse().revision();
     return changed;
+}
+
+void Cockpit::followTextFocus() {
+    const bool wanted = hasTextFocus();
+    if (wanted == textInput_) return;
+    textInput_ = wanted;
+    if (FlightWindow* window = view_.window()) window->setTextInput(wanted);
 }
 
 void Cockpit::draw(double time) {
