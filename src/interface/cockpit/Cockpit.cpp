@@ -52,7 +52,7 @@ Cockpit::Cockpit(FlightController& flight, FlightView& view, ui::FontLibrary& fo
     : flight_(flight), view_(view), screen_(fonts), workshop_(flight, userLocale()) {}
 
 bool Cockpit::wantsFrame() const {
-    return !built_ || pointerChanged_ || animating_ || flight_.revision() != seenRevision_ ||
+    return !built_ || inputChanged_ || animating_ || flight_.revision() != seenRevision_ ||
            flight_.hudRevision() != seenHud_ || flight_.escalation().revision() != seenEffects_ ||
            flight_.escalation().pulse().revision() != seenPulse_ || tooltipDue();
 }
@@ -81,7 +81,7 @@ bool Cockpit::buildScreen(double now) {
 
 bool Cockpit::update(double now) {
     if (std::isfinite(now)) now_ = now;
-    pointerChanged_ = false;
+    inputChanged_ = false;
     if (hidden()) return false;
     bool changed = buildScreen(now_);
     built_ = true;
@@ -249,7 +249,7 @@ bool Cockpit::pointer(const platform::PointerEvent& event) {
     ui::Interaction& interaction = screen_.interaction();
     // A move that changes no control's hover leaves the drawing as it is: no frame for it.
     const ui::ViewId hovered = interaction.hoveredControl();
-    if (event.kind != Kind::moved) pointerChanged_ = true;
+    if (event.kind != Kind::moved) inputChanged_ = true;
     if (event.kind == Kind::left) {
         interaction.pointerLeft();
         return false;
@@ -261,7 +261,7 @@ bool Cockpit::pointer(const platform::PointerEvent& event) {
     switch (event.kind) {
         case Kind::moved:
             interaction.pointerMoved(at, regions, now_);
-            if (interaction.hoveredControl() != hovered) pointerChanged_ = true;
+            if (interaction.hoveredControl() != hovered) inputChanged_ = true;
             return false;
         case Kind::pressed:
             if (event.button != 1) return false;  // only the primary button clicks
@@ -273,7 +273,10 @@ bool Cockpit::pointer(const platform::PointerEvent& event) {
             if (!(scale > 0)) return false;
             const bool taken =
                 interaction.scrolled(at, static_cast<float>(event.scroll / scale), regions);
-            if (taken) update(now_);
+            if (taken) {
+                update(now_);
+                inputChanged_ = true;
+            }
             return taken;
         }
         case Kind::released: {
@@ -282,8 +285,10 @@ bool Cockpit::pointer(const platform::PointerEvent& event) {
             const bool taken = pressTaken_;
             pressTaken_ = false;
             // A click runs its control now, between frames: the views are built once to find
-            // which control it was, and its operation is carried out.
+            // which control it was, and its operation is carried out. What it changed inside
+            // the views (a field's focus, a tab) is drawn by the next frame.
             update(now_);
+            inputChanged_ = true;
             return taken;
         }
         default:
@@ -292,11 +297,15 @@ bool Cockpit::pointer(const platform::PointerEvent& event) {
 }
 
 bool Cockpit::key(const platform::KeyEvent& event) {
-    return overlays_ != nullptr && overlays_->key(event);
+    const bool taken = overlays_ != nullptr && overlays_->key(event);
+    if (taken) inputChanged_ = true;
+    return taken;
 }
 
 void Cockpit::text(const platform::TextEvent& event) {
-    if (overlays_ != nullptr) overlays_->text(event);
+    if (overlays_ == nullptr) return;
+    overlays_->text(event);
+    inputChanged_ = true;
 }
 
 bool Cockpit::hasTextFocus() const {
