@@ -9,6 +9,7 @@
 #include <string>
 
 #include "GameSession.h"
+#include "WindowManagerRequest.h"
 #include "XvfbDisplay.h"
 #include "engine/CampaignCoding.h"
 
@@ -89,6 +90,24 @@ TEST(ShellGame, SignalsSaveAndQuit) {
             << game.outcome().output;
         expectWholeSettings(home);
     }
+}
+
+// Closing the window as a window manager's close button does ends the game the same way: it
+// saves and exits normally.
+TEST(ShellGame, ClosingTheWindowSavesAndQuits) {
+    SKIP_WITHOUT_X();
+    GameHome home("skerryvale-shell-close");
+    RunningGame game(SKERRYVALE_GAME_BINARY);
+    ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
+    ASSERT_TRUE(startCampaign(game, home)) << game.outcome().output;
+    const auto window = testing::gameWindowId();
+    ASSERT_TRUE(window.has_value());
+    ASSERT_TRUE(testing::askToClose(*window));
+    ASSERT_TRUE(game.waitForExit()) << "closing the window did not end the game";
+    EXPECT_TRUE(game.outcome().succeeded())
+        << "status " << game.outcome().exitCode << ", signal " << game.outcome().signal << "\n"
+        << game.outcome().output;
+    expectWholeSettings(home);
 }
 
 // F10 and a lone Alt open the bar, Escape closes it, the pointer picks the menus, and the
