@@ -52,8 +52,9 @@ Cockpit::Cockpit(FlightController& flight, FlightView& view, ui::FontLibrary& fo
     : flight_(flight), view_(view), screen_(fonts), workshop_(flight, userLocale()) {}
 
 bool Cockpit::wantsFrame() const {
-    return !built_ || inputChanged_ || animating_ || flight_.revision() != seenRevision_ ||
-           flight_.hudRevision() != seenHud_ || flight_.escalation().revision() != seenEffects_ ||
+    return !built_ || pointerChanged_ || edited_ || animating_ ||
+           flight_.revision() != seenRevision_ || flight_.hudRevision() != seenHud_ ||
+           flight_.escalation().revision() != seenEffects_ ||
            flight_.escalation().pulse().revision() != seenPulse_ || tooltipDue();
 }
 
@@ -81,7 +82,8 @@ bool Cockpit::buildScreen(double now) {
 
 bool Cockpit::update(double now) {
     if (std::isfinite(now)) now_ = now;
-    inputChanged_ = false;
+    pointerChanged_ = false;
+    edited_ = false;
     if (hidden()) return false;
     bool changed = buildScreen(now_);
     built_ = true;
@@ -249,7 +251,7 @@ bool Cockpit::pointer(const platform::PointerEvent& event) {
     ui::Interaction& interaction = screen_.interaction();
     // A move that changes no control's hover leaves the drawing as it is: no frame for it.
     const ui::ViewId hovered = interaction.hoveredControl();
-    if (event.kind != Kind::moved) inputChanged_ = true;
+    if (event.kind != Kind::moved) pointerChanged_ = true;
     if (event.kind == Kind::left) {
         interaction.pointerLeft();
         return false;
@@ -261,7 +263,7 @@ bool Cockpit::pointer(const platform::PointerEvent& event) {
     switch (event.kind) {
         case Kind::moved:
             interaction.pointerMoved(at, regions, now_);
-            if (interaction.hoveredControl() != hovered) inputChanged_ = true;
+            if (interaction.hoveredControl() != hovered) pointerChanged_ = true;
             return false;
         case Kind::pressed:
             if (event.button != 1) return false;  // only the primary button clicks
@@ -275,7 +277,8 @@ bool Cockpit::pointer(const platform::PointerEvent& event) {
                 interaction.scrolled(at, static_cast<float>(event.scroll / scale), regions);
             if (taken) {
                 update(now_);
-                inputChanged_ = true;
+                // The building above drew nothing: the moved content shows in the next frame.
+                pointerChanged_ = true;
             }
             return taken;
         }
@@ -285,10 +288,10 @@ bool Cockpit::pointer(const platform::PointerEvent& event) {
             const bool taken = pressTaken_;
             pressTaken_ = false;
             // A click runs its control now, between frames: the views are built once to find
-            // which control it was, and its operation is carried out. What it changed inside
-            // the views (a field's focus, a tab) is drawn by the next frame.
+            // which control it was, and its operation is carried out. What it did shows in the
+            // next frame, also where it stopped the clock (an overlay opened from the hangar).
             update(now_);
-            inputChanged_ = true;
+            pointerChanged_ = true;
             return taken;
         }
         default:
@@ -296,16 +299,18 @@ bool Cockpit::pointer(const platform::PointerEvent& event) {
     }
 }
 
+// Keys and text for the focused field edit it between frames; the edit shows in the next frame
+// (the caret's blink would draw it too, but not with reduced motion, where the caret is steady).
 bool Cockpit::key(const platform::KeyEvent& event) {
     const bool taken = overlays_ != nullptr && overlays_->key(event);
-    if (taken) inputChanged_ = true;
+    if (taken) edited_ = true;
     return taken;
 }
 
 void Cockpit::text(const platform::TextEvent& event) {
-    if (overlays_ == nullptr) return;
+    if (overlays_ == nullptr || !overlays_->hasTextFocus()) return;
     overlays_->text(event);
-    inputChanged_ = true;
+    edited_ = true;
 }
 
 bool Cockpit::hasTextFocus() const {

@@ -121,10 +121,8 @@ private:
     bool reduced_ = false;
     bool built_ = false;
     bool animating_ = false;
-    // Input since the last build that may have changed what is drawn without the controller
-    // publishing anything: a press, a hover moved to another control, a click or scroll run
-    // between frames, a key the overlays took, typed text.
-    bool inputChanged_ = false;
+    bool pointerChanged_ = false;
+    bool edited_ = false;  // the focused field took a key or text since the last build
     bool pressTaken_ = false;
     // Whether the window's text input (and an input method's composition) is on: only while a
     // text field has the keyboard.

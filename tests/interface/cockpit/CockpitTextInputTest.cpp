@@ -88,49 +88,32 @@ TEST_F(CockpitTextInput, OnOnlyWhileTheSeedFieldHasTheKeyboard) {
     EXPECT_EQ(window.textInput, (std::vector<bool>{true, false, true, false, true, false}));
 }
 
-}  // namespace
-}  // namespace skerryvale
-
-namespace skerryvale {
-namespace {
-
-// A window at rest draws only when asked: a click on the seed field, an editing key and a typed
-// character change nothing the controller publishes, and still need a frame to be seen.
-TEST_F(CockpitTextInput, TheFieldsFocusAndTextAreDrawnByTheNextFrame) {
+// With reduced motion the caret does not blink, so nothing animates while the field waits: a
+// typed character and an editing key each ask for the frame that shows them, and only those.
+TEST_F(CockpitTextInput, EditsInTheFieldAreDrawnWithoutTheCaretsBlink) {
+    cockpit->setReduceMotion(true);
     flight->openChallenges();
     frame();
-    EXPECT_FALSE(cockpit->wantsFrame()) << "the overlay at rest";
-
-    // Press and release in one batch of events, with no frame between them.
-    const ui::ViewId field = ChallengesOverlay::ids().field;
-    for (const ui::HitRegion& r : cockpit->screen().drawList().regions()) {
-        if (r.id != field) continue;
-        const ui::Point at = r.inverse.inverted().apply({r.size.width / 2, r.size.height / 2});
-        platform::PointerEvent e;
-        e.x = at.x;
-        e.y = at.y;
-        e.button = 1;
-        e.kind = platform::PointerEvent::Kind::pressed;
-        flight->pointer(e, view.pointerStage());
-        e.kind = platform::PointerEvent::Kind::released;
-        flight->pointer(e, view.pointerStage());
-    }
-    EXPECT_EQ(window.textInput, std::vector<bool>{true}) << "the field has the keyboard";
-    EXPECT_TRUE(cockpit->wantsFrame()) << "the click on the field";
+    click(ChallengesOverlay::ids().field);
+    frame();
+    EXPECT_FALSE(cockpit->wantsFrame()) << "the focused field at rest";
+    platform::TextEvent typed;
+    typed.bytes[0] = 'k';
+    typed.size = 1;
+    cockpit->text(typed);
+    EXPECT_TRUE(cockpit->wantsFrame()) << "a typed character";
     frame();
     EXPECT_FALSE(cockpit->wantsFrame());
-
-    // An editing key the field takes (Backspace, the virtual key 51, on the empty field).
+    // Backspace (virtual key 51) reaches the field through the controller's key handling.
     EXPECT_TRUE(flight->key(platform::KeyEvent{true, false, true, 51, 0, 0}));
     EXPECT_TRUE(cockpit->wantsFrame()) << "an editing key";
     frame();
     EXPECT_FALSE(cockpit->wantsFrame());
-
-    platform::TextEvent typed;
-    typed.bytes[0] = 'S';
-    typed.size = 1;
-    flight->text(typed);
-    EXPECT_TRUE(cockpit->wantsFrame()) << "a typed character";
+    // Without the field's focus text goes nowhere and asks for nothing.
+    click(ChallengesOverlay::ids().tabs[1]);
+    frame();
+    cockpit->text(typed);
+    EXPECT_FALSE(cockpit->wantsFrame());
 }
 
 }  // namespace
