@@ -89,6 +89,21 @@ std::optional<testing::Spot> waitForColour(RunningGame& game, ScreenRect area, s
     return spot;
 }
 
+// How many pixels of `a` and `b` (crops of one size) differ by more than a little in a channel.
+std::size_t differingPixels(const testing::XwdImage& a, const testing::XwdImage& b) {
+    if (a.width != b.width || a.height != b.height) return a.pixels.size() + b.pixels.size();
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        const testing::Rgb p = a.pixels[i], q = b.pixels[i];
+        count += std::abs(p.r - q.r) > 40 || std::abs(p.g - q.g) > 40 || std::abs(p.b - q.b) > 40;
+    }
+    return count;
+}
+
+// The launch panel's line of key hints ("W / ↑/S / ↓ move · SPACE fire"), which names the fire
+// key, as the window shows it.
+constexpr ScreenRect kKeyHints{880, 500, 320, 18};
+
 // The scripted pilot of the headless runner, as key events: fire held and tapped every 0.3 s,
 // weaving up and down and drifting back and forth.
 class Pilot {
@@ -139,6 +154,8 @@ private:
 TEST(Play, ACampaignFromItsLaunchToItsReplay) {
     SKIP_WITHOUT_TOOLS();
     GameHome home("skerryvale-play-campaign");
+    // The launch panel's key hints once fire is on F, to be found again after the restart.
+    std::optional<testing::XwdImage> fHints;
     const fs::path photo = home.root() / "pictures" / "sector-photo.png";
     fs::create_directories(photo.parent_path());
     testing::writeTool(home.root() / "tools", "zenity", "echo '" + photo.string() + "'");
@@ -149,6 +166,12 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
     {
         RunningGame game(SKERRYVALE_GAME_BINARY);
         ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
+
+        // The hangar's key hints name Space as the fire key.
+        ASSERT_TRUE(waitForColour(game, {700, 100, 580, 520}, kPrimaryFill, "first-start"));
+        const auto firstShot = testing::windowShot();
+        ASSERT_TRUE(firstShot.has_value());
+        const testing::XwdImage spaceHints = testing::crop(*firstShot, kKeyHints);
 
         // Fire moved from Space to F in Controls & Autofire… (the FIRE row's key button).
         ASSERT_TRUE(xdotool({"key", "F10", "Right", "Down", "Down", "Down", "Return"}));
@@ -167,9 +190,19 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
         look("controls-rebound");
         ASSERT_TRUE(xdotool({"key", "Escape"}));
 
-        // The launch panel's primary button, on the right of the hangar.
+        // The launch panel's primary button, on the right of the hangar; its key hints now name
+        // F (they differ from the first ones in a good part of their pixels).
         const auto launch = waitForColour(game, {700, 100, 580, 520}, kPrimaryFill, "hangar");
         ASSERT_TRUE(launch.has_value()) << "no LAUNCH FIGHTER button";
+        ASSERT_TRUE(game.waitFor(
+            [&] {
+                const auto shot = testing::windowShot();
+                if (!shot) return false;
+                fHints = testing::crop(*shot, kKeyHints);
+                return differingPixels(*fHints, spaceHints) > fHints->pixels.size() / 50;
+            },
+            kPatience))
+            << "the key hints did not change with the fire key";
         ASSERT_TRUE(testing::clickWindow(launch->x, launch->y));
         ASSERT_TRUE(game.waitFor([&] { return savedCampaign(home).has_value(); }, kPatience))
             << "the click launched no run";
@@ -302,6 +335,15 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
         EXPECT_EQ(testing::readWhole(home.setting("keyBindings.v1")), bindingBytes);
         const auto launch = waitForColour(game, {700, 100, 580, 520}, kPrimaryFill, "restarted");
         ASSERT_TRUE(launch.has_value()) << "no launch panel";
+        // The bindings in use are the stored ones: the key hints name F, as before the restart.
+        EXPECT_TRUE(game.waitFor(
+            [&] {
+                const auto shot = testing::windowShot();
+                return shot && differingPixels(testing::crop(*shot, kKeyHints), *fHints) <=
+                                   fHints->pixels.size() / 200;
+            },
+            kPatience))
+            << "the key hints do not name the stored fire key";
 
         // The launch panel's "Watch Replay", below and right of its primary button.
         ASSERT_TRUE(testing::clickWindow(launch->x + 81, launch->y + 97));
@@ -332,6 +374,22 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
         // presented frames (120 a statistics line) as it has samples.
         EXPECT_LT(flightLines() * 120, replay->samples.size() * 3 / 4 + 240)
             << "the replay did not play at 2x";
+
+        // The stored campaign goes on: its launch continues from the kept sector with the
+        // bought card, and saves that (a fresh campaign would start sector 1 without it).
+        const Campaign stored = decodeCampaign(campaignBytes);
+        const auto again = waitForColour(game, {700, 100, 580, 520}, kPrimaryFill, "continue");
+        ASSERT_TRUE(again.has_value()) << "no launch panel after the replay";
+        ASSERT_TRUE(testing::clickWindow(again->x, again->y));
+        ASSERT_TRUE(game.waitFor(
+            [&] { return testing::readWhole(home.setting("campaign.v1")) != campaignBytes; },
+            kPatience))
+            << "the launch saved nothing";
+        look("continued");
+        const auto continued = savedCampaign(home);
+        ASSERT_TRUE(continued.has_value());
+        EXPECT_EQ(continued->wave, stored.wave);
+        EXPECT_EQ(continued->build, stored.build);
 
         ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
         ASSERT_TRUE(game.waitForExit());
