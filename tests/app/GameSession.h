@@ -26,8 +26,13 @@
 namespace skerryvale::testing {
 
 // How long the game may take to show a change on a loaded machine: a bound on waiting, never a
-// measure of anything.
+// measure of anything. The sanitizers' build of the game (unoptimised, every memory access
+// checked) takes seconds over a full-screen frame, so its tests wait longer.
+#if defined(SKERRYVALE_SLOW_GAME)
+inline constexpr double kPatience = 120;
+#else
 inline constexpr double kPatience = 30;
+#endif
 
 inline bool haveProgram(const char* name) {
     return platform::findProgram(name, platform::processSearchPath()).has_value();
