@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/ArenaScene.h"
 #include "app/DesktopWindow.h"
 #include "app/LoopHook.h"
 #include "audio/FlightAudio.h"
@@ -22,7 +23,6 @@
 #include "interface/FlightController.h"
 #include "interface/FrameTiming.h"
 #include "interface/StoredFiles.h"
-#include "interface/cockpit/BackdropScene.h"
 #include "interface/cockpit/Cockpit.h"
 #include "interface/cockpit/CockpitPainter.h"
 #include "interface/cockpit/FlightView.h"
@@ -136,6 +136,10 @@ public:
         cockpit_.setReduceMotion(reduceMotion_.reduceMotion());
         followWindow();
         controller_.attachViews(shellViews_);
+        view_.setCapture([this]() -> std::optional<std::string> {
+            if (ArenaScene* scene = builder_.scene()) return scene->capturePng();
+            return std::nullopt;
+        });
         controller_.attach(view_, builder_);  // binds the current gamepad
     }
 
@@ -253,7 +257,7 @@ private:
     WindowControls windowControls_;
     std::unique_ptr<ui::FontLibrary> fonts_;
     CockpitPainter painter_;
-    BackdropSceneBuilder builder_;
+    ArenaSceneBuilder builder_;
     FlightView view_;
     platform::ProcessEnvironment environment_;
     std::unique_ptr<SettingsStore> settings_;

@@ -61,7 +61,7 @@ TEST(CockpitPlay, LaunchFirePauseResumeWithTheGamepadAndQuit) {
     const fs::path pad = home.root() / "pad";
     holdPadButtons(pad, "");
     testing::ScopedVariable padFile("SKERRYVALE_TEST_PAD", pad.string());
-    RunningGame game(SKERRYVALE_GAME_BINARY, 400);
+    RunningGame game(SKERRYVALE_GAME_BINARY, 580);
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
     const auto window = testing::gameWindowRect();
     ASSERT_TRUE(window.has_value());
@@ -111,8 +111,9 @@ TEST(CockpitPlay, LaunchFirePauseResumeWithTheGamepadAndQuit) {
     game.waitFor([] { return false; }, 1.0);
     EXPECT_FALSE(resumeButtonShows(*window, "cockpit-play-resumed-later"));
 
-    // Left alone, the fighter is lost within the minute; the run's replay is kept then.
-    ASSERT_TRUE(game.waitFor([&] { return fs::exists(home.replayFile()); }, 240))
+    // Left alone, the fighter is lost within the minute of the run's clock (which the real
+    // scene's slow frames on a loaded software rasteriser stretch); the run's replay is kept then.
+    ASSERT_TRUE(game.waitFor([&] { return fs::exists(home.replayFile()); }, 480))
         << "the run was never lost";
     ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
     ASSERT_TRUE(game.waitForExit());
