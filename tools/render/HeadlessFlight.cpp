@@ -60,16 +60,6 @@ private:
     std::optional<std::string> text_;
 };
 
-class NoSaveDialog final : public platform::SaveDialog {
-public:
-    bool askForPng(const std::string&, Completion done) override {
-        if (done) done(platform::SaveChoice{});
-        return true;
-    }
-    void pump() override {}
-    bool isOpen() const override { return false; }
-};
-
 class SequentialIds final : public IdentifierSource {
 public:
     Identifier next() override {
@@ -95,6 +85,18 @@ private:
 };
 
 }  // namespace
+
+// A save dialog that answers at once with the choice a screen set (cancelled by default).
+class HeadlessFlight::SaveAnswer final : public platform::SaveDialog {
+public:
+    bool askForPng(const std::string&, Completion done) override {
+        if (done) done(answer);
+        return true;
+    }
+    void pump() override {}
+    bool isOpen() const override { return false; }
+    platform::SaveChoice answer;
+};
 
 // The backdrop scene at once, or the failure a screen asks for.
 class HeadlessFlight::Builder final : public SceneBuilder {
@@ -128,7 +130,7 @@ HeadlessFlight::HeadlessFlight(ui::FontLibrary& fonts, float width, float height
       sound_(std::make_unique<QuietSound>()),
       replays_(std::make_unique<MemoryReplays>()),
       clipboard_(std::make_unique<KeptClipboard>()),
-      saveDialog_(std::make_unique<NoSaveDialog>()),
+      saveDialog_(std::make_unique<SaveAnswer>()),
       photos_(std::make_unique<MemoryPhotos>()),
       monotonic_(std::make_unique<SteppedClock>(time_)),
       view_(true),
@@ -242,6 +244,22 @@ void HeadlessFlight::click(ui::Point canvas) {
     pointer(platform::PointerEvent::Kind::pressed, at);
     pointer(platform::PointerEvent::Kind::released, at);
     frames(1);
+}
+
+void HeadlessFlight::scroll(ui::Point canvas, double points) {
+    const ui::Point at = windowPoint(canvas);
+    pointer(platform::PointerEvent::Kind::moved, at);
+    platform::PointerEvent event;
+    event.kind = platform::PointerEvent::Kind::scrolled;
+    event.x = at.x;
+    event.y = at.y;
+    event.scroll = points;
+    flight_->pointer(event, view_.pointerStage());
+    frames(1);
+}
+
+void HeadlessFlight::answerSaveDialog(platform::SaveChoice choice) {
+    saveDialog_->answer = std::move(choice);
 }
 
 void HeadlessFlight::pointer(platform::PointerEvent::Kind kind, ui::Point at) {

@@ -75,6 +75,11 @@ public:
     // released), each followed by one frame.
     void hover(ui::Point canvas);
     void click(ui::Point canvas);
+    // The wheel turned over a point of the canvas by `points` window points (positive moves
+    // the content up), followed by one frame.
+    void scroll(ui::Point canvas, double points);
+    // How the save dialog answers the next export (cancelled unless a screen says otherwise).
+    void answerSaveDialog(platform::SaveChoice choice);
     // A canvas point in window points.
     ui::Point windowPoint(ui::Point canvas) const;
 
@@ -101,7 +106,8 @@ private:
     std::unique_ptr<FlightSound> sound_;
     std::unique_ptr<ReplayArchive> replays_;
     std::unique_ptr<platform::Clipboard> clipboard_;
-    std::unique_ptr<platform::SaveDialog> saveDialog_;
+    class SaveAnswer;
+    std::unique_ptr<SaveAnswer> saveDialog_;
     struct Reduce : platform::ReduceMotion {
         bool reduceMotion() override { return reduced; }
         bool reduced = false;

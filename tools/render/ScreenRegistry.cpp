@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "CockpitScreens.h"
+#include "OverlayScreens.h"
 #include "Screens.h"
+#include "WorkshopScreens.h"
 
 namespace skerryvale::tools {
 namespace {
@@ -27,8 +29,60 @@ const ScreenSetUp kScreens[] = {
     {"error", "the error banner over the hangar", setUpError},
 
     // ---- Workshop and arsenal -----------------------------------------------------------------
+    {"workshop", "the workshop, three offers, gamepad focus on the first card",
+     setUpWorkshopFocus<3, 0>},
+    {"workshop-focus-1", "the workshop, three offers, focus on the second card",
+     setUpWorkshopFocus<3, 1>},
+    {"workshop-focus-2", "the workshop, three offers, focus on the third card",
+     setUpWorkshopFocus<3, 2>},
+    {"workshop-focus-3", "the workshop, three offers, focus on the return button",
+     setUpWorkshopFocus<3, 3>},
+    {"workshop-two", "the workshop, two offers, focus on the first card", setUpWorkshopFocus<2, 0>},
+    {"workshop-two-focus-1", "the workshop, two offers, focus on the second card",
+     setUpWorkshopFocus<2, 1>},
+    {"workshop-two-focus-2", "the workshop, two offers, focus on the return button",
+     setUpWorkshopFocus<2, 2>},
+    {"workshop-one", "the workshop, one offer, focus on its card", setUpWorkshopFocus<1, 0>},
+    {"workshop-one-focus-1", "the workshop, one offer, focus on the return button",
+     setUpWorkshopFocus<1, 1>},
+    {"workshop-no-telemetry", "the workshop with its telemetry drawer hidden",
+     setUpWorkshopTelemetryHidden},
+    {"arsenal", "a flight with a late build: the weapon rack and the progression panel",
+     setUpArsenal},
+    {"arsenal-compact", "the same in the minimum window (compact rack and stacked progression)",
+     setUpArsenal, 800, 450},
 
     // ---- Overlays -----------------------------------------------------------------------------
+    {"challenges-daily", "the challenges overlay on the daily tab, a code typed in the field",
+     setUpChallengesTab<0>},
+    {"challenges-weekly", "the challenges overlay on the (empty) weekly tab, a code typed",
+     setUpChallengesTab<1>},
+    {"challenges-bossrush", "the challenges overlay on the boss-rush tab (ties), a code typed",
+     setUpChallengesTab<2>},
+    {"challenges-seeded", "the challenges overlay on the seeded tab, a code typed",
+     setUpChallengesTab<3>},
+    {"challenges-focus-1", "the challenges overlay, gamepad focus on the weekly card",
+     setUpChallengesFocus<1>},
+    {"challenges-focus-2", "the challenges overlay, gamepad focus on the boss-rush card",
+     setUpChallengesFocus<2>},
+    {"controls", "the controls overlay, gamepad focus on the first row", setUpControlsFocus<0>},
+    {"controls-focus-1", "the controls overlay, gamepad focus on Move Down", setUpControlsFocus<1>},
+    {"controls-focus-2", "the controls overlay, gamepad focus on Move Left", setUpControlsFocus<2>},
+    {"controls-focus-3", "the controls overlay, gamepad focus on Move Right",
+     setUpControlsFocus<3>},
+    {"controls-focus-4", "the controls overlay, gamepad focus on Fire", setUpControlsFocus<4>},
+    {"controls-focus-5", "the controls overlay, gamepad focus on Pause", setUpControlsFocus<5>},
+    {"controls-focus-6", "the controls overlay, gamepad focus on Workshop", setUpControlsFocus<6>},
+    {"controls-focus-7", "the controls overlay, gamepad focus on Toggle Sound",
+     setUpControlsFocus<7>},
+    {"controls-waiting", "the controls overlay: fire on Return, autofire on, pause waits for a key",
+     setUpControlsWaiting},
+    {"photo-bar", "photo mode after a save under the default name (a long status)",
+     setUpPhotoBarLongStatus},
+    {"photo-bar-hidden", "photo mode with the bar collapsed to its reveal button",
+     setUpPhotoBarHidden},
+    {"flight-log", "the flight log at the top", setUpFlightLog},
+    {"flight-log-scrolled", "the flight log scrolled down by the wheel", setUpFlightLogScrolled},
 };
 
 }  // namespace

@@ -7,12 +7,13 @@
 
 #include "interface/FlightPorts.h"
 #include "platform/ui/gl/StagePicture.h"
+#include "platform/window/Backdrop.h"
 
 namespace skerryvale {
 
 class BackdropScene final : public FlightScene {
 public:
-    static constexpr std::uint32_t kBackdrop = 0x030813;
+    static constexpr std::uint32_t kBackdrop = platform::kBackdropColor;
 
     explicit BackdropScene(ui::SceneImage& image) : image_(image) {}
     void reset() override {}

@@ -16,6 +16,7 @@
 #include "interface/kit/CabinetText.h"
 #include "interface/overlays/Overlays.h"
 #include "platform/ui/Stage.h"
+#include "platform/window/Backdrop.h"
 
 namespace skerryvale {
 namespace {
@@ -23,7 +24,7 @@ namespace {
 using namespace ui;
 
 void bottomShade(Ui& ui) {
-    const Color shade = Color::hex(0x030813, 0.92f);
+    const Color shade = Color::hex(platform::kBackdropColor, 0.92f);
     const GradientStop stops[] = {{Color::clear(), 0}, {shade, 0.35f}, {shade, 1}};
     ui.fill(Shape::rect(), Paint::linear(stops, {0.5f, 0}, {0.5f, 1}))
         .frame(kCanvasWidth, 140)
@@ -31,7 +32,7 @@ void bottomShade(Ui& ui) {
 }
 
 void pauseBackdrop(Ui& ui) {
-    ui.color(Color::hex(0x030813, 0.66f)).absorbClicks();
+    ui.color(Color::hex(platform::kBackdropColor, 0.66f)).absorbClicks();
 }
 
 void errorBanner(Ui& ui, std::string_view text) {
@@ -90,6 +91,7 @@ bool Cockpit::update(double now) {
         changed = buildScreen(now_) || changed;
         actions_.clear();
     }
+    followTextFocus();
     animating_ = screen_.animator().active();
     tooltipShown_ = screen_.interaction().tooltipControl(now_) != 0;
     seenRevision_ = flight_.revision();
@@ -97,6 +99,13 @@ bool Cockpit::update(double now) {
     seenEffects_ = flight_.escalation().revision();
     seenPulse_ = flight_.escalation().pulse().revision();
     return changed;
+}
+
+void Cockpit::followTextFocus() {
+    const bool wanted = hasTextFocus();
+    if (wanted == textInput_) return;
+    textInput_ = wanted;
+    if (FlightWindow* window = view_.window()) window->setTextInput(wanted);
 }
 
 void Cockpit::draw(double time) {

@@ -97,6 +97,7 @@ public:
 
 private:
     void refreshTexts();
+    void followTextFocus();
     bool tooltipDue() const;
     void perform(const CockpitRequest& request);
     void performPending();
@@ -122,6 +123,9 @@ private:
     bool animating_ = false;
     bool pointerChanged_ = false;
     bool pressTaken_ = false;
+    // Whether the window's text input (and an input method's composition) is on: only while a
+    // text field has the keyboard.
+    bool textInput_ = false;
     double now_ = 0;
     std::uint64_t seenRevision_ = ~0ull;
     std::uint64_t seenHud_ = ~0ull;

@@ -6,6 +6,7 @@
 #include "interface/cockpit/HeadsUpEffects.h"
 #include "interface/kit/Cabinet.h"
 #include "interface/kit/CabinetText.h"
+#include "platform/window/Backdrop.h"
 
 namespace skerryvale {
 namespace {
@@ -115,8 +116,8 @@ void cockpitHeader(Ui& ui, const CockpitFrame& f) {
               })
         .padding(Insets::sym(30, f.compact ? 10.f : 14.f))
         .background([&] {
-            ui.fill(Shape::rect(), Paint::linear(Color::hex(0x030813, 0.86f), Color::clear(),
-                                                 {0.5f, 0}, {0.5f, 1}))
+            ui.fill(Shape::rect(), Paint::linear(Color::hex(platform::kBackdropColor, 0.86f),
+                                                 Color::clear(), {0.5f, 0}, {0.5f, 1}))
                 .hitTesting(false);
         });
 }

@@ -7,15 +7,9 @@
 #include <string>
 
 #include "platform/system/WindowGeometry.h"
+#include "platform/window/Backdrop.h"
 
 namespace skerryvale::platform {
-
-// The window's backdrop, sRGB 0x030813: what shows before the first frame and around the stage.
-inline constexpr std::uint32_t kBackdropColor = 0x030813;
-// A channel of an 0xRRGGBB colour as 0 ... 1 (shift 16 red, 8 green, 0 blue).
-constexpr float colorChannel(std::uint32_t rgb, int shift) {
-    return static_cast<float>((rgb >> shift) & 0xFFu) / 255.0f;
-}
 
 struct WindowSettings {
     std::string title = "Skerryvale";

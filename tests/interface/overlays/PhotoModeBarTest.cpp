@@ -66,9 +66,11 @@ TEST(PhotoModeBar, ExportsSetTheStatus) {
         bool failWrite;
         bool noCapture;
         std::optional<std::string> status;
+        bool failCopy = false;
     };
     const Case cases[] = {
         {"a copy", true, false, false, "Copied frame to clipboard"},
+        {"a copy the desktop refused", true, false, false, "Copy failed", true},
         {"a save that cannot be written", false, true, false, "Save failed"},
         {"a save", false, false, false, "Saved Skerryvale-Sector1.png"},
         {"no capture: nothing happens", false, false, true, std::nullopt},
@@ -78,6 +80,7 @@ TEST(PhotoModeBar, ExportsSetTheStatus) {
         SCOPED_TRACE(c.name);
         PhotoRig rig;
         rig.photos.failWrites = c.failWrite;
+        rig.clipboard.failImageCopies = c.failCopy;
         if (c.noCapture) rig.surface.capture.reset();
         rig.saveDialog.answers.push_back(
             {platform::SaveChoice::Outcome::chosen, "/tmp/shots/Skerryvale-Sector1.png"});

@@ -56,44 +56,6 @@ TEST_F(ViewGolden, WorkshopThreeOffers) {
     expect("workshop-three-offers", canvas([&](ui::Ui& ui) { w.viewOf(ui, h, 0); }));
 }
 
-// One, two and three offers with the gamepad's focus on each item in turn (the cards, then the
-// return button), at half size; and the drawer hidden.
-TEST_F(ViewGolden, WorkshopFocusOnEachItem) {
-    const std::vector<std::string> offers[] = {
-        {"reactor"}, {"shield", "velocity"}, {"cannon", "plasmaTrigger", "guidance"}};
-    for (const auto& choices : offers) {
-        Readout h;
-        h.phase = Phase::workshop;
-        h.sector = 12;
-        h.credits = 1;
-        h.build = lateBuild();
-        h.choices = choices;
-        for (std::size_t focus = 0; focus <= choices.size(); ++focus) {
-            SCOPED_TRACE(focus);
-            WorkshopRig rig;
-            Workshop w(rig.ready());
-            const std::string name =
-                "workshop-" + std::to_string(choices.size()) + "-focus-" + std::to_string(focus);
-            expect(name,
-                   canvas([&](ui::Ui& ui) { w.viewOf(ui, h, static_cast<int>(focus)); }, 0.5f));
-        }
-    }
-}
-
-TEST_F(ViewGolden, WorkshopWithTheDrawerHidden) {
-    // Hidden with its own button on a real controller's workshop, then drawn.
-    WorkshopRig rig;
-    FlightController& f = rig.open(buildOf({{"cannon", 2}}), 1);
-    ASSERT_EQ(f.hud().choices, (std::vector<std::string>{"cannonTrigger", "drones"}));
-    WorkshopScreen s(f);
-    s.frame();
-    ASSERT_TRUE(s.click(Workshop::kTelemetryId));
-    s.frame();
-    ASSERT_FALSE(s.workshop.showTelemetry());
-    expect("workshop-drawer-closed",
-           canvas([&](ui::Ui& ui) { s.workshop.viewOf(ui, f.hud(), 0); }, 0.5f));
-}
-
 // The rack as the cockpit places it: 710 wide, or 1042 in the compact layout.
 TEST_F(ViewGolden, RackNormalAndCompact) {
     Readout h;

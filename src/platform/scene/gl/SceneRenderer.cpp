@@ -75,9 +75,15 @@ layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 texcoord;
 // gl_InstanceID counts from 0 in every draw, whatever its base instance: the base comes here.
 layout(location = 0) uniform int instanceBase;
+#ifdef POINT_LIGHTS
 layout(location = 0) out vec3 worldPosition;
+#endif
+#ifndef CONSTANT
 layout(location = 1) out vec3 worldNormal;
+#endif
+#ifdef TEXTURED
 layout(location = 2) out vec2 uv;
+#endif
 #ifdef BURN
 layout(location = 3) out vec3 modelPosition;
 #endif
@@ -93,11 +99,17 @@ void main() {
 #endif
     mat4 model = instances[instance].model;
     vec4 world = model * vec4(position, 1.0);
+#ifdef POINT_LIGHTS
     worldPosition = world.xyz;
+#endif
+#ifndef CONSTANT
     worldNormal = mat3(instances[instance].normalColumns[0].xyz,
                        instances[instance].normalColumns[1].xyz,
                        instances[instance].normalColumns[2].xyz) * normal;
+#endif
+#ifdef TEXTURED
     uv = texcoord;
+#endif
 #ifdef BURN
     modelPosition = position;
 #endif
@@ -106,9 +118,15 @@ void main() {
 )";
 
 const char* const kFragment = R"(
+#ifdef POINT_LIGHTS
 layout(location = 0) in vec3 worldPosition;
+#endif
+#ifndef CONSTANT
 layout(location = 1) in vec3 worldNormal;
+#endif
+#ifdef TEXTURED
 layout(location = 2) in vec2 uv;
+#endif
 #ifdef BURN
 layout(location = 3) in vec3 modelPosition;
 #endif
@@ -124,7 +142,18 @@ layout(binding = 3) uniform sampler2D environment;
 layout(location = 1) uniform bool opaque;
 // Which of the diffuse (1), emission (2) and multiply (4) slots hold a picture; the others are
 // plain colours and cost no texture fetch.
+#ifdef TEXTURED
 layout(location = 2) uniform int maps;
+#endif
+#ifdef PLAIN
+// The bare form: one program for every surface, told per draw what it is.
+layout(location = 3) uniform int features;  // 1 burning, 2 constant
+#define BURNING ((features & 1) != 0)
+#define UNLIT ((features & 2) != 0)
+#else
+#define BURNING true
+#define UNLIT false
+#endif
 layout(location = 0) out vec4 colour;
 
 const float PI = 3.14159265358979;
@@ -201,6 +230,7 @@ vec3 lit(vec3 base, float metal, float rough, vec3 p, vec3 n) {
     for (int i = 0; i < int(counts.x); ++i) {
         c += direct(directionalToward[i].xyz, directionalColor[i].rgb, n, v, diffuse, f0, a2, k, gv, nDotV);
     }
+#ifdef POINT_LIGHTS
     for (int o = 0; o < int(counts.y); ++o) {
         vec3 toLight = omniPosition[o].xyz - p;
         float distance = length(toLight);
@@ -213,6 +243,7 @@ vec3 lit(vec3 base, float metal, float rough, vec3 p, vec3 n) {
         }
         c += direct(toLight / distance, omniColor[o].rgb * fade, n, v, diffuse, f0, a2, k, gv, nDotV);
     }
+#endif
     if (ambient.w > 0.0) {
         c += diffuse * irradiance(n) * ambient.w;
         vec3 mirror = normalize(2.0 * dot(n, v) * n - v);
@@ -238,27 +269,38 @@ void main() {
     vec4 surface = instances[record].surface;
     vec3 albedo = base.rgb;
     float alpha = base.a;
+    vec3 glow = emission.rgb;
+    vec3 scale = multiply.rgb;
+#ifdef TEXTURED
     if ((maps & 1) != 0) {
         vec4 texel = texture(diffuseMap, uv);
         albedo *= texel.rgb;
         alpha *= texel.a;
     }
-    vec3 glow = emission.rgb;
     if ((maps & 2) != 0) glow *= texture(emissionMap, uv).rgb;
-    vec3 scale = multiply.rgb;
     if ((maps & 4) != 0) scale *= texture(multiplyMap, uv).rgb;
+#endif
 #ifdef BURN
-    float level = burnLevel(towardViewer.w, surface.z, surface.w);
-    float noise = burnNoise(modelPosition * 14.0);
-    if (noise < level) discard;
-    glow += vec3(8.0, 1.6, 0.1) * (1.0 - smoothstep(0.0, 0.15, noise - level));
+    if (BURNING) {
+        float level = burnLevel(towardViewer.w, surface.z, surface.w);
+        float noise = burnNoise(modelPosition * 14.0);
+        if (noise < level) discard;
+        glow += vec3(8.0, 1.6, 0.1) * (1.0 - smoothstep(0.0, 0.15, noise - level));
+    }
 #endif
 #ifdef CONSTANT
     vec3 c = albedo + glow;
 #else
-    vec3 n = normalize(worldNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 c = lit(albedo, surface.x, surface.y, worldPosition, n) + glow;
+    vec3 c = albedo + glow;
+    if (!UNLIT) {
+        vec3 n = normalize(worldNormal);
+        if (!gl_FrontFacing) n = -n;
+#ifdef POINT_LIGHTS
+        c = lit(albedo, surface.x, surface.y, worldPosition, n) + glow;
+#else
+        c = lit(albedo, surface.x, surface.y, vec3(0.0), n) + glow;
+#endif
+    }
 #endif
     colour = vec4(c * scale, opaque ? 1.0 : alpha);
 }
@@ -374,25 +416,13 @@ std::size_t SceneRenderer::IndexRangeHash::operator()(const IndexRangeKey& k) co
 SceneRenderer::SceneRenderer()
     : ring_(kFrameBytes + 1024 * sizeof(InstanceRecord)), environmentSampler_(gl::createSampler()) {
     const std::string block = frameBlock();
-
-    for (int variant = 0; variant < 8; ++variant) {
-        std::string defines;
-        std::string name = "scene (";
-        name += (variant & 4) != 0 ? "constant" : "physically based";
-        if ((variant & 2) != 0) {
-            defines += "#define BURN\n";
-            name += ", burning";
-        }
-        if ((variant & 1) != 0) {
-            defines += "#define INSTANCED\n";
-            name += ", instanced";
-        }
-        name += ")";
-        if ((variant & 4) != 0) defines += "#define CONSTANT\n";
-        const std::string vertex = "#version 450 core\n" + defines + block + kVertex;
-        const std::string fragment = "#version 450 core\n" + defines + block + kFragment;
-        programs_[variant] = gl::buildProgram(name, vertex, fragment);
-    }
+    const std::string plain =
+        "#define PLAIN\n#define BURN\n#define TEXTURED\n#define POINT_LIGHTS\n";
+    plainProgram_ =
+        gl::buildProgram("scene (plain)", "#version 450 core\n" + plain + block + kVertex,
+                         "#version 450 core\n" + plain + block + kFragment);
+    // The programs every scene uses; the rest are made when first drawn with.
+    for (int variant : {0, kBurn, kConstant | kTextured, kInstanced | kBurn}) programFor(variant);
 
     white_ = gl::createTexture2D(GL_RGBA8, 1, 1);
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -606,10 +636,39 @@ GLuint SceneRenderer::samplerFor(std::uint8_t sampling) {
     return name;
 }
 
-GLuint SceneRenderer::programFor(const BatchKey& key, bool instanced) const {
-    const int variant = (key.lightingModel == LightingModel::constant ? 4 : 0) +
-                        (key.burn ? 2 : 0) + (instanced ? 1 : 0);
-    return programs_[variant].get();
+GLuint SceneRenderer::programFor(int variant) {
+    gl::Program& program = programs_[static_cast<std::size_t>(variant)];
+    if (program) return program.get();
+    std::string defines;
+    std::string name = (variant & kConstant) != 0 ? "scene (constant" : "scene (physically based";
+    const struct {
+        int bit;
+        const char* define;
+        const char* words;
+    } parts[] = {{kBurn, "BURN", ", burning"},
+                 {kInstanced, "INSTANCED", ", instanced"},
+                 {kConstant, "CONSTANT", ""},
+                 {kTextured, "TEXTURED", ", textured"},
+                 {kPointLights, "POINT_LIGHTS", ", point lights"}};
+    for (const auto& part : parts) {
+        if ((variant & part.bit) == 0) continue;
+        defines += std::string("#define ") + part.define + "\n";
+        name += part.words;
+    }
+    name += ")";
+    const std::string block = frameBlock();
+    program = gl::buildProgram(name, "#version 450 core\n" + defines + block + kVertex,
+                               "#version 450 core\n" + defines + block + kFragment);
+    return program.get();
+}
+
+int SceneRenderer::variantFor(const BatchKey& key, bool instanced) const {
+    const bool constant = key.lightingModel == LightingModel::constant;
+    const bool textured = key.images[0] != 0 || key.images[1] != 0 || key.images[2] != 0 ||
+                          key.external[0] != 0 || key.external[1] != 0 || key.external[2] != 0;
+    const bool pointLights = !constant && list_.lights().omniCount > 0;
+    return (constant ? kConstant : 0) | (key.burn ? kBurn : 0) | (instanced ? kInstanced : 0) |
+           (textured ? kTextured : 0) | (pointLights ? kPointLights : 0);
 }
 
 void SceneRenderer::writeFrame(std::byte* out, double time) const {
@@ -686,9 +745,24 @@ bool SceneRenderer::renderPlain(const Node& root, const Node& camera, double tim
     return draw(root, camera, time, target, false);
 }
 
-void SceneRenderer::drawBatch(const DrawItem& item, std::size_t first, std::size_t count) {
+void SceneRenderer::drawBatch(const DrawItem& item, std::size_t first, std::size_t count,
+                              bool plain) {
     const BatchKey& key = item.key;
-    const GLuint program = programFor(key, count > 1);
+    const int variant = plain ? kTextured : variantFor(key, count > 1);
+    GLuint program = plainProgram_.get();
+    if (!plain) {
+        try {
+            program = programFor(variant);
+        } catch (const gl::ShaderError&) {
+            // A variant that does not build draws nothing; the frame goes on.
+            statistics_.skipped += count;
+            return;
+        }
+    } else {
+        glProgramUniform1i(
+            program, 3,
+            (key.burn ? 1 : 0) | (key.lightingModel == LightingModel::constant ? 2 : 0));
+    }
     glUseProgram(program);
     glProgramUniform1i(program, 0, static_cast<GLint>(first));
     glProgramUniform1i(program, 1, key.blend == BlendMode::opaque ? 1 : 0);
@@ -701,7 +775,7 @@ void SceneRenderer::drawBatch(const DrawItem& item, std::size_t first, std::size
         glBindTextureUnit(unit, textureFor(*slots[unit]));
         glBindSampler(unit, samplerFor(key.sampling[unit]));
     }
-    glProgramUniform1i(program, 2, maps);
+    if ((variant & kTextured) != 0) glProgramUniform1i(program, 2, maps);
     switch (key.blend) {
         case BlendMode::opaque:
             glDisable(GL_BLEND);
@@ -716,8 +790,17 @@ void SceneRenderer::drawBatch(const DrawItem& item, std::size_t first, std::size
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE);
             break;
     }
+    // Until a draw of this frame has written depth the buffer holds the far plane everywhere,
+    // which every fragment passes: the backdrops drawn first skip the test and its reads. A draw
+    // that writes depth tests against its own triangles too.
+    if (key.writesDepth || (key.readsDepth && depthWritten_)) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(key.readsDepth ? GL_GEQUAL : GL_ALWAYS);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glDepthMask(key.writesDepth ? GL_TRUE : GL_FALSE);
-    glDepthFunc(key.readsDepth ? GL_GEQUAL : GL_ALWAYS);
+    depthWritten_ = depthWritten_ || key.writesDepth;
     if (key.cullsBackFaces) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
@@ -766,6 +849,7 @@ bool SceneRenderer::draw(const Node& root, const Node& camera, double time, cons
     glDepthFunc(GL_GEQUAL);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);
+    depthWritten_ = false;
     glBindBufferRange(GL_UNIFORM_BUFFER, 0, ring_.buffer(), static_cast<GLintptr>(ring_.offset()),
                       static_cast<GLsizeiptr>(sizeof(FrameRecord)));
     glBindBufferRange(
@@ -782,10 +866,10 @@ bool SceneRenderer::draw(const Node& root, const Node& camera, double time, cons
             continue;
         }
         if (batched) {
-            drawBatch(first, batch.first, batch.count);
+            drawBatch(first, batch.first, batch.count, false);
         } else {
             for (std::size_t i = batch.first; i < batch.first + batch.count; ++i) {
-                drawBatch(items[order[i]], i, 1);
+                drawBatch(items[order[i]], i, 1, true);
             }
         }
     }

@@ -76,8 +76,8 @@ public:
     // Draws the tree; false (nothing drawn) when the frame cannot be: no free slot of the
     // instance buffer in time, or a target of no size. `time` is the scene clock the burn reads.
     bool render(const Node& root, const Node& camera, double time, const Target& target);
-    // The bare form the benchmark measures against: the same pictures with one draw call per
-    // element, nothing batched.
+    // The bare form the benchmark measures against: the same pictures from one program for
+    // every surface, told per draw what to do, and one draw call per element.
     bool renderPlain(const Node& root, const Node& camera, double time, const Target& target);
 
     const DrawList& drawList() const { return list_; }
@@ -119,10 +119,19 @@ private:
     bool indicesInRange(const DrawItem& item);
     GLuint textureFor(const MaterialProperty& property);
     GLuint samplerFor(std::uint8_t sampling);
-    GLuint programFor(const BatchKey& key, bool instanced) const;
+    // The program variants, by what a draw needs: a bit each.
+    static constexpr int kInstanced = 1;     // many copies in one draw
+    static constexpr int kBurn = 2;          // the burn of wreck pieces
+    static constexpr int kConstant = 4;      // constant lighting
+    static constexpr int kTextured = 8;      // a slot holds a picture
+    static constexpr int kPointLights = 16;  // omni lights are lit this frame
+    static constexpr int kVariants = 32;
+    int variantFor(const BatchKey& key, bool instanced) const;
+    // Made when first asked for; throws gl::ShaderError when it does not build.
+    GLuint programFor(int variant);
     bool draw(const Node& root, const Node& camera, double time, const Target& target,
               bool batched);
-    void drawBatch(const DrawItem& item, std::size_t first, std::size_t count);
+    void drawBatch(const DrawItem& item, std::size_t first, std::size_t count, bool plain);
     void writeFrame(std::byte* out, double time) const;
     void writeInstance(std::byte* out, const DrawItem& item) const;
     void buildPrefiltered(const Image& equirect);
@@ -130,8 +139,8 @@ private:
     DrawList list_;
     Statistics statistics_;
     gl::FrameRing ring_;
-    // Physically based or constant (4), burning (2), many copies a draw (1).
-    gl::Program programs_[8];
+    gl::Program programs_[kVariants];
+    gl::Program plainProgram_;
     gl::Texture white_;
     gl::Sampler environmentSampler_;
     gl::Texture prefiltered_;
@@ -148,6 +157,7 @@ private:
     std::unordered_map<std::uint32_t, GLuint> external_;
     std::unordered_map<std::uint8_t, gl::Sampler> samplers_;
     std::uint64_t frames_ = 0;
+    bool depthWritten_ = false;
 };
 
 }  // namespace skerryvale::scene

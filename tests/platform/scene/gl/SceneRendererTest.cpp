@@ -372,6 +372,46 @@ TEST_F(SceneRendererTest, ASteadySceneFrameAllocatesNothing) {
     EXPECT_EQ(scope.count(), 0u);
 }
 
+// The bare form the benchmark measures against draws the same picture, element by element.
+TEST_F(SceneRendererTest, ThePlainFormDrawsTheSamePicture) {
+    SceneRenderer renderer;
+    renderer.setEnvironment(uniformEnvironment(0.3f, 0.5f, 0.9f), 0.4f);
+    Target t(48, 27);
+    auto root = Node::make();
+    auto sky = constant({0.1f, 0.2f, 0.4f, 1});
+    sky->writesToDepthBuffer = false;
+    auto skyNode = plane(2000, 1000, sky, {0, 0, -130});
+    skyNode->renderingOrder = -3;
+    root->addChild(skyNode);
+    auto lit = std::make_shared<Material>();
+    lit->diffuse.setColor({0.8f, 0.5f, 0.3f, 1});
+    lit->metalness = 0.4f;
+    auto model = plane(300, 300, lit);
+    for (int i = 0; i < 6; ++i) {
+        auto copy = i % 2 == 0 ? graphics::Fracture::section(*model, 0, 4) : model->clone();
+        copy->setPosition({-600.0f + 240 * i, 0, 5});
+        copy->setEulerAngles({0.3f * i, 0.2f, 0});
+        root->addChild(copy);
+    }
+    auto lamp = Node::make();
+    lamp->light =
+        std::make_shared<Light>(Light{Light::Kind::omni, {1, 0.6f, 0.3f, 1}, 900, 0, 400, 1.5f});
+    lamp->setPosition({0, 0, 65});
+    root->addChild(lamp);
+    auto key = Node::make();
+    key->light = std::make_shared<Light>(Light{Light::Kind::directional, {1, 1, 1, 1}, 660});
+    root->addChild(key);
+    ASSERT_TRUE(renderer.render(*root, *camera(), 1.5, t.target()));
+    const auto batched = t.pixels();
+    ASSERT_TRUE(renderer.renderPlain(*root, *camera(), 1.5, t.target()));
+    const auto plain = t.pixels();
+    ASSERT_EQ(batched.size(), plain.size());
+    float worst = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        worst = std::max(worst, std::fabs(batched[i] - plain[i]));
+    EXPECT_LE(worst, 2e-3f);
+}
+
 TEST_F(SceneRendererTest, ATargetOfNoSizeDrawsNothing) {
     SceneRenderer renderer;
     auto root = Node::make();

@@ -1,0 +1,211 @@
+// The workshop played as a player would, in a private X server: a campaign with a strong build
+// and autofire clears its first sector; the progression panel's upgrades button opens the
+// workshop; one card is bought with the pointer and one with the gamepad's A (a virtual SDL
+// gamepad of the game's test build); the return button takes the run on into its next sector.
+// What the purchases did is read back from the stored campaign, the phase from the frame
+// statistics lines, and screenshots are kept as test artefacts.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <string>
+
+#include "GameSession.h"
+#include "XvfbDisplay.h"
+#include "engine/CampaignCoding.h"
+
+namespace skerryvale {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::GameHome;
+using testing::RunningGame;
+using testing::ScreenRect;
+using testing::xdotool;
+
+void holdPadButtons(const fs::path& file, const std::string& buttons) {
+    const fs::path next = fs::path(file).concat(".next");
+    {
+        std::ofstream out(next, std::ios::trunc);
+        out << buttons << "\n";
+    }
+    fs::rename(next, file);
+}
+
+void writeSetting(const GameHome& home, const std::string& key, const std::string& bytes) {
+    fs::create_directories(home.settingsFolder());
+    std::ofstream out(home.setting(key), std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// The stored campaign as the game last saved it; none while it cannot be read.
+std::optional<Campaign> storedCampaign(const GameHome& home) {
+    try {
+        return decodeCampaign(testing::readWhole(home.setting("campaign.v1")));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::int64_t levelSum(const Loadout& build) {
+    return std::accumulate(build.levels.begin(), build.levels.end(), std::int64_t{0},
+                           [](std::int64_t sum, const auto& e) { return sum + e.second; });
+}
+
+// Lines of the frame statistics that name this phase ("Skerryvale phase=flight ...").
+std::size_t phaseLines(const std::string& output, const std::string& phase) {
+    const std::string mark = "Skerryvale phase=" + phase + " ";
+    std::size_t count = 0;
+    for (std::size_t at = output.find(mark); at != std::string::npos;
+         at = output.find(mark, at + 1))
+        ++count;
+    return count;
+}
+
+// Presses and releases the pointer at a point of the 1280 x 720 design canvas (the window is
+// that size, so its stage is the whole window).
+bool clickAt(const ScreenRect& window, int x, int y) {
+    return xdotool(
+        {"mousemove", std::to_string(window.x + x), std::to_string(window.y + y), "click", "1"});
+}
+
+void keepScreen(const ScreenRect& window, const std::string& name) {
+    if (const auto shot = testing::screenshot())
+        testing::keepArtefact(testing::crop(*shot, window), name);
+}
+
+TEST(WorkshopPlay, BuyWithThePointerAndTheGamepadThenFlyOn) {
+    if (!testing::haveProgram("Xvfb") || !testing::haveProgram("xdotool") ||
+        !testing::haveProgram("xwd")) {
+        GTEST_SKIP() << "Xvfb, xdotool or xwd (x11-apps) is not installed";
+    }
+    testing::XvfbDisplay display;
+    ASSERT_TRUE(display.display().has_value()) << "Xvfb did not start";
+    GameHome home("skerryvale-workshop-play");
+
+    // Every weapon at its cap on four drones, with autofire: the first sector falls in about
+    // twenty seconds of flight. Three credits are banked.
+    Campaign start;
+    start.seed = 77;
+    start.credits = 3;
+    for (const char* weapon : {"cannon", "laser", "missiles", "lightning", "plasma"})
+        start.build.levels[weapon] = 20;
+    start.build.levels["drones"] = 4;
+    start.build.levels["rapid"] = 20;
+    start.build.levels["reactor"] = 20;
+    start.build.levels["shield"] = 10;
+    start.entryBuild = start.build;
+    writeSetting(home, "campaign.v1", encodeCampaign(start));
+    writeSetting(home, "autofire.v1", "true");
+
+    const fs::path pad = home.root() / "pad";
+    holdPadButtons(pad, "");
+    testing::ScopedVariable padFile("SKERRYVALE_TEST_PAD", pad.string());
+    testing::ScopedVariable timing("SKERRYVALE_FRAME_TIMING", "1");
+    RunningGame game(SKERRYVALE_GAME_BINARY, 600);
+    ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
+    const auto window = testing::gameWindowRect();
+    ASSERT_TRUE(window.has_value());
+    ASSERT_EQ(window->width, 1280);
+    ASSERT_EQ(window->height, 720);
+
+    // The launch panel's button (centred at (1040, 345)) until the run flies.
+    double next = 0;
+    ASSERT_TRUE(game.waitFor(
+        [&] {
+            if (platform::monotonicSeconds() >= next) {
+                clickAt(*window, 1040, 345);
+                next = platform::monotonicSeconds() + 3;
+            }
+            return phaseLines(game.outcome().output, "flight") >= 1;
+        },
+        90))
+        << "the launch button never started the run:\n"
+        << game.outcome().output;
+
+    // The first sector cleared: the stored campaign is in the second.
+    ASSERT_TRUE(game.waitFor(
+        [&] {
+            const auto c = storedCampaign(home);
+            return c && c->wave >= 2;
+        },
+        300))
+        << "the first sector was never cleared";
+    keepScreen(*window, "workshop-play-cleared");
+
+    // The progression panel's upgrades button (32…136 by 641…670) opens the workshop; a click on
+    // the first card (at (200, 450) whatever the number of offers) buys it. Until the purchase
+    // shows in the stored campaign both are clicked again: in flight the card's place is only
+    // the open playfield, and in the workshop the button lies under its backdrop.
+    const Campaign cleared = *storedCampaign(home);
+    std::int64_t creditsBefore = 0, levelsBefore = 0;
+    next = 0;
+    ASSERT_TRUE(game.waitFor(
+        [&] {
+            if (platform::monotonicSeconds() >= next) {
+                if (const auto c = storedCampaign(home)) {
+                    creditsBefore = c->credits;
+                    levelsBefore = levelSum(c->build);
+                }
+                clickAt(*window, 84, 655);
+                game.waitFor([] { return false; }, 1.5);
+                keepScreen(*window, "workshop-play-open");
+                clickAt(*window, 200, 450);
+                next = platform::monotonicSeconds() + 3;
+            }
+            const auto c = storedCampaign(home);
+            return c && levelSum(c->build) > levelSum(cleared.build);
+        },
+        120))
+        << "no card was bought with the pointer:\n"
+        << game.outcome().output;
+    const Campaign pointerBought = *storedCampaign(home);
+    EXPECT_EQ(levelSum(pointerBought.build), levelsBefore + 1);
+    EXPECT_EQ(pointerBought.credits, creditsBefore - 1);
+    ASSERT_GE(pointerBought.credits, 1) << "a credit is left for the gamepad";
+
+    // With a credit left the workshop offers anew, the focus on its first card: the gamepad's A
+    // buys that one.
+    game.waitFor([] { return false; }, 1.0);
+    keepScreen(*window, "workshop-play-second-offer");
+    holdPadButtons(pad, "a");
+    game.waitFor([] { return false; }, 0.5);
+    holdPadButtons(pad, "");
+    ASSERT_TRUE(game.waitFor(
+        [&] {
+            const auto c = storedCampaign(home);
+            return c && levelSum(c->build) > levelSum(pointerBought.build);
+        },
+        30))
+        << "the gamepad's A bought nothing:\n"
+        << game.outcome().output;
+    const Campaign padBought = *storedCampaign(home);
+    EXPECT_EQ(levelSum(padBought.build), levelSum(pointerBought.build) + 1);
+    EXPECT_EQ(padBought.credits, pointerBought.credits - 1);
+
+    // The return button (centred at (504, 703)) takes the run back into flight in the sector
+    // after the cleared one, its credits kept.
+    const std::size_t flightLines = phaseLines(game.outcome().output, "flight");
+    game.waitFor([] { return false; }, 1.0);
+    keepScreen(*window, "workshop-play-before-return");
+    ASSERT_TRUE(clickAt(*window, 504, 703));
+    ASSERT_TRUE(game.waitFor(
+        [&] { return phaseLines(game.outcome().output, "flight") >= flightLines + 2; }, 60))
+        << "the flight did not go on after the return button:\n"
+        << game.outcome().output;
+    keepScreen(*window, "workshop-play-flying-on");
+
+    ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
+    ASSERT_TRUE(game.waitForExit());
+    EXPECT_TRUE(game.outcome().succeeded()) << game.outcome().output;
+    const auto last = storedCampaign(home);
+    ASSERT_TRUE(last.has_value());
+    EXPECT_GE(last->wave, 2);
+    EXPECT_EQ(levelSum(last->build), levelSum(padBought.build));
+    EXPECT_GE(last->credits, padBought.credits);
+}
+
+}  // namespace
+}  // namespace skerryvale
