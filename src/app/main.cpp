@@ -18,6 +18,7 @@
 #include "app/ArenaScene.h"
 #include "app/DesktopWindow.h"
 #include "app/LoopHook.h"
+#include "app/ScenePhoto.h"
 #include "audio/FlightAudio.h"
 #include "interface/FlightAudioPort.h"
 #include "interface/FlightController.h"
@@ -130,6 +131,8 @@ public:
         controller_.setRefreshRate(interval > 0 ? static_cast<int>(std::lround(1.0 / interval))
                                                 : 60);
         view_.setWindow(&windowControls_);
+        // Photos are the scene image, the frame beneath the interface.
+        view_.setCapture([this] { return scenePhoto(painter_.sceneImage()); });
         cockpit_.setPainter(&painter_);
         cockpit_.setOverlays(&overlays_);
         cockpit_.setClock(&monotonic_);
