@@ -21,9 +21,9 @@ bool ArenaScene::submit() {
     return renderer_->submit(*arena_, {image_.colour(), image_.width(), image_.height()});
 }
 
-std::optional<std::string> ArenaScene::capturePng() {
-    const int width = std::max(image_.width(), 640);
-    const int height = std::max(image_.height(), 360);
+std::optional<std::string> ArenaScene::capturePng(int stageWidth, int stageHeight) {
+    const int width = std::max(stageWidth, 640);
+    const int height = std::max(stageHeight, 360);
     const auto rgba = renderer_->capture(*arena_, width, height);
     if (!rgba) return std::nullopt;
     try {

@@ -8,10 +8,11 @@
 // the finished scene to the controller. Until then the scene image holds the window's backdrop,
 // so the window the cockpit paints from it never freezes.
 //
-// ArenaScene renders each frame into the scene image (the stage's size at the window's pixel
-// scale, capped at 1.75, kept by the cockpit's painter); a frame the GPU could not take, or an
-// image of no size, is skipped. Photos are the same frame drawn offscreen at the image's size
-// (at least 640 × 360) without the views over it.
+// ArenaScene renders each frame into the scene image (kept by the cockpit's painter at the size
+// the flight view renders at: the stage at the window's pixel scale, capped at 1.75, times the
+// share the frames afford); a frame the GPU could not take, or an image of no size, is skipped.
+// Photos are the same frame drawn offscreen at the stage's full size (at least 640 × 360)
+// without the views over it.
 
 #include <memory>
 #include <mutex>
@@ -43,9 +44,10 @@ public:
     double overdriveClock() const override { return arena_->overdriveClock(); }
     double music() const override { return arena_->music(); }
 
-    // The current frame as PNG bytes, drawn offscreen without the views; none when it could
-    // not be drawn or encoded.
-    std::optional<std::string> capturePng();
+    // The current frame as PNG bytes, drawn offscreen without the views at the scene's full
+    // size (at least 640 × 360), whatever size the window's frames are rendered at; none when it
+    // could not be drawn or encoded.
+    std::optional<std::string> capturePng(int width, int height);
 
 private:
     std::unique_ptr<graphics::Arena> arena_;
