@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FakeTools.h"
@@ -146,10 +148,51 @@ inline Rgb medianColour(const XwdImage& image, ScreenRect rect) {
     return {out[0], out[1], out[2]};
 }
 
+struct Spot {
+    int x = 0, y = 0;
+};
+
+// The centre of the pixels of `image` within `area` that are the colour `rgb` (each channel
+// within `tolerance`); none when fewer than `least` are.
+inline std::optional<Spot> findColour(const XwdImage& image, ScreenRect area, std::uint32_t rgb,
+                                      int tolerance, int least = 40);
+
 inline bool near(Rgb a, std::uint32_t rgb, int tolerance) {
     const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
     return std::abs(a.r - r) <= tolerance && std::abs(a.g - g) <= tolerance &&
            std::abs(a.b - b) <= tolerance;
+}
+
+inline std::optional<Spot> findColour(const XwdImage& image, ScreenRect area, std::uint32_t rgb,
+                                      int tolerance, int least) {
+    long sumX = 0, sumY = 0, count = 0;
+    for (int y = std::max(0, area.y); y < std::min(image.height, area.y + area.height); ++y) {
+        for (int x = std::max(0, area.x); x < std::min(image.width, area.x + area.width); ++x) {
+            if (!near(image.at(x, y), rgb, tolerance)) continue;
+            sumX += x;
+            sumY += y;
+            ++count;
+        }
+    }
+    if (count < least) return std::nullopt;
+    return Spot{static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
+}
+
+// The game window's pixels as the X server shows them; none when it cannot be read.
+inline std::optional<XwdImage> windowShot() {
+    const auto rect = gameWindowRect();
+    if (!rect) return std::nullopt;
+    auto shot = screenshot();
+    if (!shot) return std::nullopt;
+    return crop(*shot, *rect);
+}
+
+// A click of the left button at (x, y) of the game window.
+inline bool clickWindow(int x, int y, int repeat = 1) {
+    const auto rect = gameWindowRect();
+    if (!rect) return false;
+    return xdotool({"mousemove", std::to_string(rect->x + x), std::to_string(rect->y + y), "click",
+                    "--repeat", std::to_string(repeat), "--delay", "60", "1"});
 }
 
 class ScopedVariable {

@@ -93,16 +93,22 @@ TEST(AssetGenerator, WritesIntoAFolderAndLeavesUnchangedFilesAlone) {
 
 TEST(HullDesigns, StayWithinTheirTriangleBudgetsAndBreakIntoSeveralParts) {
     const std::vector<HullDesign> hulls = buildHulls();
-    const char* order[] = {"fighter", "manta",   "beetle", "carrier", "reaper",
-                           "wraith",  "bulwark", "crown",  "reaver",  "seraph"};
+    // Each hull's budget: enough for its silhouette at the 40 to 250 pixels a hull spans on a
+    // 1280 x 720 stage, and no more, since a swarm of them goes through the software
+    // rasteriser's single-threaded geometry stage every frame.
+    const struct {
+        const char* name;
+        size_t budget;
+    } order[] = {{"fighter", 2200}, {"manta", 1400},  {"beetle", 2100},  {"carrier", 2700},
+                 {"reaper", 1700},  {"wraith", 1200}, {"bulwark", 1900}, {"crown", 5800},
+                 {"reaver", 5200},  {"seraph", 3900}};
     ASSERT_EQ(hulls.size(), 10u);
     for (size_t i = 0; i < hulls.size(); ++i) {
         const auto& hull = hulls[i];
         SCOPED_TRACE(hull.name);
-        EXPECT_EQ(hull.name, order[i]);
+        EXPECT_EQ(hull.name, order[i].name);
         EXPECT_EQ(hull.boss, i >= 7);
-        const size_t budget = hull.boss ? 20000 : 4000;
-        EXPECT_LE(hull.model.triangleCount(), budget);
+        EXPECT_LE(hull.model.triangleCount(), order[i].budget);
         EXPECT_GE(hull.model.triangleCount(), hull.boss ? 3000u : 600u);
         EXPECT_GE(hull.model.nodes.size(), hull.boss ? 8u : 4u);
         for (const auto& node : hull.model.nodes)

@@ -180,9 +180,9 @@ void engine(PartBuilder& part, const Palette& paint, Vec3 front, double length, 
                                  {0.25, radius, radius, radius, 2, 0},
                                  {0.8, radius * 0.95, radius * 0.95, radius * 0.95, 2, 0},
                                  {1, radius * 1.05, radius * 1.05, radius * 1.05, 2, 0}};
-    const Shape cowl = body(keys, front.z, front.z + length, 4, 14, {0.55}, front.x, false, false);
+    const Shape cowl = body(keys, front.z, front.z + length, 3, 12, {0.55}, front.x, false, false);
     const Transform lift = Transform::translate({0, front.y, 0});
-    const Shape nozzle = tube(14, radius * 0.78, radius * 0.55, front.z + length - 0.02 * length,
+    const Shape nozzle = tube(12, radius * 0.78, radius * 0.55, front.z + length - 0.02 * length,
                               front.z + length + 0.05 * length);
     const Shape nozzleAt = [&] {
         Shape s = nozzle;

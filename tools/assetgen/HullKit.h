@@ -36,9 +36,10 @@ Shape body(const std::vector<Station>& stations, double z0, double z1, int steps
            bool pointedTail = false);
 
 // A flat aerofoil panel from root to tip: chord along z, thickness along `thick` (y for wings,
-// x for fins). root and tip are the chord centres.
+// x for fins). root and tip are the chord centres. Centre, chord and thickness all change
+// linearly along the span, so the panel is a ruled surface and one step already lies on it.
 Shape wing(Vec3 root, Vec3 tip, double rootChord, double tipChord, double rootThick,
-           double tipThick, Vec3 thickAxis = {0, 1, 0}, int steps = 3, int around = 12);
+           double tipThick, Vec3 thickAxis = {0, 1, 0}, int steps = 1, int around = 10);
 
 // A blade swept through a chain of points with sections across the path: width in the plane
 // normal to `up`, thickness along `up`; ends in a point.

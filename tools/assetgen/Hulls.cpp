@@ -26,21 +26,21 @@ Model fighter() {
     nose.add(body({{0, 0.03, 0.03, 0.03, 2, 0.0},
                    {0.5, 0.11, 0.09, 0.07, 2.2, 0.01},
                    {1, 0.16, 0.13, 0.09, 2.4, 0.02}},
-                  -1.0, -0.45, 8, 20, {0.62}),
+                  -1.0, -0.45, 5, 14, {0.62}),
              c.plate, 38);
-    nose.add(sphere(8, 16, 1), c.glass, 60,
+    nose.add(sphere(6, 12, 1), c.glass, 60,
              at({0, 0.1, -0.48}) * Transform::scale({0.075, 0.07, 0.2}));
-    nose.add(tube(8, 0.018, 0.018, -1.12, -0.85), c.trim, 40, at({0, -0.05, 0}));
+    nose.add(tube(6, 0.018, 0.018, -1.12, -0.85), c.trim, 40, at({0, -0.05, 0}));
     // a dark radome over the nose tip
     nose.add(body({{0, 0.031, 0.031, 0.031, 2, 0.0}, {1, 0.066, 0.056, 0.045, 2.2, 0.005}}, -1.005,
-                  -0.86, 3, 20, {}, 0, true, false),
+                  -0.86, 2, 14, {}, 0, true, false),
              c.trim, 38);
 
     PartBuilder core("fuselage");
     core.add(body({{0, 0.16, 0.13, 0.09, 2.4, 0.02},
                    {0.4, 0.2, 0.14, 0.1, 2.6, 0.02},
                    {1, 0.15, 0.1, 0.09, 2.8, 0.0}},
-                  -0.45, 0.55, 10, 20, {0.3, 0.7}, 0, false, false),
+                  -0.45, 0.55, 6, 14, {0.3, 0.7}, 0, false, false),
              c.plate, 38);
     core.add(box({0.035, 0.03, 0.42}, 0.01), stripe, 35, at({0, 0.135, 0.05}));
     core.add(box({0.11, 0.04, 0.08}, 0.01), c.trim, 35, at({0, -0.1, -0.1}));
@@ -48,11 +48,11 @@ Model fighter() {
     core.add(body({{0, 0.02, 0.02, 0.02, 2, 0},
                    {0.3, 0.06, 0.05, 0.03, 3, 0},
                    {1, 0.05, 0.03, 0.03, 3, 0}},
-                  -0.3, 0.5, 6, 12, {}, 0, true, false),
+                  -0.3, 0.5, 4, 8, {}, 0, true, false),
              c.panel, 40, at({0, 0.12, 0}));
     for (double side : {-1.0, 1.0}) {
         core.add(box({0.035, 0.045, 0.16}, 0.015), c.trim, 35, at({side * 0.175, -0.01, -0.12}));
-        core.add(box({0.02, 0.03, 0.005}, 0.004), c.glow, 35, at({side * 0.18, -0.01, -0.285}));
+        core.add(box({0.02, 0.03, 0.005}), c.glow, 35, at({side * 0.18, -0.01, -0.285}));
     }
 
     for (int side = 0; side < 2; ++side) {
@@ -71,13 +71,13 @@ Model fighter() {
             const Vec3 a{0.2, 0.022, -0.28}, b{0.78, -0.018, 0.36};
             const Vec3 d = b - a;
             const double yaw = std::atan2(d.x, d.z);
-            put(box({0.012, 0.006, length(d) / 2}, 0.003), stripe, 35,
+            put(box({0.012, 0.006, length(d) / 2}), stripe, 35,
                 at((a + b) * 0.5) * Transform::rotateY(yaw) *
                     Transform::rotateX(-std::atan2(d.y, length(Vec3{d.x, 0, d.z}))));
         }
         put(wing({0.14, 0.0, 0.1}, {0.3, -0.01, 0.2}, 0.6, 0.4, 0.085, 0.06), c.trim, 30);
-        put(box({0.018, 0.012, 0.12}, 0.004), c.glow, 35, at({0.84, -0.045, 0.44}));
-        put(tube(8, 0.014, 0.014, 0.2, 0.62), c.trim, 40, at({0.86, -0.05, 0}));
+        put(box({0.018, 0.012, 0.12}), c.glow, 35, at({0.84, -0.045, 0.44}));
+        put(tube(6, 0.014, 0.014, 0.2, 0.62), c.trim, 40, at({0.86, -0.05, 0}));
         w.finish();
         m.nodes.push_back(w.finish());
 
@@ -94,9 +94,9 @@ Model fighter() {
         else
             f.add(fin, c.plate, 30, place);
         if (mir)
-            f.addMirrored(box({0.012, 0.05, 0.012}, 0.003), c.glow, 35, place * at({0, 0.3, 0.18}));
+            f.addMirrored(box({0.012, 0.05, 0.012}), c.glow, 35, place * at({0, 0.3, 0.18}));
         else
-            f.add(box({0.012, 0.05, 0.012}, 0.003), c.glow, 35, place * at({0, 0.3, 0.18}));
+            f.add(box({0.012, 0.05, 0.012}), c.glow, 35, place * at({0, 0.3, 0.18}));
         m.nodes.push_back(f.finish());
     }
     m.nodes.insert(m.nodes.begin(), core.finish());
@@ -120,15 +120,15 @@ struct Pair {
 
 // A gun turret: a flattened dome on a collar with twin barrels pointing forward.
 void turret(PartBuilder& part, const Palette& c, Vec3 p, double r) {
-    part.add(tube(14, r * 1.1, r * 1.1, -r * 0.25, r * 0.25), c.trim, 40,
+    part.add(tube(10, r * 1.1, r * 1.1, -r * 0.25, r * 0.25), c.trim, 40,
              at(p) * Transform::rotateX(-kPi / 2));
-    part.add(sphere(6, 14, r), c.panel, 50,
+    part.add(sphere(4, 8, r), c.panel, 50,
              at(p + Vec3{0, r * 0.2, 0}) * Transform::scale({1, 0.55, 1}));
     for (double side : {-0.35, 0.35}) {
-        part.add(tube(8, r * 0.16, r * 0.13, -r * 2.4, -r * 0.3), c.trim, 40,
+        part.add(tube(6, r * 0.16, r * 0.13, -r * 2.4, -r * 0.3), c.trim, 40,
                  at(p + Vec3{side * r, r * 0.35, 0}));
     }
-    part.add(sphere(4, 8, r * 0.16), c.glow, 60, at(p + Vec3{0, r * 0.62, -r * 0.35}));
+    part.add(sphere(3, 6, r * 0.16), c.glow, 60, at(p + Vec3{0, r * 0.62, -r * 0.35}));
 }
 
 // A flat ray: a broad wing body, forward horn lobes, a whip tail and two glowing eyes.
@@ -140,10 +140,10 @@ Model manta() {
                    {0.3, 0.26, 0.11, 0.07, 2.3, 0.01},
                    {0.65, 0.2, 0.09, 0.06, 2.3, 0.0},
                    {1, 0.05, 0.03, 0.03, 2, 0}},
-                  -0.7, 0.55, 14, 20, {0.35, 0.6}),
+                  -0.7, 0.55, 8, 14, {0.35, 0.6}),
              c.plate, 40);
-    core.add(box({0.025, 0.02, 0.3}, 0.008), c.glow, 40, at({0, 0.1, -0.15}));
-    core.add(sphere(6, 10, 1), c.glass, 60,
+    core.add(box({0.025, 0.02, 0.3}), c.glow, 40, at({0, 0.1, -0.15}));
+    core.add(sphere(5, 10, 1), c.glass, 60,
              at({0, 0.1, -0.42}) * Transform::scale({0.09, 0.05, 0.12}));
     m.nodes.push_back(core.finish());
 
@@ -151,48 +151,48 @@ Model manta() {
     // one broad wing from root to tip: the chord shrinks, the tip sweeps back and curls down
     {
         std::vector<Section> span;
-        for (int i = 0; i <= 12; ++i) {
-            const double t = i / 12.0;
+        for (int i = 0; i <= 8; ++i) {
+            const double t = i / 8.0;
             Section sec;
             sec.centre = {0.17 + 0.82 * t, -0.16 * t * t, -0.1 + 0.55 * t * t};
             sec.u = {0, 0, 1};
             sec.v = {0, 1, 0};
-            sec.outline = blade(14, 0.06 + 0.86 * (1 - std::pow(t, 1.4)), 0.012 + 0.1 * (1 - t));
+            sec.outline = blade(10, 0.06 + 0.86 * (1 - std::pow(t, 1.4)), 0.012 + 0.1 * (1 - t));
             span.push_back(std::move(sec));
         }
         wings.add(loft(span), c.plate, 32);
         // a lighter inner panel along the root
         std::vector<Section> inner;
-        for (int i = 0; i <= 4; ++i) {
-            const double t = i / 4.0 * 0.45;
+        for (int i = 0; i <= 2; ++i) {
+            const double t = i / 2.0 * 0.45;
             Section sec;
             sec.centre = {0.2 + 0.82 * t, 0.004 - 0.16 * t * t, 0.05 + 0.55 * t * t};
             sec.u = {0, 0, 1};
             sec.v = {0, 1, 0};
-            sec.outline = blade(10, 0.3 * (1 - t), 0.02 + 0.1 * (1 - t));
+            sec.outline = blade(8, 0.3 * (1 - t), 0.02 + 0.1 * (1 - t));
             inner.push_back(std::move(sec));
         }
         wings.add(loft(inner), c.panel, 32, at({0, 0.004, 0}));
     }
     wings.add(
         ribbon({{0.22, 0.055, -0.42}, {0.55, 0.02, -0.12}, {0.8, -0.06, 0.12}, {0.95, -0.12, 0.36}},
-               {0.035, 0.03, 0.02}, {0.018, 0.014, 0.01}, {0, 1, 0}, 8),
+               {0.035, 0.03, 0.02}, {0.018, 0.014, 0.01}, {0, 1, 0}, 6),
         c.glow, 40);
     wings.into(m);
 
     Pair horns("horn");
     horns.add(
         ribbon({{0.12, 0.0, -0.5}, {0.2, 0.0, -0.72}, {0.19, -0.01, -0.9}, {0.13, -0.02, -1.0}},
-               {0.13, 0.11, 0.08}, {0.06, 0.05, 0.035}, {0, 1, 0}, 10),
+               {0.13, 0.11, 0.08}, {0.06, 0.05, 0.035}, {0, 1, 0}, 8),
         c.panel, 40);
-    horns.add(sphere(6, 10, 0.035), c.glow, 60, at({0.13, 0.03, -0.58}));
+    horns.add(sphere(4, 8, 0.035), c.glow, 60, at({0.13, 0.03, -0.58}));
     horns.into(m);
 
     PartBuilder tail("tail");
     tail.add(ribbon({{0, 0.0, 0.5}, {0, 0.01, 0.7}, {0.03, 0.02, 0.88}, {0.08, 0.03, 1.02}},
-                    {0.06, 0.04, 0.03}, {0.05, 0.04, 0.025}, {0, 1, 0}, 8),
+                    {0.06, 0.04, 0.03}, {0.05, 0.04, 0.025}, {0, 1, 0}, 6),
              c.trim, 40);
-    tail.add(box({0.012, 0.012, 0.06}, 0.004), c.glow, 40, at({0.02, 0.03, 0.74}));
+    tail.add(box({0.012, 0.012, 0.06}), c.glow, 40, at({0.02, 0.03, 0.74}));
     m.nodes.push_back(tail.finish());
     return m;
 }
@@ -211,25 +211,25 @@ Model beetle() {
                         {0.7, 0.34, 0.28, 0.04, 2.3, 0.0},
                         {0.9, 0.25, 0.2, 0.035, 2.2, 0.0},
                         {1, 0.08, 0.07, 0.02, 2.0, 0.0}},
-                       -0.34, 0.92, 16, 24, {0.2, 0.45, 0.7}, 0.1, false, true);
+                       -0.34, 0.92, 9, 16, {0.2, 0.45, 0.7}, 0.1, false, true);
     for (auto& p : shell.points) {
         if (p.x < 0.1) p.x = 0.1 + (p.x - 0.1) * 0.25;
     }
     cases.add(shell, c.plate, 42);
-    cases.add(box({0.014, 0.012, 0.45}, 0.004), bronze, 40, at({0.26, 0.29, 0.22}));
+    cases.add(box({0.014, 0.012, 0.45}), bronze, 40, at({0.26, 0.29, 0.22}));
     cases.into(m);
 
     PartBuilder core("thorax");
     core.add(body({{0, 0.2, 0.14, 0.08, 2.4, 0},
                    {0.5, 0.46, 0.2, 0.1, 3.0, 0},
                    {1, 0.4, 0.18, 0.1, 3.0, 0}},
-                  -0.62, -0.28, 6, 24, {0.5}, 0, false, false),
+                  -0.62, -0.28, 4, 16, {0.5}, 0, false, false),
              c.panel, 42);
-    core.add(box({0.012, 0.03, 0.5}, 0.005), c.glow, 40, at({0, 0.2, 0.28}));
+    core.add(box({0.012, 0.03, 0.5}), c.glow, 40, at({0, 0.2, 0.28}));
     core.add(body({{0, 0.06, 0.06, 0.06, 2, 0},
                    {0.5, 0.2, 0.12, 0.1, 2.5, 0},
                    {1, 0.16, 0.1, 0.1, 2.5, 0}},
-                  0.0, 0.85, 6, 16, {}, 0, false, true),
+                  0.0, 0.85, 4, 12, {}, 0, false, true),
              c.trim, 40, at({0, -0.02, 0}));
     m.nodes.push_back(core.finish());
 
@@ -237,15 +237,15 @@ Model beetle() {
     head.add(body({{0, 0.05, 0.05, 0.04, 2, 0},
                    {0.6, 0.17, 0.1, 0.07, 2.4, 0},
                    {1, 0.18, 0.1, 0.07, 2.4, 0}},
-                  -0.84, -0.6, 6, 18),
+                  -0.84, -0.6, 4, 12),
              c.trim, 40);
-    head.add(sphere(6, 10, 0.045), c.glow, 60, at({0.1, 0.06, -0.74}));
-    head.addMirrored(sphere(6, 10, 0.045), c.glow, 60, at({0.1, 0.06, -0.74}));
+    head.add(sphere(4, 8, 0.045), c.glow, 60, at({0.1, 0.06, -0.74}));
+    head.addMirrored(sphere(4, 8, 0.045), c.glow, 60, at({0.1, 0.06, -0.74}));
     m.nodes.push_back(head.finish());
 
     Pair jaws("mandible");
     jaws.add(ribbon({{0.1, 0, -0.72}, {0.2, 0, -0.86}, {0.2, 0, -0.98}, {0.1, 0, -1.06}},
-                    {0.09, 0.07, 0.05}, {0.05, 0.04, 0.03}, {0, 1, 0}, 10),
+                    {0.09, 0.07, 0.05}, {0.05, 0.04, 0.03}, {0, 1, 0}, 8),
              bronze, 40);
     jaws.into(m);
 
@@ -255,7 +255,7 @@ Model beetle() {
         legs.add(ribbon({{0.3, -0.02, z},
                          {0.55, -0.06, z - 0.05 + 0.08 * i},
                          {0.66, -0.1, z + 0.05 + 0.06 * i}},
-                        {0.07, 0.05}, {0.05, 0.04}, {0, 1, 0}, 8),
+                        {0.07, 0.05}, {0.05, 0.04}, {0, 1, 0}, 6),
                  c.trim, 40);
     }
     legs.into(m);
@@ -273,11 +273,11 @@ Model carrier() {
                    {0.15, 0.55, 0.16, 0.12, 6, 0},
                    {0.8, 0.6, 0.17, 0.13, 6, 0},
                    {1, 0.5, 0.14, 0.11, 6, 0}},
-                  -0.85, 0.72, 10, 20, {0.3, 0.55, 0.8}, 0, false, false),
+                  -0.85, 0.72, 5, 16, {0.3, 0.55, 0.8}, 0, false, false),
              c.plate, 35);
     hull.add(box({0.42, 0.02, 0.62}, 0.01), deck, 35, at({0, 0.17, 0.0}));
     for (int i = 0; i < 6; ++i) {
-        hull.add(box({0.01, 0.005, 0.05}, 0.002), c.glow, 35, at({0, 0.19, -0.5 + 0.2 * i}));
+        hull.add(box({0.01, 0.005, 0.05}), c.glow, 35, at({0, 0.19, -0.5 + 0.2 * i}));
     }
     hull.add(box({0.22, 0.06, 0.04}, 0.01), c.glow, 35, at({0, 0.0, -0.86}));
     hull.add(box({0.26, 0.09, 0.03}, 0.01), c.trim, 35, at({0, 0.0, -0.84}));
@@ -287,19 +287,19 @@ Model carrier() {
     sponson.add(body({{0, 0.05, 0.05, 0.05, 2.6, 0},
                       {0.2, 0.14, 0.12, 0.1, 3, 0},
                       {1, 0.13, 0.1, 0.09, 3, 0}},
-                     -0.6, 0.6, 8, 14, {0.4, 0.7}, 0.72),
+                     -0.6, 0.6, 5, 12, {0.4, 0.7}, 0.72),
                 c.panel, 38);
     sponson.add(wing({0.5, 0.0, -0.05}, {0.66, 0.0, 0.0}, 0.7, 0.55, 0.07, 0.06, {0, 1, 0}, 1),
                 c.trim, 30);
     sponson.add(wing({0.5, 0.0, 0.5}, {0.66, 0.0, 0.5}, 0.2, 0.16, 0.05, 0.04, {0, 1, 0}, 1),
                 c.trim, 30);
-    sponson.add(box({0.015, 0.02, 0.3}, 0.005), c.glow, 35, at({0.86, 0.0, 0.0}));
+    sponson.add(box({0.015, 0.02, 0.3}), c.glow, 35, at({0.86, 0.0, 0.0}));
     sponson.into(m);
 
     PartBuilder bridge("bridge");
     bridge.add(box({0.1, 0.12, 0.18}, 0.03), c.panel, 35, at({0.28, 0.3, 0.28}));
     bridge.add(box({0.08, 0.025, 0.06}, 0.01), c.glass, 35, at({0.28, 0.38, 0.12}));
-    bridge.add(tube(8, 0.012, 0.004, 0.0, 0.25), c.trim, 40,
+    bridge.add(tube(6, 0.012, 0.004, 0.0, 0.25), c.trim, 40,
                at({0.3, 0.42, 0.35}) * Transform::rotateX(-kPi / 2));
     m.nodes.push_back(bridge.finish());
 
@@ -326,11 +326,11 @@ Model reaper() {
                     {0.2, 0.16, 0.12, 0.08, 2.6, 0},
                     {0.45, 0.12, 0.09, 0.07, 2.6, 0},
                     {1, 0.07, 0.05, 0.05, 2.2, 0}},
-                   -0.75, 0.95, 14, 18, {0.3, 0.55, 0.75}, 0, true, true),
+                   -0.75, 0.95, 8, 14, {0.3, 0.55, 0.75}, 0, true, true),
               c.plate, 40);
-    spine.add(sphere(6, 10, 0.035), c.glow, 60, at({0.06, 0.08, -0.55}));
-    spine.addMirrored(sphere(6, 10, 0.035), c.glow, 60, at({0.06, 0.08, -0.55}));
-    spine.add(box({0.015, 0.02, 0.35}, 0.005), c.glow, 40, at({0, 0.08, 0.35}));
+    spine.add(sphere(4, 8, 0.035), c.glow, 60, at({0.06, 0.08, -0.55}));
+    spine.addMirrored(sphere(4, 8, 0.035), c.glow, 60, at({0.06, 0.08, -0.55}));
+    spine.add(box({0.015, 0.02, 0.35}), c.glow, 40, at({0, 0.08, 0.35}));
     m.nodes.push_back(spine.finish());
 
     Pair blades("scythe");
@@ -349,16 +349,16 @@ Model reaper() {
         w.push_back(0.08 + 0.17 * std::sin(kPi * std::pow(k, 0.75)));
         t.push_back(0.07 * (1 - 0.65 * k));
     }
-    blades.add(ribbon(path, w, t, {0, 1, 0}, 10), c.plate, 35);
+    blades.add(ribbon(path, w, t, {0, 1, 0}, 8), c.plate, 35);
     std::vector<Vec3> edge(path.begin() + 2, path.end() - 2);
     for (auto& p : edge) p = p + Vec3{0, 0.03, 0};
-    blades.add(ribbon(edge, {0.025}, {0.04}, {0, 1, 0}, 6), c.glow, 40);
+    blades.add(ribbon(edge, {0.025}, {0.04}, {0, 1, 0}, 4), c.glow, 40);
     blades.add(box({0.09, 0.06, 0.12}, 0.03), c.trim, 35,
                at({0.14, 0.0, -0.2}) * Transform::rotateY(0.5));
     blades.into(m);
 
     Pair vanes("vane");
-    vanes.add(wing({0.05, 0.0, 0.78}, {0.28, 0.1, 1.0}, 0.25, 0.08, 0.03, 0.015, {0, 1, 0}, 2, 10),
+    vanes.add(wing({0.05, 0.0, 0.78}, {0.28, 0.1, 1.0}, 0.25, 0.08, 0.03, 0.015, {0, 1, 0}, 1, 8),
               c.plate, 30);
     vanes.into(m);
     return m;
@@ -373,15 +373,15 @@ Model wraith() {
                      {0.35, 0.07, 0.06, 0.05, 2.2, 0},
                      {0.7, 0.05, 0.045, 0.04, 2.2, 0},
                      {1, 0.02, 0.02, 0.02, 2, 0}},
-                    -1.05, 0.7, 14, 14, {0.42, 0.6}, 0, true, true),
+                    -1.05, 0.7, 8, 12, {0.42, 0.6}, 0, true, true),
                c.plate, 40);
-    needle.add(sphere(6, 10, 1), c.glow, 60,
+    needle.add(sphere(4, 8, 1), c.glow, 60,
                at({0, 0.03, -0.35}) * Transform::scale({0.03, 0.03, 0.09}));
     // a glowing heart amidships, ringed, and a wisp at the tail
-    needle.add(sphere(8, 14, 0.055), c.glow, 60, at({0, 0.02, 0.12}));
-    needle.add(torus(20, 6, 0.075, 0.012), c.panel, 45,
+    needle.add(sphere(6, 10, 0.055), c.glow, 60, at({0, 0.02, 0.12}));
+    needle.add(torus(12, 4, 0.075, 0.012), c.panel, 45,
                at({0, 0.02, 0.12}) * Transform::rotateX(kPi / 2));
-    needle.add(tube(10, 0.018, 0.0, 0.7, 0.95), c.glow, 40);
+    needle.add(tube(6, 0.018, 0.0, 0.7, 0.95), c.glow, 40);
     m.nodes.push_back(needle.finish());
 
     Pair vanes("vane");
@@ -390,31 +390,31 @@ Model wraith() {
                       {0.42, 0.02, 0.35},
                       {0.55, 0.0, 0.8},
                       {0.6, -0.02, 1.0}},
-                     {0.12, 0.1, 0.07, 0.04}, {0.02, 0.016, 0.012, 0.008}, {0, 1, 0}, 10),
+                     {0.12, 0.1, 0.07, 0.04}, {0.02, 0.016, 0.012, 0.008}, {0, 1, 0}, 8),
               c.panel, 35);
     vanes.add(
         ribbon({{0.05, 0.005, -0.25}, {0.22, 0.025, 0.0}, {0.4, 0.025, 0.38}, {0.5, 0.01, 0.75}},
-               {0.025, 0.02, 0.015}, {0.024, 0.02, 0.016}, {0, 1, 0}, 6),
+               {0.025, 0.02, 0.015}, {0.024, 0.02, 0.016}, {0, 1, 0}, 4),
         c.glow, 40);
     vanes.add(
         ribbon({{0.03, -0.01, 0.1}, {0.12, -0.04, 0.45}, {0.2, -0.06, 0.9}, {0.22, -0.07, 1.05}},
-               {0.08, 0.05, 0.03}, {0.016, 0.012, 0.008}, {0, 1, 0}, 10),
+               {0.08, 0.05, 0.03}, {0.016, 0.012, 0.008}, {0, 1, 0}, 8),
         c.plate, 35);
-    vanes.add(sphere(5, 8, 0.022), c.glow, 60, at({0.6, -0.02, 1.0}));
+    vanes.add(sphere(4, 6, 0.022), c.glow, 60, at({0.6, -0.02, 1.0}));
     vanes.into(m);
 
     Pair barbs("barb");
     for (int i = 0; i < 3; ++i) {
         const double z = -0.6 + 0.22 * i;
         barbs.add(ribbon({{0.03, 0, z}, {0.1, 0.0, z + 0.06}, {0.16, -0.01, z + 0.16}},
-                         {0.04, 0.025}, {0.012, 0.008}, {0, 1, 0}, 6),
+                         {0.04, 0.025}, {0.012, 0.008}, {0, 1, 0}, 4),
                   c.panel, 35);
     }
     barbs.into(m);
     PartBuilder crest("crest");
-    crest.add(wing({0, 0.03, 0.2}, {0, 0.2, 0.55}, 0.35, 0.06, 0.02, 0.008, {1, 0, 0}, 3, 10),
+    crest.add(wing({0, 0.03, 0.2}, {0, 0.2, 0.55}, 0.35, 0.06, 0.02, 0.008, {1, 0, 0}, 1, 8),
               c.panel, 30);
-    crest.add(box({0.006, 0.05, 0.02}, 0.002), c.glow, 35, at({0, 0.16, 0.47}));
+    crest.add(box({0.006, 0.05, 0.02}), c.glow, 35, at({0, 0.16, 0.47}));
     m.nodes.push_back(crest.finish());
     return m;
 }
@@ -429,12 +429,12 @@ Model bulwark() {
     PartBuilder hull("hull");
     hull.add(
         body({{0, 0.4, 0.25, 0.2, 4, 0}, {0.3, 0.55, 0.32, 0.24, 5, 0}, {1, 0.45, 0.26, 0.2, 5, 0}},
-             -0.45, 0.7, 10, 24, {0.25, 0.5, 0.75}, 0, false, false),
+             -0.45, 0.7, 5, 16, {0.25, 0.5, 0.75}, 0, false, false),
         c.panel, 35);
     hull.add(box({0.2, 0.06, 0.3}, 0.03), c.plate, 35, at({0, 0.33, 0.15}));
-    hull.add(box({0.1, 0.02, 0.04}, 0.008), c.glass, 35, at({0, 0.4, -0.1}));
+    hull.add(box({0.1, 0.02, 0.04}), c.glass, 35, at({0, 0.4, -0.1}));
     for (int i = 0; i < 3; ++i)
-        hull.add(box({0.3, 0.012, 0.02}, 0.004), c.glow, 35,
+        hull.add(box({0.3, 0.012, 0.02}), c.glow, 35,
                  at({0, 0.0, 0.05 + 0.2 * i}) * at({0, 0.3, 0}));
     m.nodes.push_back(hull.finish());
 
@@ -445,22 +445,22 @@ Model bulwark() {
                                        : "shield inner");
         const double r = 0.95 - 0.08 * layer;
         plate.add(ribbon(arc({0, 0, 0.35 - 0.06 * layer}, r, kPi / 2 - 0.72 + 0.04 * layer,
-                             kPi / 2 + 0.72 - 0.04 * layer, 12, 0),
-                         {0.2}, {0.32 - 0.05 * layer}, {0, 1, 0}, 10, false),
+                             kPi / 2 + 0.72 - 0.04 * layer, 8, 0),
+                         {0.2}, {0.32 - 0.05 * layer}, {0, 1, 0}, 8, false),
                   layer == 0 ? c.plate : c.panel, 35, at({0, 0.02 * layer, 0}));
         if (layer == 0) {
-            plate.add(ribbon(arc({0, 0.17, 0.35}, r + 0.02, kPi / 2 - 0.55, kPi / 2 + 0.55, 10, 0),
-                             {0.05}, {0.02}, {0, 1, 0}, 6, false),
+            plate.add(ribbon(arc({0, 0.17, 0.35}, r + 0.02, kPi / 2 - 0.55, kPi / 2 + 0.55, 8, 0),
+                             {0.05}, {0.02}, {0, 1, 0}, 4, false),
                       stripe, 35);
-            plate.add(sphere(5, 8, 0.035), c.glow, 60, at({0.25, 0.1, -0.55}));
-            plate.addMirrored(sphere(5, 8, 0.035), c.glow, 60, at({0.25, 0.1, -0.55}));
+            plate.add(sphere(4, 8, 0.035), c.glow, 60, at({0.25, 0.1, -0.55}));
+            plate.addMirrored(sphere(4, 8, 0.035), c.glow, 60, at({0.25, 0.1, -0.55}));
         }
         m.nodes.push_back(plate.finish());
     }
 
     Pair pods("armour pod");
     pods.add(box({0.14, 0.16, 0.4}, 0.05), c.plate, 35, at({0.64, -0.02, 0.2}));
-    pods.add(box({0.02, 0.02, 0.3}, 0.006), c.glow, 35, at({0.79, 0.05, 0.2}));
+    pods.add(box({0.02, 0.02, 0.3}), c.glow, 35, at({0.79, 0.05, 0.2}));
     pods.into(m);
 
     Pair engines("engine");
@@ -478,21 +478,20 @@ Model crown() {
     const int gem =
         m.material({"crown gem", linear(0x6AF0FF), 0.1, 0.1, linear(0x6AF0FF), 6.0, false});
     PartBuilder core("core");
-    core.add(sphere(16, 28, 0.34), c.panel, 50, Transform::scale({1, 0.7, 1}));
-    core.add(sphere(12, 20, 0.2), c.glow, 60, at({0, 0.18, 0}));
-    core.add(torus(40, 8, 0.4, 0.04), c.trim, 45, Transform::rotateX(kPi / 2));
+    core.add(sphere(8, 16, 0.34), c.panel, 50, Transform::scale({1, 0.7, 1}));
+    core.add(sphere(6, 12, 0.2), c.glow, 60, at({0, 0.18, 0}));
+    core.add(torus(24, 5, 0.4, 0.04), c.trim, 45, Transform::rotateX(kPi / 2));
     // spokes out to the ring
     for (int i = 0; i < 5; ++i) {
         const double a = 2 * kPi * i / 5 + 0.3;
         const Vec3 d{std::cos(a), 0, -std::sin(a)};
         core.add(
-            ribbon({d * 0.3, d * 0.45, d * 0.6}, {0.07, 0.06}, {0.05, 0.04}, {0, 1, 0}, 8, false),
+            ribbon({d * 0.3, d * 0.45, d * 0.6}, {0.07, 0.06}, {0.05, 0.04}, {0, 1, 0}, 6, false),
             c.trim, 40);
     }
     for (int i = 0; i < 8; ++i) {
         const double a = 2 * kPi * i / 8 + kPi / 8;
-        core.add(box({0.02, 0.02, 0.13}, 0.006), c.glow, 35,
-                 Transform::rotateY(a) * at({0, 0.12, 0.28}));
+        core.add(box({0.02, 0.02, 0.13}), c.glow, 35, Transform::rotateY(a) * at({0, 0.12, 0.28}));
     }
     m.nodes.push_back(core.finish());
 
@@ -501,11 +500,11 @@ Model crown() {
         const double a0 = 2 * kPi * i / segments, a1 = 2 * kPi * (i + 1) / segments;
         const double mid = (a0 + a1) / 2;
         PartBuilder seg("segment " + std::to_string(i + 1));
-        seg.add(ribbon(arc({0, 0, 0}, 0.68, a0 + 0.03, a1 - 0.03, 8, 0), {0.24}, {0.16}, {0, 1, 0},
-                       12, false),
+        seg.add(ribbon(arc({0, 0, 0}, 0.68, a0 + 0.03, a1 - 0.03, 6, 0), {0.24}, {0.16}, {0, 1, 0},
+                       10, false),
                 c.plate, 38);
-        seg.add(ribbon(arc({0, 0.07, 0}, 0.6, a0 + 0.06, a1 - 0.06, 6, 0), {0.05}, {0.04},
-                       {0, 1, 0}, 6, false),
+        seg.add(ribbon(arc({0, 0.07, 0}, 0.6, a0 + 0.06, a1 - 0.06, 4, 0), {0.05}, {0.04},
+                       {0, 1, 0}, 4, false),
                 c.glow, 40);
         // the tine: a blade rising outward from the segment, a gem at its root
         const Vec3 dir{std::cos(mid), 0, -std::sin(mid)};
@@ -513,9 +512,9 @@ Model crown() {
         const double reach = (i % 2 == 0) ? 0.32 : 0.2;
         seg.add(ribbon({base, base + dir * (reach * 0.5) + Vec3{0, 0.08, 0},
                         base + dir * reach + Vec3{0, 0.14, 0}},
-                       {0.13, 0.08}, {0.07, 0.05}, {0, 1, 0}, 10),
+                       {0.13, 0.08}, {0.07, 0.05}, {0, 1, 0}, 8),
                 c.plate, 40);
-        seg.add(sphere(6, 12, 0.05), gem, 60, at(base + Vec3{0, 0.09, 0}));
+        seg.add(sphere(4, 8, 0.05), gem, 60, at(base + Vec3{0, 0.09, 0}));
         // armour studs along the segment and, on every other one, a turret
         for (double k : {0.25, 0.75}) {
             const double a = a0 + (a1 - a0) * k;
@@ -542,12 +541,12 @@ Model reaver() {
                    {0.2, 0.3, 0.18, 0.14, 3.5, 0},
                    {0.7, 0.34, 0.2, 0.15, 3.5, 0},
                    {1, 0.24, 0.15, 0.12, 3, 0}},
-                  -0.45, 0.85, 16, 24, {0.15, 0.32, 0.5, 0.68, 0.85}, 0, false, false),
+                  -0.45, 0.85, 8, 16, {0.15, 0.32, 0.5, 0.68, 0.85}, 0, false, false),
              c.plate, 36);
-    hull.add(wing({0, 0.12, 0.1}, {0, 0.36, 0.5}, 0.8, 0.25, 0.06, 0.03, {1, 0, 0}, 3, 12), c.panel,
+    hull.add(wing({0, 0.12, 0.1}, {0, 0.36, 0.5}, 0.8, 0.25, 0.06, 0.03, {1, 0, 0}, 1, 10), c.panel,
              30);
-    hull.add(box({0.016, 0.02, 0.4}, 0.005), c.glow, 35, at({0.1, 0.2, 0.25}));
-    hull.addMirrored(box({0.016, 0.02, 0.4}, 0.005), c.glow, 35, at({0.1, 0.2, 0.25}));
+    hull.add(box({0.016, 0.02, 0.4}), c.glow, 35, at({0.1, 0.2, 0.25}));
+    hull.addMirrored(box({0.016, 0.02, 0.4}), c.glow, 35, at({0.1, 0.2, 0.25}));
     hull.add(box({0.07, 0.03, 0.08}, 0.01), c.glass, 35, at({0, 0.2, -0.15}));
     m.nodes.push_back(hull.finish());
 
@@ -561,7 +560,7 @@ Model reaver() {
     for (int i = 0; i < 3; ++i) {
         armour.add(box({0.03, 0.08, 0.12}, 0.015), c.panel, 35,
                    at({0.33, 0.0, -0.2 + 0.3 * i}) * Transform::rotateZ(-0.25));
-        armour.add(box({0.008, 0.012, 0.08}, 0.003), c.glow, 35, at({0.365, 0.04, -0.2 + 0.3 * i}));
+        armour.add(box({0.008, 0.012, 0.08}), c.glow, 35, at({0.365, 0.04, -0.2 + 0.3 * i}));
     }
     armour.into(m);
     PartBuilder dorsal("dorsal armour");
@@ -574,8 +573,8 @@ Model reaver() {
     }
     dorsal.add(tube(6, 0.008, 0.004, 0.0, 0.22), c.trim, 40,
                at({0.06, 0.26, 0.55}) * Transform::rotateX(-kPi / 2));
-    dorsal.add(sphere(4, 8, 0.012), c.glow, 60, at({0.06, 0.48, 0.55}));
-    dorsal.add(torus(16, 4, 0.05, 0.01), c.trim, 45,
+    dorsal.add(sphere(3, 6, 0.012), c.glow, 60, at({0.06, 0.48, 0.55}));
+    dorsal.add(torus(12, 4, 0.05, 0.01), c.trim, 45,
                at({-0.08, 0.3, 0.6}) * Transform::rotateX(0.6));
     for (int i = 0; i < 5; ++i) {
         dorsal.add(box({0.012, 0.01, 0.05}, 0), c.glow, 35, at({-0.12 + 0.06 * i, 0.16, 0.72}));
@@ -583,31 +582,31 @@ Model reaver() {
     m.nodes.push_back(dorsal.finish());
 
     PartBuilder lance("lance emitter");
-    lance.add(tube(20, 0.09, 0.07, -1.02, -0.35), c.plate, 40);
-    lance.add(tube(20, 0.12, 0.12, -0.5, -0.35), c.panel, 40);
+    lance.add(tube(14, 0.09, 0.07, -1.02, -0.35), c.plate, 40);
+    lance.add(tube(14, 0.12, 0.12, -0.5, -0.35), c.panel, 40);
     for (int i = 0; i < 5; ++i) {
-        lance.add(torus(24, 6, 0.1 - 0.004 * i, 0.022), coil, 45, at({0, 0, -0.95 + 0.11 * i}));
+        lance.add(torus(14, 4, 0.1 - 0.004 * i, 0.022), coil, 45, at({0, 0, -0.95 + 0.11 * i}));
     }
-    lance.add(sphere(8, 16, 0.075), coil, 60, at({0, 0, -1.04}));
+    lance.add(sphere(6, 12, 0.075), coil, 60, at({0, 0, -1.04}));
     // struts holding the barrel to the hull
     for (double side : {-1.0, 1.0}) {
-        lance.add(wing({0, 0, -0.55}, {side * 0.22, 0.02, -0.42}, 0.16, 0.1, 0.03, 0.02, {0, 1, 0},
-                       1, 10),
-                  c.panel, 30);
+        lance.add(
+            wing({0, 0, -0.55}, {side * 0.22, 0.02, -0.42}, 0.16, 0.1, 0.03, 0.02, {0, 1, 0}, 1, 8),
+            c.panel, 30);
     }
-    lance.add(tube(10, 0.012, 0.012, -0.9, -0.4), c.glow, 40, at({0, 0.085, 0}));
+    lance.add(tube(6, 0.012, 0.012, -0.9, -0.4), c.glow, 40, at({0, 0.085, 0}));
     m.nodes.push_back(lance.finish());
 
     Pair outrigger("outrigger");
     outrigger.add(
         body(
             {{0, 0.04, 0.04, 0.04, 2, 0}, {0.3, 0.11, 0.1, 0.09, 3, 0}, {1, 0.1, 0.09, 0.08, 3, 0}},
-            -0.6, 0.7, 10, 16, {0.35, 0.6}, 0.62),
+            -0.6, 0.7, 6, 12, {0.35, 0.6}, 0.62),
         c.panel, 38);
-    outrigger.add(wing({0.25, 0, 0.1}, {0.55, 0, 0.2}, 0.5, 0.35, 0.06, 0.05, {0, 1, 0}, 2, 10),
+    outrigger.add(wing({0.25, 0, 0.1}, {0.55, 0, 0.2}, 0.5, 0.35, 0.06, 0.05, {0, 1, 0}, 1, 10),
                   c.plate, 30);
-    outrigger.add(box({0.015, 0.02, 0.3}, 0.005), c.glow, 35, at({0.62, 0.1, 0.0}));
-    outrigger.add(tube(10, 0.025, 0.02, -0.85, -0.55), c.trim, 40, at({0.62, 0, 0}));
+    outrigger.add(box({0.015, 0.02, 0.3}), c.glow, 35, at({0.62, 0.1, 0.0}));
+    outrigger.add(tube(8, 0.025, 0.02, -0.85, -0.55), c.trim, 40, at({0.62, 0, 0}));
     outrigger.into(m);
 
     PartBuilder main("main engine");
@@ -619,9 +618,9 @@ Model reaver() {
     engines.into(m);
 
     Pair fins("fin");
-    fins.add(wing({0.3, 0.0, 0.6}, {0.9, -0.08, 0.95}, 0.5, 0.15, 0.05, 0.02, {0, 1, 0}, 3, 12),
+    fins.add(wing({0.3, 0.0, 0.6}, {0.9, -0.08, 0.95}, 0.5, 0.15, 0.05, 0.02, {0, 1, 0}, 1, 10),
              c.plate, 30);
-    fins.add(box({0.012, 0.01, 0.1}, 0.003), c.glow, 35, at({0.88, -0.07, 0.92}));
+    fins.add(box({0.012, 0.01, 0.1}), c.glow, 35, at({0.88, -0.07, 0.92}));
     fins.into(m);
     return m;
 }
@@ -636,21 +635,21 @@ Model seraph() {
                    {0.3, 0.2, 0.16, 0.12, 2.2, 0},
                    {0.6, 0.17, 0.14, 0.11, 2.2, 0},
                    {1, 0.04, 0.04, 0.04, 2, 0}},
-                  -0.85, 0.75, 18, 24, {0.22, 0.4, 0.62}, 0, true, true),
+                  -0.85, 0.75, 8, 16, {0.22, 0.4, 0.62}, 0, true, true),
              c.plate, 40);
-    core.add(sphere(10, 18, 0.12), c.glow, 60, at({0, 0.14, -0.25}));
-    core.add(box({0.02, 0.02, 0.45}, 0.006), gold, 35, at({0, 0.17, 0.2}));
+    core.add(sphere(7, 12, 0.12), c.glow, 60, at({0, 0.14, -0.25}));
+    core.add(box({0.02, 0.02, 0.45}), gold, 35, at({0, 0.17, 0.2}));
     for (int i = 0; i < 3; ++i) {
-        core.add(sphere(6, 12, 0.035 - 0.006 * i), c.glow, 60, at({0, 0.16, 0.05 + 0.16 * i}));
-        core.add(torus(16, 4, 0.045 - 0.006 * i, 0.008), gold, 45,
+        core.add(sphere(3, 6, 0.035 - 0.006 * i), c.glow, 60, at({0, 0.16, 0.05 + 0.16 * i}));
+        core.add(torus(10, 3, 0.045 - 0.006 * i, 0.008), gold, 45,
                  at({0, 0.16, 0.05 + 0.16 * i}) * Transform::rotateX(kPi / 2));
     }
     m.nodes.push_back(core.finish());
 
     PartBuilder halo("halo");
-    halo.add(torus(48, 8, 0.3, 0.03), c.glow, 45,
+    halo.add(torus(28, 5, 0.3, 0.03), c.glow, 45,
              at({0, 0.34, 0.05}) * Transform::rotateX(kPi / 2));
-    halo.add(torus(48, 6, 0.36, 0.015), gold, 45,
+    halo.add(torus(28, 4, 0.36, 0.015), gold, 45,
              at({0, 0.34, 0.05}) * Transform::rotateX(kPi / 2));
     m.nodes.push_back(halo.finish());
 
@@ -673,15 +672,15 @@ Model seraph() {
                                       root + dir * (len * 0.7) + side * 0.03 + Vec3{0, 0.06, 0},
                                       root + dir * len + side * 0.08 + Vec3{0, 0.05, 0}};
             w.add(ribbon(path, {f.width * 0.6, f.width, f.width * 0.7}, {0.05, 0.04, 0.025},
-                         {0, 1, 0}, 12),
+                         {0, 1, 0}, 8),
                   k == 0 ? c.plate : c.panel, 35, at({0, -0.01 * k, 0}));
             std::vector<Vec3> vein = {root + dir * 0.05 + Vec3{0, 0.035, 0},
                                       root + dir * (len * 0.5) + Vec3{0, 0.065, 0},
                                       root + dir * (len * 0.85) + side * 0.05 + Vec3{0, 0.06, 0}};
-            w.add(ribbon(vein, {k == 0 ? 0.025 : 0.014, 0.012}, {0.03, 0.02}, {0, 1, 0}, 6),
+            w.add(ribbon(vein, {k == 0 ? 0.025 : 0.014, 0.012}, {0.03, 0.02}, {0, 1, 0}, 4),
                   k == 0 ? c.glow : gold, 40);
         }
-        w.add(sphere(6, 10, 0.05), gold, 60, at(root));
+        w.add(sphere(4, 8, 0.05), gold, 60, at(root));
         w.into(m);
     }
     Pair tail("tail plume");
@@ -691,7 +690,7 @@ Model seraph() {
                          {spread * 0.6, 0.01, 0.75},
                          {spread, 0.0, 0.95},
                          {spread * 1.2, -0.01, 1.05}},
-                        {0.07, 0.06, 0.04}, {0.025, 0.02, 0.015}, {0, 1, 0}, 10),
+                        {0.07, 0.06, 0.04}, {0.025, 0.02, 0.015}, {0, 1, 0}, 8),
                  k == 1 ? c.glow : c.plate, 35);
     }
     tail.into(m);
@@ -701,7 +700,7 @@ Model seraph() {
         crest.add(ribbon({{0, 0.14, -0.42},
                           {0.12 * std::sin(a), 0.3, -0.42 - 0.1 * std::cos(a)},
                           {0.2 * std::sin(a), 0.4, -0.45 - 0.14 * std::cos(a)}},
-                         {0.035, 0.02}, {0.02, 0.012}, {0, 0, 1}, 8),
+                         {0.035, 0.02}, {0.02, 0.012}, {0, 0, 1}, 6),
                   gold, 40);
     }
     m.nodes.push_back(crest.finish());
