@@ -8,16 +8,20 @@ namespace skerryvale {
 void SceneResolution::presented(double work, double period) {
     if (!(std::isfinite(work) && work > 0 && std::isfinite(period) && period > 0)) return;
     work_[count_++] = work;
-    if (count_ == kWindow) {
+    sum_ += work;
+    if (count_ == kWindow || (count_ >= kFewest && sum_ >= kLongest)) {
         decide(period);
         count_ = 0;
+        sum_ = 0;
     }
 }
 
 void SceneResolution::decide(double period) {
     std::array<double, kWindow> sorted = work_;
-    std::nth_element(sorted.begin(), sorted.begin() + kWindow / 2, sorted.end());
-    const double median = sorted[kWindow / 2] / period;
+    const auto end = sorted.begin() + static_cast<std::ptrdiff_t>(count_);
+    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(count_ / 2);
+    std::nth_element(sorted.begin(), middle, end);
+    const double median = *middle / period;
     const bool justUp = steppedUp_;
     steppedUp_ = false;
     ++held_;

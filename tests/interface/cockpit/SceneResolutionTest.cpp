@@ -12,8 +12,9 @@
 namespace skerryvale {
 namespace {
 
-// Periods of 0.5 s keep the ratios exact: 0.625 s is 1.25 periods.
-constexpr double kPeriod = 0.5;
+// A period of 1/128 s keeps the ratios exact (1.25 periods is 0.009765625 s), and a window of
+// 30 frames of 3 periods (0.703125 s) short of the second of work that closes a window early.
+constexpr double kPeriod = 1.0 / 128;
 
 void frames(SceneResolution& r, int count, double periods) {
     for (int i = 0; i < count; ++i) r.presented(periods * kPeriod, kPeriod);
@@ -44,6 +45,19 @@ TEST(SceneResolution, AWindowsMedianAboveOneAndAQuarterPeriodsStepsDown) {
         EXPECT_EQ(r.level(), row.level);
         EXPECT_EQ(r.scale(), row.level == 0 ? 1.0 : 0.75);
     }
+}
+
+TEST(SceneResolution, FramesOfAThirdOfASecondCloseTheirWindowOnceTheyAddUpToASecond) {
+    SceneResolution r;
+    frames(r, 3, 40);  // 40 periods: 0.3125 s a frame, 0.9375 s in all
+    EXPECT_EQ(r.level(), 0u);
+    frames(r, 1, 40);  // 1.25 s
+    EXPECT_EQ(r.level(), 1u);
+    // Two frames of a second each are not yet enough to judge: the third decides.
+    frames(r, 2, 128);
+    EXPECT_EQ(r.level(), 1u);
+    frames(r, 1, 128);
+    EXPECT_EQ(r.level(), 2u);
 }
 
 TEST(SceneResolution, StepsDownToHalfAndNoFurther) {
