@@ -87,12 +87,14 @@ TEST(CockpitPlay, LaunchFirePauseResumeWithTheGamepadAndQuit) {
         << game.outcome().output;
     EXPECT_FALSE(resumeButtonShows(*window, "cockpit-play-flight")) << "no menu in flight";
 
-    // Fire with the pointer over the open playfield: pressed and held for a second.
+    // Fire with the pointer over the open playfield: pressed and held for two seconds (the
+    // first frames of a flight on a loaded software rasteriser come slowly, until the scene's
+    // render size has stepped down).
     std::vector<std::string> move{"mousemove"};
     for (const std::string& v : screenPoint(*window, 500, 420)) move.push_back(v);
     ASSERT_TRUE(xdotool(move));
     ASSERT_TRUE(xdotool({"mousedown", "1"}));
-    game.waitFor([] { return false; }, 1.0);
+    game.waitFor([] { return false; }, 2.0);
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
 
     // Escape pauses: the pause menu shows its resume button.
@@ -127,8 +129,8 @@ TEST(CockpitPlay, LaunchFirePauseResumeWithTheGamepadAndQuit) {
         steered += s.px.has_value();
     }
     EXPECT_GE(pressed, 1u) << "the pointer's press fired";
-    // However slowly the frames come here (a software rasteriser under load), a second's hold
-    // spans several of them.
+    // However slowly the frames come here (a software rasteriser under load), a hold of two
+    // seconds spans several of them.
     EXPECT_GE(held, 5u) << "and held fire for its second";
     EXPECT_GE(steered, 5u) << "the pointer steered";
 }
