@@ -99,8 +99,8 @@ TEST(HullDesigns, StayWithinTheirTriangleBudgetsAndBreakIntoSeveralParts) {
     const struct {
         const char* name;
         size_t budget;
-    } order[] = {{"fighter", 2200}, {"manta", 1400},  {"beetle", 2100},  {"carrier", 2700},
-                 {"reaper", 1700},  {"wraith", 1200}, {"bulwark", 1900}, {"crown", 5800},
+    } order[] = {{"fighter", 2200}, {"manta", 1300},  {"beetle", 1650},  {"carrier", 2500},
+                 {"reaper", 1550},  {"wraith", 1100}, {"bulwark", 1650}, {"crown", 5800},
                  {"reaver", 5200},  {"seraph", 3900}};
     ASSERT_EQ(hulls.size(), 10u);
     for (size_t i = 0; i < hulls.size(); ++i) {

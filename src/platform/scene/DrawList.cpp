@@ -164,6 +164,7 @@ void DrawList::add(const Node& node, const Mat4& world, float opacity) {
         (!drawable(texcoords, 2) || texcoords->vectorCount < positions->vectorCount)) {
         texcoords = nullptr;
     }
+    if (outsideView(g, world)) return;
     const bool mirrored = determinant3(world) < 0;
     const float depth = camera_.depth(column(world, 3));
 
@@ -219,6 +220,25 @@ void DrawList::add(const Node& node, const Mat4& world, float opacity) {
         k.mirrored = mirrored;
         items_.push_back(item);
     }
+}
+
+bool DrawList::outsideView(const Geometry& geometry, const Mat4& world) const {
+    const std::optional<Geometry::Box> box = geometry.bounds();
+    if (!box) return false;
+    // The camera is orthographic: clip coordinates are an affine image of the box, so the
+    // geometry lies beyond an edge exactly when all eight corners of its box do.
+    const Mat4 toClip = camera_.viewProjection * world;
+    int left = 0, right = 0, below = 0, above = 0;
+    for (int k = 0; k < 8; ++k) {
+        const Vec3f corner{(k & 1) ? box->hi.x : box->lo.x, (k & 2) ? box->hi.y : box->lo.y,
+                           (k & 4) ? box->hi.z : box->lo.z};
+        const Vec3f c = toClip.transformPoint(corner);
+        left += c.x < -1 ? 1 : 0;
+        right += c.x > 1 ? 1 : 0;
+        below += c.y < -1 ? 1 : 0;
+        above += c.y > 1 ? 1 : 0;
+    }
+    return left == 8 || right == 8 || below == 8 || above == 8;
 }
 
 void DrawList::addLight(const Light& light, const Mat4& world) {

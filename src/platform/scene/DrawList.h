@@ -128,7 +128,10 @@ public:
     // Collects `root` and its descendants as seen by `camera` (a node with a Camera, anywhere
     // in the tree or outside it) on a target of the given aspect. Hidden nodes and nodes of
     // opacity 0 are skipped with their subtrees; elements without positions or normals, or
-    // with no triangles, draw nothing; an element without a material takes a default one.
+    // with no triangles, draw nothing; an element without a material takes a default one. A
+    // geometry whose box lies wholly beyond one edge of the view (left, right, top or bottom)
+    // is left out: it would draw no pixel, and the rasteriser would still transform every one
+    // of its vertices. Its children are still looked at.
     void build(const Node& root, const Node& camera, float aspect);
 
     const CameraView& camera() const { return camera_; }
@@ -144,6 +147,7 @@ public:
 private:
     void collect(const Node& node, const Mat4& parentWorld, float parentOpacity);
     void add(const Node& node, const Mat4& world, float opacity);
+    bool outsideView(const Geometry& geometry, const Mat4& world) const;
     void addLight(const Light& light, const Mat4& world);
 
     CameraView camera_;

@@ -1,6 +1,8 @@
 #include "platform/scene/Geometry.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace skerryvale::scene {
 
@@ -31,6 +33,35 @@ const GeometrySource* Geometry::source(Semantic semantic) const {
         if (s.semantic == semantic) return &s;
     }
     return nullptr;
+}
+
+std::optional<Geometry::Box> Geometry::bounds() const {
+    const GeometrySource* positions = source(Semantic::vertex);
+    if (positions == nullptr || !positions->data || positions->vectorCount == 0 ||
+        positions->components < 3) {
+        return std::nullopt;
+    }
+    BoundsCache& c = bounds_;
+    if (c.data == positions->data && c.offset == positions->offset &&
+        c.stride == positions->stride && c.count == positions->vectorCount) {
+        return c.box;
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    Box box{{inf, inf, inf}, {-inf, -inf, -inf}};
+    bool finite = true;
+    for (std::size_t i = 0; i < positions->vectorCount && finite; ++i) {
+        const Vec3f p{positions->component(i, 0), positions->component(i, 1),
+                      positions->component(i, 2)};
+        finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+        box.lo = {std::fmin(box.lo.x, p.x), std::fmin(box.lo.y, p.y), std::fmin(box.lo.z, p.z)};
+        box.hi = {std::fmax(box.hi.x, p.x), std::fmax(box.hi.y, p.y), std::fmax(box.hi.z, p.z)};
+    }
+    c.data = positions->data;
+    c.offset = positions->offset;
+    c.stride = positions->stride;
+    c.count = positions->vectorCount;
+    c.box = finite ? std::optional<Box>(box) : std::nullopt;
+    return c.box;
 }
 
 }  // namespace skerryvale::scene

@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/scene/Material.h"
+#include "platform/scene/SceneMath.h"
 
 namespace skerryvale::scene {
 
@@ -57,6 +59,24 @@ public:
     // A new geometry over the same vertex and index buffers with the same materials; changing
     // the copy's material list leaves this one alone.
     std::shared_ptr<Geometry> copy() const { return std::make_shared<Geometry>(*this); }
+
+    // An axis-aligned box in the geometry's own space.
+    struct Box {
+        Vec3f lo, hi;
+    };
+    // The box around every position, or nothing when there are no positions or one of them is
+    // not a finite number. Worked out on first use and kept while the position stream is the
+    // same (buffer, offset, stride and count: the bytes behind a buffer never change). Called
+    // from the thread that draws the scene, like everything else on a scene's nodes.
+    std::optional<Box> bounds() const;
+
+private:
+    struct BoundsCache {
+        SharedBytes data;
+        std::size_t offset = 0, stride = 0, count = 0;
+        std::optional<Box> box;
+    };
+    mutable BoundsCache bounds_;
 };
 
 }  // namespace skerryvale::scene

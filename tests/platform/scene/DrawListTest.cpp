@@ -130,6 +130,57 @@ TEST(DrawList, SkipsHiddenAndInvisibleSubtreesAndUndrawableElements) {
     EXPECT_EQ(drawnNames(list, *root), (std::vector<std::string>{"shown"}));
 }
 
+// The view is 1600 x 900 (450 either side of the centre, 16:9), the quads 10 x 10: a quad is
+// left out only when all of it lies beyond one edge, whatever moves it there.
+TEST(DrawList, LeavesOutGeometryWhollyBeyondAnEdgeOfTheView) {
+    struct Case {
+        const char* what;
+        Vec3f position;
+        float scale;
+        Vec3f camera;
+        bool drawn;
+    } cases[] = {
+        {"centre", {0, 0, 0}, 1, {0, 0, 1200}, true},
+        {"across the right edge", {804, 0, 0}, 1, {0, 0, 1200}, true},
+        {"beyond the right edge", {806, 0, 0}, 1, {0, 0, 1200}, false},
+        {"beyond the left edge", {-806, 0, 0}, 1, {0, 0, 1200}, false},
+        {"across the top edge", {0, 454, 0}, 1, {0, 0, 1200}, true},
+        {"beyond the top edge", {0, 456, 0}, 1, {0, 0, 1200}, false},
+        {"beyond the bottom edge", {0, -456, 0}, 1, {0, 0, 1200}, false},
+        {"beyond a corner", {806, 456, 0}, 1, {0, 0, 1200}, false},
+        {"its centre beyond the edge, scaled back across it", {900, 0, 0}, 40, {0, 0, 1200}, true},
+        {"beyond the edge until the camera moves", {806, 0, 0}, 1, {10, 0, 1200}, true},
+        {"at the centre, the camera moved away", {0, 0, 0}, 1, {-806, 0, 1200}, false},
+    };
+    for (const Case& c : cases) {
+        auto root = Node::make("root");
+        auto camera = sceneCamera();
+        camera->setPosition(c.camera);
+        auto node = quad("quad", 0, std::make_shared<Material>());
+        node->setPosition(c.position);
+        node->setScale(c.scale);
+        root->addChild(node);
+        DrawList list;
+        list.build(*root, *camera, 16.0f / 9.0f);
+        EXPECT_EQ(list.items().size(), c.drawn ? 1u : 0u) << c.what;
+    }
+}
+
+TEST(DrawList, ChildrenOfAGeometryBeyondTheViewAreStillDrawn) {
+    auto root = Node::make("root");
+    auto camera = sceneCamera();
+    auto material = std::make_shared<Material>();
+    auto away = quad("away", 0, material);
+    away->setPosition({1000, 0, 0});
+    auto back = quad("back", 0, material);
+    back->setPosition({-1000, 0, 0});  // at the centre of the view
+    away->addChild(back);
+    root->addChild(away);
+    DrawList list;
+    list.build(*root, *camera, 16.0f / 9.0f);
+    EXPECT_EQ(drawnNames(list, *root), (std::vector<std::string>{"back"}));
+}
+
 // Copies of one model, as the debris pools make them (a clone whose geometry and materials are
 // copies over the same buffers), differ in transform and material values only: one batch.
 TEST(DrawList, CopiesOfOneModelShareOneBatchWhateverTheirValues) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "platform/scene/Node.h"
 #include "platform/scene/Shapes.h"
@@ -136,6 +138,39 @@ TEST(Geometry, ReadsLittleEndianFloatsAndIndicesAndNothingOutsideItsBuffer) {
     EXPECT_EQ(e.index(0), 5u);
     EXPECT_EQ(e.index(1), 0x0201u);
     EXPECT_EQ(e.index(2), 0u);  // past the end
+}
+
+TEST(Geometry, BoundsCoverEveryPositionAndFollowANewPositionStream) {
+    // Three positions as the loaders lay them out: 4 bytes of padding first, 16 bytes a vector.
+    auto bytes = [](std::vector<float> floats) {
+        auto out = std::make_shared<ByteBuffer>(4 + floats.size() * 4, std::uint8_t{0});
+        std::memcpy(out->data() + 4, floats.data(), floats.size() * 4);
+        return out;
+    };
+    Geometry g;
+    EXPECT_FALSE(g.bounds().has_value());  // no positions
+    g.sources.push_back(
+        {Semantic::vertex, bytes({1, -2, 3, 0, 4, 5, 6, 0, -7, 8, -9, 0}), 3, 3, 4, 16});
+    auto box = g.bounds();
+    ASSERT_TRUE(box.has_value());
+    expectNear(box->lo, {-7, -2, -9});
+    expectNear(box->hi, {4, 8, 6});
+    // Another buffer, or fewer vectors of the same one, gives a box of its own.
+    g.sources[0].vectorCount = 2;
+    box = g.bounds();
+    ASSERT_TRUE(box.has_value());
+    expectNear(box->lo, {1, -2, 3});
+    expectNear(box->hi, {4, 5, 6});
+    g.sources[0].data = bytes({0, 0, 0, 0, 10, 20, 30, 0});
+    box = g.bounds();
+    ASSERT_TRUE(box.has_value());
+    expectNear(box->lo, {0, 0, 0});
+    expectNear(box->hi, {10, 20, 30});
+    // A position that is not a number has no box, so nothing is ever left out on its account.
+    g.sources[0].data = bytes({0, 0, 0, 0, std::nanf(""), 1, 1, 0});
+    EXPECT_FALSE(g.bounds().has_value());
+    g.sources[0].data = bytes({0, 0, 0, 0, INFINITY, 1, 1, 0});
+    EXPECT_FALSE(g.bounds().has_value());
 }
 
 TEST(Color, SRGBColoursBecomeLinear) {
