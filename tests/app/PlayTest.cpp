@@ -159,6 +159,15 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
             << "the new fire key was not stored";
         look("controls-rebound");
         ASSERT_TRUE(xdotool({"key", "Escape"}));
+        // The overlay gone (its key buttons with it) before the hangar is looked at: on a
+        // software rasteriser under load the next frame can be a while coming.
+        ASSERT_TRUE(game.waitFor(
+            [&] {
+                const auto shot = testing::windowShot();
+                return shot && !testing::findColour(*shot, {790, 420, 140, 26}, 0x13273B, 6);
+            },
+            kPatience))
+            << "Escape did not close Controls & Autofire";
 
         // The launch panel's primary button, on the right of the hangar.
         const auto launch = waitForColour(game, {700, 100, 580, 520}, kPrimaryFill, "hangar");
