@@ -158,11 +158,16 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
             kPatience))
             << "the new fire key was not stored";
         look("controls-rebound");
-        ASSERT_TRUE(xdotool({"key", "Escape"}));
-        // The overlay gone (its key buttons with it) before the hangar is looked at: on a
-        // software rasteriser under load the next frame can be a while coming.
+        // Escape until the overlay is gone (its key buttons with it) before the hangar is looked
+        // at: on a software rasteriser under load the frames come slowly, and an Escape that
+        // meets the FIRE button waiting for a key again only ends that wait.
+        double nextEscape = 0;
         ASSERT_TRUE(game.waitFor(
             [&] {
+                if (platform::monotonicSeconds() >= nextEscape) {
+                    xdotool({"key", "Escape"});
+                    nextEscape = platform::monotonicSeconds() + 4;
+                }
                 const auto shot = testing::windowShot();
                 return shot && !testing::findColour(*shot, {790, 420, 140, 26}, 0x13273B, 6);
             },
