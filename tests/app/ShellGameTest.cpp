@@ -84,29 +84,32 @@ TEST(ShellGame, AWindowOfAnotherShapeLetterboxesTheStage) {
     const auto id = testing::gameWindowId();
     ASSERT_TRUE(id.has_value());
 
-    // The launch panel's primary button, the one control of its colour: its centre and area as
-    // the window shows it now.
+    // The launch panel's primary button, the one control of its colour where it lies (the scene
+    // behind has stars and a fighter of nearly that colour elsewhere): its centre and area as the
+    // window shows it now, looked for around its place on a stage at (dx, dy).
     struct Seen {
         testing::Spot centre;
         int pixels = 0;
     };
     std::optional<testing::XwdImage> shot;
-    const auto look = [&](int width, int height) -> std::optional<Seen> {
+    const auto look = [&](int width, int height, int dx, int dy) -> std::optional<Seen> {
         const auto rect = testing::gameWindowRect();
         if (!rect || rect->width != width || rect->height != height) return std::nullopt;
         shot = testing::windowShot();
         if (!shot || shot->width != width || shot->height != height) return std::nullopt;
-        const auto spot = testing::findColour(*shot, {0, 0, width, height}, 0xB8E9FF, 6);
+        const testing::ScreenRect around{dx + 880, dy + 290, 320, 110};
+        const auto spot = testing::findColour(*shot, around, 0xB8E9FF, 6);
         if (!spot) return std::nullopt;
         int count = 0;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) count += testing::near(shot->at(x, y), 0xB8E9FF, 6);
+        for (int y = around.y; y < around.y + around.height; ++y) {
+            for (int x = around.x; x < around.x + around.width; ++x)
+                count += testing::near(shot->at(x, y), 0xB8E9FF, 6);
         }
         return Seen{*spot, count};
     };
     std::optional<Seen> first;
-    ASSERT_TRUE(
-        game.waitFor([&] { return (first = look(1280, 720)).has_value(); }, testing::kPatience))
+    ASSERT_TRUE(game.waitFor([&] { return (first = look(1280, 720, 0, 0)).has_value(); },
+                             testing::kPatience))
         << "no launch button";
     if (shot) testing::keepArtefact(*shot, "shell-letterbox-16x9");
 
@@ -144,7 +147,7 @@ TEST(ShellGame, AWindowOfAnotherShapeLetterboxesTheStage) {
         std::optional<Seen> seen;
         const bool moved = game.waitFor(
             [&] {
-                seen = look(row.width, row.height);
+                seen = look(row.width, row.height, row.dx, row.dy);
                 return seen && std::abs(seen->centre.x - (first->centre.x + row.dx)) <= 2 &&
                        std::abs(seen->centre.y - (first->centre.y + row.dy)) <= 2;
             },
