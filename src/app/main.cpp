@@ -15,15 +15,14 @@
 #include <variant>
 #include <vector>
 
+#include "app/ArenaScene.h"
 #include "app/DesktopWindow.h"
 #include "app/LoopHook.h"
-#include "app/ScenePhoto.h"
 #include "audio/FlightAudio.h"
 #include "interface/FlightAudioPort.h"
 #include "interface/FlightController.h"
 #include "interface/FrameTiming.h"
 #include "interface/StoredFiles.h"
-#include "interface/cockpit/BackdropScene.h"
 #include "interface/cockpit/Cockpit.h"
 #include "interface/cockpit/CockpitPainter.h"
 #include "interface/cockpit/FlightView.h"
@@ -131,14 +130,18 @@ public:
         controller_.setRefreshRate(interval > 0 ? static_cast<int>(std::lround(1.0 / interval))
                                                 : 60);
         view_.setWindow(&windowControls_);
-        // Photos are the scene image, the frame beneath the interface.
-        view_.setCapture([this] { return scenePhoto(painter_.sceneImage()); });
         cockpit_.setPainter(&painter_);
         cockpit_.setOverlays(&overlays_);
         cockpit_.setClock(&monotonic_);
         cockpit_.setReduceMotion(reduceMotion_.reduceMotion());
         followWindow();
         controller_.attachViews(shellViews_);
+        view_.setCapture([this]() -> std::optional<std::string> {
+            const PixelExtent size = view_.sceneSize();
+            if (ArenaScene* scene = builder_.scene())
+                return scene->capturePng(size.width, size.height);
+            return std::nullopt;
+        });
         controller_.attach(view_, builder_);  // binds the current gamepad
     }
 
@@ -160,10 +163,12 @@ public:
             bool presented = false;
             if (view_.wantsFrame()) {
                 view_.frameDrawn();
+                const double started = monotonic_.now();
                 const double target = pacer_.beginFrame();
                 if (const auto report = controller_.draw(target)) {
                     const double shown = pacer_.present([this] { window_.swap(); });
                     controller_.framePresented(*report, shown);
+                    view_.framePresented(shown - started, pacer_.interval());
                     presented = true;
                 } else {
                     pacer_.framePresented();
@@ -256,7 +261,7 @@ private:
     WindowControls windowControls_;
     std::unique_ptr<ui::FontLibrary> fonts_;
     CockpitPainter painter_;
-    BackdropSceneBuilder builder_;
+    ArenaSceneBuilder builder_;
     FlightView view_;
     platform::ProcessEnvironment environment_;
     std::unique_ptr<SettingsStore> settings_;

@@ -108,7 +108,9 @@ TEST(CockpitPlay, LaunchFirePauseResumeWithTheGamepadAndQuit) {
     EXPECT_FALSE(resumeButtonShows(*window, "cockpit-play-resumed-later"));
 
     // Left alone, the fighter is lost within the minute; the run's replay is kept then.
-    ASSERT_TRUE(game.waitFor([&] { return fs::exists(home.replayFile()); }, 240))
+    // (The run's clock follows the frames: on a loaded software rasteriser drawing the real
+    // scene it runs at a fraction of the wall clock's pace.)
+    ASSERT_TRUE(game.waitFor([&] { return fs::exists(home.replayFile()); }, 480))
         << "the run was never lost";
     ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
     ASSERT_TRUE(game.waitForExit());

@@ -191,7 +191,9 @@ TEST(Game, FlightKeysFlyTheRunAndTheFrameLineIsWritten) {
     platform::ProcessRequest request;
     request.arguments = {SKERRYVALE_GAME_BINARY};
     request.captureErrors = true;
-    request.timeoutSeconds = 400;
+    // The window draws the real scene: on a software rasteriser under load a frame can take a
+    // few tenths of a second, and the run below needs about 900 of them.
+    request.timeoutSeconds = 1200;
     platform::ChildProcess game(std::move(request));
     const auto pump = [&] { game.pump(); };
     const auto flightLines = [&] {
@@ -209,21 +211,21 @@ TEST(Game, FlightKeysFlyTheRunAndTheFrameLineIsWritten) {
     // Every 120 presented frames make a line: a first one with nothing held, then D and fire
     // held through two more, so that one whole window of 120 frames flies with both.
     ASSERT_TRUE(testing::pumpUntil(
-        pump, [&] { return game.finished() || flightLines() >= 1; }, 60))
+        pump, [&] { return game.finished() || flightLines() >= 1; }, 240))
         << "no frame line in flight:\n"
         << game.outcome().output;
     const auto before = flightLines();
     ASSERT_TRUE(xdotool({"keydown", "d"}));
     ASSERT_TRUE(xdotool({"keydown", "space"}));
     const bool held = testing::pumpUntil(
-        pump, [&] { return game.finished() || flightLines() >= before + 2; }, 90);
+        pump, [&] { return game.finished() || flightLines() >= before + 2; }, 360);
     xdotool({"keyup", "space"});
     xdotool({"keyup", "d"});
     ASSERT_TRUE(held) << "no frame line while the keys were held";
 
     const fs::path replayFile = home.dataFolder() / "Skerryvale" / "last-replay.json";
     ASSERT_TRUE(testing::pumpUntil(
-        pump, [&] { return game.finished() || fs::exists(replayFile); }, 240))
+        pump, [&] { return game.finished() || fs::exists(replayFile); }, 600))
         << "the run was never lost";
     ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
     ASSERT_TRUE(testing::pumpUntil(

@@ -188,11 +188,26 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
             kPatience))
             << "the new fire key was not stored";
         look("controls-rebound");
-        ASSERT_TRUE(xdotool({"key", "Escape"}));
-
-        // The launch panel's primary button, on the right of the hangar; its key hints now name
+        // Escape, again until the overlay has gone (an Escape that meets the FIRE button
+        // waiting for a key again only ends that wait; in the hangar it does nothing). Then the
+        // launch panel's primary button, on the right of the hangar (beside the overlay's key
+        // buttons, which a frame still showing the overlay would offer); its key hints now name
         // F (they differ from the first ones in a good part of their pixels).
-        const auto launch = waitForColour(game, {700, 100, 580, 520}, kPrimaryFill, "hangar");
+        double nextEscape = 0;
+        std::optional<testing::Spot> launch;
+        game.waitFor(
+            [&] {
+                if (platform::monotonicSeconds() >= nextEscape) {
+                    xdotool({"key", "Escape"});
+                    nextEscape = platform::monotonicSeconds() + 4;
+                }
+                const auto shot = testing::windowShot();
+                if (shot)
+                    launch = testing::findColour(*shot, {940, 100, 340, 520}, kPrimaryFill, 6);
+                return launch.has_value();
+            },
+            kPatience);
+        look("hangar");
         ASSERT_TRUE(launch.has_value()) << "no LAUNCH FIGHTER button";
         ASSERT_TRUE(game.waitFor(
             [&] {

@@ -51,7 +51,7 @@ TEST(SoundGame, AFlightPlaysMusicAndBattleCues) {
     testing::ScopedVariable driver("SDL_AUDIODRIVER", "disk");
     testing::ScopedVariable file("SDL_DISKAUDIOFILE", played.string());
 
-    testing::RunningGame game(SKERRYVALE_GAME_BINARY);
+    testing::RunningGame game(SKERRYVALE_GAME_BINARY, 580);
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
     double next = 0;
     ASSERT_TRUE(game.waitFor(
@@ -65,9 +65,10 @@ TEST(SoundGame, AFlightPlaysMusicAndBattleCues) {
         60))
         << "no run started:\n"
         << game.outcome().output;
-    // Fire held until the saved campaign shows a kill (it is saved every 3 s in flight).
+    // Fire held until the saved campaign shows a kill (it is saved every 3 s in flight); the
+    // real scene's frames are slow on a loaded software rasteriser, and the run's clock with them.
     ASSERT_TRUE(xdotool({"keydown", "space"}));
-    const bool killed = game.waitFor([&] { return savedScore(home) > 0; }, 120);
+    const bool killed = game.waitFor([&] { return savedScore(home) > 0; }, 400);
     xdotool({"keyup", "space"});
     ASSERT_TRUE(killed) << "the flight never scored";
     ASSERT_TRUE(xdotool({"key", "ctrl+q"}));

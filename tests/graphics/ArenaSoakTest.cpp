@@ -45,10 +45,15 @@ bool fighterBreaksUp(const std::vector<Effect>& events) {
 // may be infinite or beyond its cap; a frame that had nothing new to build (no new enemy look, no
 // new build to fit, no fighter breaking up, no copied debris) allocates nothing.
 TEST(ArenaSoak, AnHourOfRandomFlightStaysFiniteBoundedAndAllocationFree) {
+    // The shorter rows are long enough in every build for what they check: a boss rush's wreck
+    // pieces first pass 20 at about 40 simulated seconds (a dreadnought's 14 pieces, living 1.1
+    // to 3 s each, together with its escorts' or the next boss's), so two minutes keeps a margin.
 #ifdef NDEBUG
     constexpr double kHour = 3600;
+    constexpr double kShorter = 600;
 #else
     constexpr double kHour = 240;
+    constexpr double kShorter = 120;
 #endif
     struct Row {
         const char* name;
@@ -58,8 +63,8 @@ TEST(ArenaSoak, AnHourOfRandomFlightStaysFiniteBoundedAndAllocationFree) {
         bool reducedHalfway;
     } rows[] = {
         {"a campaign from sector 1", RunMode::campaign, 1, kHour, false},
-        {"practice in sector 12 with reduce motion later", RunMode::practice, 12, kHour / 6, true},
-        {"a boss rush", RunMode::bossRush, 1, kHour / 6, false},
+        {"practice in sector 12 with reduce motion later", RunMode::practice, 12, kShorter, true},
+        {"a boss rush", RunMode::bossRush, 1, kShorter, false},
     };
     const FixedClock clock{Date{1773014400.0}};
     for (const Row& r : rows) {
@@ -90,7 +95,11 @@ TEST(ArenaSoak, AnHourOfRandomFlightStaysFiniteBoundedAndAllocationFree) {
             ++frames;
             Combat& game = run.combat();
             const double dt = run.lastDt();
-            if (r.reducedHalfway && frames == 20000) arena.setReduced(true);
+            // Halfway through the row's flight, whatever its length in this build.
+            if (r.reducedHalfway && !arena.reduced() &&
+                run.result().simulatedSeconds >= r.seconds / 2) {
+                arena.setReduced(true);
+            }
             const std::uint64_t trees = arena.treesBuilt();
             const std::uint64_t copies = arena.wrecks().copiesMade();
             const bool restarted = game.elapsed + 1e-9 < lastElapsed;
@@ -157,6 +166,7 @@ TEST(ArenaSoak, AnHourOfRandomFlightStaysFiniteBoundedAndAllocationFree) {
             mostFleet = std::max(mostFleet, arena.fleetSize());
         }
         EXPECT_TRUE(ok);
+        EXPECT_EQ(arena.reduced(), r.reducedHalfway);
         EXPECT_GT(run.result().simulatedSeconds, r.seconds - 1);
         EXPECT_EQ(allocations, 0u);
         // The frames left out of the count are rare: the count says something.

@@ -7,7 +7,7 @@ CockpitPainter::CockpitPainter(ui::FontLibrary& fonts) : renderer_(fonts) {
 }
 
 void CockpitPainter::prepareScene(const FlightView& view) {
-    const PixelExtent size = view.sceneSize();
+    const PixelExtent size = view.renderSize();
     scene_.resize(size.width, size.height);
 }
 

@@ -20,13 +20,28 @@ void FlightView::resize(float width, float height, float pixelsPerPoint) {
     requestFrame();
 }
 
-PixelExtent FlightView::sceneSize() const {
-    const double scale = std::min(pixelsPerPoint_, kMaxPixelScale);
+namespace {
+PixelExtent stageAt(const ui::Rect& stage, double scale) {
     auto side = [&](float points) {
         const double v = std::round(static_cast<double>(points) * scale);
         return std::isfinite(v) ? static_cast<int>(std::clamp(v, 1.0, 16384.0)) : 1;
     };
-    return {side(stage_.stage.width), side(stage_.stage.height)};
+    return {side(stage.width), side(stage.height)};
+}
+}  // namespace
+
+PixelExtent FlightView::sceneSize() const {
+    return stageAt(stage_.stage, std::min(pixelsPerPoint_, kMaxPixelScale));
+}
+
+PixelExtent FlightView::renderSize() const {
+    return stageAt(stage_.stage, std::min(pixelsPerPoint_, kMaxPixelScale) * resolution_.scale());
+}
+
+void FlightView::framePresented(double work, double period) {
+    const std::size_t level = resolution_.level();
+    resolution_.presented(work, period);
+    if (resolution_.level() != level) requestFrame();
 }
 
 PointerStage FlightView::pointerStage() const {

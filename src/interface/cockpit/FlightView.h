@@ -16,6 +16,7 @@
 #include "engine/Point.h"
 #include "interface/FlightController.h"
 #include "interface/FlightPorts.h"
+#include "interface/cockpit/SceneResolution.h"
 #include "platform/ui/Stage.h"
 
 namespace skerryvale {
@@ -71,6 +72,15 @@ public:
     // The scene image's size: the stage at min(pixel scale, 1.75) pixels a point, each side
     // rounded half away from zero and at least 1.
     PixelExtent sceneSize() const;
+    // The size the scene is rendered at now: sceneSize() at the share the frames afford
+    // (SceneResolution), each side rounded half away from zero and at least 1. Photos keep
+    // sceneSize().
+    PixelExtent renderSize() const;
+    // A presented frame's work, from the start of its drawing to its presentation, against the
+    // display's period (both in seconds). A new render size asks for a frame, so that a view
+    // paused next is drawn once at it.
+    void framePresented(double work, double period);
+    const SceneResolution& resolution() const { return resolution_; }
 
     // The stage in window points, for the controller's pointer mapping.
     PointerStage pointerStage() const;
@@ -90,6 +100,7 @@ private:
     float windowWidth_ = 0;
     float windowHeight_ = 0;
     float pixelsPerPoint_ = 1;
+    SceneResolution resolution_;
 };
 
 }  // namespace skerryvale

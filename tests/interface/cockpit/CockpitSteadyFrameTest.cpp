@@ -42,6 +42,7 @@ TEST(CockpitSteadyFrame, BuildingTheViewsAllocatesNothingWhileNothingIsPublished
         auto frame = [&] {
             time += 1.0 / 60;
             f.draw(time);
+            view.framePresented(0.25 / 60, 1.0 / 60);  // the frame's work, for its render size
         };
         for (int i = 0; i < kWarmUp; ++i) frame();
         if (r.pause) {
