@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -502,7 +503,30 @@ TEST(Play, ABossRushAPracticeRunAndATypedSeedFromTheOverlay) {
     RunningGame again(SKERRYVALE_GAME_BINARY);
     ASSERT_TRUE(again.waitForWindow()) << again.outcome().output;
     ASSERT_TRUE(openChallenges(again, "challenges-restarted").has_value());
+    // Letters typed before the field has the keyboard are not text: wait for its caret first
+    // (the field's start changes from the unfocused look: the caret shows, the hint goes).
+    const auto unfocused = testing::windowShot();
+    ASSERT_TRUE(unfocused.has_value());
+    const auto focusShows = [&](const testing::XwdImage& shot) {
+        int changed = 0;
+        for (int y = 423; y < 451; ++y) {
+            for (int x = 256; x < 296; ++x) {
+                const testing::Rgb p = unfocused->at(x, y), q = shot.at(x, y);
+                if (std::abs(p.r - q.r) > 40 || std::abs(p.g - q.g) > 40 ||
+                    std::abs(p.b - q.b) > 40)
+                    ++changed;
+            }
+        }
+        return changed >= 8;
+    };
     ASSERT_TRUE(testing::clickWindow(408, 437));
+    ASSERT_TRUE(again.waitFor(
+        [&] {
+            const auto shot = testing::windowShot();
+            return shot && focusShows(*shot);
+        },
+        kPatience))
+        << "the seed field never showed its caret";
     ASSERT_TRUE(xdotool({"type", "--delay", "60", "SV-0000BEEF"}));
     // The typed code shows in the field: light text over its dark fill.
     const bool typed = again.waitFor(
