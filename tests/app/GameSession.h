@@ -88,6 +88,18 @@ inline std::optional<ScreenRect> gameWindowRect() {
     return rect;
 }
 
+// The X window id of the game's mapped window; none when it is not mapped.
+inline std::optional<unsigned long> gameWindowId() {
+    std::string output;
+    if (!runTool({"xdotool", "search", "--onlyvisible", "--name", "^Skerryvale$"}, 10, &output,
+                 false)) {
+        return std::nullopt;
+    }
+    const unsigned long id = std::strtoul(output.c_str(), nullptr, 10);
+    if (id == 0) return std::nullopt;
+    return id;
+}
+
 // The whole X screen as `xwd -root` dumps it; none when xwd is missing or fails.
 inline std::optional<XwdImage> screenshot() {
     std::string dump;

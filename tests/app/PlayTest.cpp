@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,21 @@ std::optional<testing::Spot> waitForColour(RunningGame& game, ScreenRect area, s
     return spot;
 }
 
+// How many pixels of `a` and `b` (crops of one size) differ by more than a little in a channel.
+std::size_t differingPixels(const testing::XwdImage& a, const testing::XwdImage& b) {
+    if (a.width != b.width || a.height != b.height) return a.pixels.size() + b.pixels.size();
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        const testing::Rgb p = a.pixels[i], q = b.pixels[i];
+        count += std::abs(p.r - q.r) > 40 || std::abs(p.g - q.g) > 40 || std::abs(p.b - q.b) > 40;
+    }
+    return count;
+}
+
+// The launch panel's line of key hints ("W / ↑/S / ↓ move · SPACE fire"), which names the fire
+// key, as the window shows it.
+constexpr ScreenRect kKeyHints{880, 500, 320, 18};
+
 // The scripted pilot of the headless runner, as key events: fire held and tapped every 0.3 s,
 // weaving up and down and drifting back and forth.
 class Pilot {
@@ -138,10 +154,24 @@ private:
 TEST(Play, ACampaignFromItsLaunchToItsReplay) {
     SKIP_WITHOUT_TOOLS();
     GameHome home("skerryvale-play-campaign");
+    // The launch panel's key hints once fire is on F, to be found again after the restart.
+    std::optional<testing::XwdImage> fHints;
+    const fs::path photo = home.root() / "pictures" / "sector-photo.png";
+    fs::create_directories(photo.parent_path());
+    testing::writeTool(home.root() / "tools", "zenity", "echo '" + photo.string() + "'");
+    const char* searchPath = ::getenv("PATH");
+    testing::ScopedVariable tools("PATH", (home.root() / "tools").string() + ":" +
+                                              (searchPath != nullptr ? searchPath : "/usr/bin"));
 
     {
         RunningGame game(SKERRYVALE_GAME_BINARY);
         ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
+
+        // The hangar's key hints name Space as the fire key.
+        ASSERT_TRUE(waitForColour(game, {700, 100, 580, 520}, kPrimaryFill, "first-start"));
+        const auto firstShot = testing::windowShot();
+        ASSERT_TRUE(firstShot.has_value());
+        const testing::XwdImage spaceHints = testing::crop(*firstShot, kKeyHints);
 
         // Fire moved from Space to F in Controls & Autofire… (the FIRE row's key button).
         ASSERT_TRUE(xdotool({"key", "F10", "Right", "Down", "Down", "Down", "Return"}));
@@ -160,9 +190,19 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
         look("controls-rebound");
         ASSERT_TRUE(xdotool({"key", "Escape"}));
 
-        // The launch panel's primary button, on the right of the hangar.
+        // The launch panel's primary button, on the right of the hangar; its key hints now name
+        // F (they differ from the first ones in a good part of their pixels).
         const auto launch = waitForColour(game, {700, 100, 580, 520}, kPrimaryFill, "hangar");
         ASSERT_TRUE(launch.has_value()) << "no LAUNCH FIGHTER button";
+        ASSERT_TRUE(game.waitFor(
+            [&] {
+                const auto shot = testing::windowShot();
+                if (!shot) return false;
+                fHints = testing::crop(*shot, kKeyHints);
+                return differingPixels(*fHints, spaceHints) > fHints->pixels.size() / 50;
+            },
+            kPatience))
+            << "the key hints did not change with the fire key";
         ASSERT_TRUE(testing::clickWindow(launch->x, launch->y));
         ASSERT_TRUE(game.waitFor([&] { return savedCampaign(home).has_value(); }, kPatience))
             << "the click launched no run";
@@ -229,12 +269,38 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
         EXPECT_TRUE(waitForColour(game, {440, 200, 400, 320}, kPrimaryFill, "paused").has_value())
             << "no pause menu";
 
-        // Photo mode from the Flight menu, and its picture saved.
+        // Photo mode from the Flight menu, and its picture saved where the save dialog (a
+        // stand-in for zenity answering with a chosen path) says.
         ASSERT_TRUE(
             xdotool({"key", "F10", "Right", "Down", "Down", "Down", "Down", "Down", "Return"}));
-        EXPECT_TRUE(
-            waitForColour(game, {0, 560, 1280, 160}, kPrimaryFill, "photo-mode").has_value())
-            << "no photo bar";
+        const auto save = waitForColour(game, {0, 560, 1280, 160}, kPrimaryFill, "photo-mode");
+        ASSERT_TRUE(save.has_value()) << "no photo bar";
+        ASSERT_TRUE(testing::clickWindow(save->x, save->y));
+        ASSERT_TRUE(game.waitFor([&] { return fs::exists(photo); }, kPatience))
+            << "no photo was saved";
+        look("photo-saved");
+        const std::string png = testing::readWhole(photo);
+        const auto picture = scene::decodeImage(
+            std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
+        ASSERT_TRUE(picture.has_value()) << "the photo is no image";
+        EXPECT_EQ(picture->width * 9, picture->height * 16) << "the photo is not the 16:9 field";
+        // The picture is the field the window shows above the bar: the same median colour.
+        testing::XwdImage photoPixels;
+        photoPixels.width = picture->width;
+        photoPixels.height = picture->height;
+        for (std::size_t i = 0; i + 3 < picture->pixels.size(); i += 4) {
+            photoPixels.pixels.push_back(
+                {picture->pixels[i], picture->pixels[i + 1], picture->pixels[i + 2]});
+        }
+        const auto shown = testing::windowShot();
+        ASSERT_TRUE(shown.has_value());
+        const testing::Rgb field = testing::medianColour(*shown, {0, 0, 1280, 560});
+        const testing::Rgb kept =
+            testing::medianColour(photoPixels, {0, 0, picture->width, picture->height * 560 / 720});
+        EXPECT_TRUE(testing::near(
+            kept, static_cast<std::uint32_t>((field.r << 16) | (field.g << 8) | field.b), 12))
+            << "the photo's median " << int(kept.r) << "," << int(kept.g) << "," << int(kept.b)
+            << " is not the field's " << int(field.r) << "," << int(field.g) << "," << int(field.b);
         ASSERT_TRUE(xdotool({"key", "Escape"}));  // leaves photo mode, still paused
         ASSERT_TRUE(xdotool({"key", "Return"}));  // resumes
 
@@ -269,6 +335,15 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
         EXPECT_EQ(testing::readWhole(home.setting("keyBindings.v1")), bindingBytes);
         const auto launch = waitForColour(game, {700, 100, 580, 520}, kPrimaryFill, "restarted");
         ASSERT_TRUE(launch.has_value()) << "no launch panel";
+        // The bindings in use are the stored ones: the key hints name F, as before the restart.
+        EXPECT_TRUE(game.waitFor(
+            [&] {
+                const auto shot = testing::windowShot();
+                return shot && differingPixels(testing::crop(*shot, kKeyHints), *fHints) <=
+                                   fHints->pixels.size() / 200;
+            },
+            kPatience))
+            << "the key hints do not name the stored fire key";
 
         // The launch panel's "Watch Replay", below and right of its primary button.
         ASSERT_TRUE(testing::clickWindow(launch->x + 81, launch->y + 97));
@@ -299,6 +374,22 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
         // presented frames (120 a statistics line) as it has samples.
         EXPECT_LT(flightLines() * 120, replay->samples.size() * 3 / 4 + 240)
             << "the replay did not play at 2x";
+
+        // The stored campaign goes on: its launch continues from the kept sector with the
+        // bought card, and saves that (a fresh campaign would start sector 1 without it).
+        const Campaign stored = decodeCampaign(campaignBytes);
+        const auto again = waitForColour(game, {700, 100, 580, 520}, kPrimaryFill, "continue");
+        ASSERT_TRUE(again.has_value()) << "no launch panel after the replay";
+        ASSERT_TRUE(testing::clickWindow(again->x, again->y));
+        ASSERT_TRUE(game.waitFor(
+            [&] { return testing::readWhole(home.setting("campaign.v1")) != campaignBytes; },
+            kPatience))
+            << "the launch saved nothing";
+        look("continued");
+        const auto continued = savedCampaign(home);
+        ASSERT_TRUE(continued.has_value());
+        EXPECT_EQ(continued->wave, stored.wave);
+        EXPECT_EQ(continued->build, stored.build);
 
         ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
         ASSERT_TRUE(game.waitForExit());
@@ -337,11 +428,14 @@ std::vector<ChallengeEntry> savedLeaderboard(const GameHome& home) {
 }
 
 // From the challenges overlay: a boss rush, flown until it is lost (the leaderboard keeps it and
-// its replay says what it was), and a practice run from sector 30.
-TEST(Play, ABossRushAndAPracticeRunFromTheOverlay) {
+// its replay says what it was), and a practice run from sector 30; then, the game started again,
+// a challenge from a typed seed code, whose entry joins the boss rush's read back from the
+// stored leaderboard.
+TEST(Play, ABossRushAPracticeRunAndATypedSeedFromTheOverlay) {
     SKIP_WITHOUT_TOOLS();
     GameHome home("skerryvale-play-challenges");
-    RunningGame game(SKERRYVALE_GAME_BINARY);
+    std::optional<RunningGame> first(std::in_place, SKERRYVALE_GAME_BINARY);
+    RunningGame& game = *first;
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
 
     // The boss rush.
@@ -387,6 +481,54 @@ TEST(Play, ABossRushAndAPracticeRunFromTheOverlay) {
     ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
     ASSERT_TRUE(game.waitForExit());
     EXPECT_TRUE(game.outcome().succeeded()) << game.outcome().output;
+    first.reset();
+
+    // Started again: a seed code typed into the overlay's field and launched with its button.
+    RunningGame again(SKERRYVALE_GAME_BINARY);
+    ASSERT_TRUE(again.waitForWindow()) << again.outcome().output;
+    ASSERT_TRUE(openChallenges(again, "challenges-restarted").has_value());
+    ASSERT_TRUE(testing::clickWindow(408, 437));
+    ASSERT_TRUE(xdotool({"type", "--delay", "60", "SV-0000BEEF"}));
+    // The typed code shows in the field: light text over its dark fill.
+    const bool typed = again.waitFor(
+        [&] {
+            const auto shot = testing::windowShot();
+            if (!shot) return false;
+            int light = 0;
+            for (int y = 422; y < 452; ++y) {
+                for (int x = 262; x < 400; ++x) light += shot->at(x, y).r > 200 ? 1 : 0;
+            }
+            return light > 80;
+        },
+        kPatience);
+    look("seed-typed");
+    ASSERT_TRUE(typed) << "the typed code does not show";
+    const auto launchSeed = waitForColour(again, {560, 415, 150, 45}, kPrimaryFill, "seed-button");
+    ASSERT_TRUE(launchSeed.has_value()) << "no LAUNCH SEED button";
+    const auto beforeSeeded = savedReplay(home);
+    ASSERT_TRUE(testing::clickWindow(launchSeed->x, launchSeed->y));
+    const auto seeded = waitForLoss(again, home, beforeSeeded);
+    look("seeded-lost");
+    ASSERT_TRUE(seeded.has_value()) << "the seeded run was never lost";
+    EXPECT_EQ(seeded->mode, RunMode::customSeed);
+    EXPECT_EQ(seeded->seed, 0xBEEFu);
+    // The leaderboard the first start kept was read back: the boss rush's entry is still there,
+    // as it was, beside the seeded run's.
+    const auto both = savedLeaderboard(home);
+    ASSERT_EQ(both.size(), 2u);
+    const ChallengeEntry* kept = nullptr;
+    const ChallengeEntry* added = nullptr;
+    for (const ChallengeEntry& entry : both) {
+        if (entry == board[0]) kept = &entry;
+        if (entry.mode == RunMode::customSeed) added = &entry;
+    }
+    EXPECT_NE(kept, nullptr) << "the boss rush's entry was lost";
+    ASSERT_NE(added, nullptr) << "no entry for the seeded run";
+    EXPECT_EQ(added->seedCode, "SV-0000BEEF");
+
+    ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
+    ASSERT_TRUE(again.waitForExit());
+    EXPECT_TRUE(again.outcome().succeeded()) << again.outcome().output;
 }
 
 }  // namespace

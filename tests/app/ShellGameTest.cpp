@@ -1,14 +1,16 @@
-// The shell of the real game in a private X server: the window as it opens, the menu bar driven
-// with keys and the pointer, the About panel, and quitting by every way out, each of which saves
-// and leaves whole files behind.
+// The shell of the real game in a private X server: the window as it opens and letterboxed at
+// other shapes, the menu bar driven with keys and the pointer, the About panel, and quitting by
+// every way out, each of which saves and leaves whole files behind.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "GameSession.h"
+#include "WindowManagerRequest.h"
 #include "XvfbDisplay.h"
 #include "engine/CampaignCoding.h"
 
@@ -71,6 +73,102 @@ TEST(ShellGame, TheWindowOpensCentredAtItsSize) {
     EXPECT_TRUE(game.outcome().succeeded()) << game.outcome().output;
 }
 
+// A window kept at another shape shows the whole 16:9 stage, centred, at the largest scale that
+// fits, between bars of the letterbox colour: the hangar's launch button moves by the bars' size
+// and keeps its own.
+TEST(ShellGame, AWindowOfAnotherShapeLetterboxesTheStage) {
+    SKIP_WITHOUT_X();
+    GameHome home("skerryvale-shell-letterbox");
+    RunningGame game(SKERRYVALE_GAME_BINARY);
+    ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
+    const auto id = testing::gameWindowId();
+    ASSERT_TRUE(id.has_value());
+
+    // The launch panel's primary button, the one control of its colour: its centre and area as
+    // the window shows it now.
+    struct Seen {
+        testing::Spot centre;
+        int pixels = 0;
+    };
+    std::optional<testing::XwdImage> shot;
+    const auto look = [&](int width, int height) -> std::optional<Seen> {
+        const auto rect = testing::gameWindowRect();
+        if (!rect || rect->width != width || rect->height != height) return std::nullopt;
+        shot = testing::windowShot();
+        if (!shot || shot->width != width || shot->height != height) return std::nullopt;
+        const auto spot = testing::findColour(*shot, {0, 0, width, height}, 0xB8E9FF, 6);
+        if (!spot) return std::nullopt;
+        int count = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) count += testing::near(shot->at(x, y), 0xB8E9FF, 6);
+        }
+        return Seen{*spot, count};
+    };
+    std::optional<Seen> first;
+    ASSERT_TRUE(
+        game.waitFor([&] { return (first = look(1280, 720)).has_value(); }, testing::kPatience))
+        << "no launch button";
+    if (shot) testing::keepArtefact(*shot, "shell-letterbox-16x9");
+
+    struct Row {
+        int width, height, dx, dy;
+        testing::ScreenRect bars[2];
+    };
+    // 1280 x 960: bars of 120 above and below; 1600 x 720: bars of 160 left and right.
+    const Row rows[] = {
+        {1280, 960, 0, 120, {{0, 0, 1280, 110}, {0, 850, 1280, 110}}},
+        {1600, 720, 160, 0, {{0, 0, 150, 720}, {1450, 0, 150, 720}}},
+    };
+    // At the screen's corner, so the taller window is wholly on the 1920 x 1080 screen.
+    ASSERT_TRUE(xdotool({"windowmove", std::to_string(*id), "0", "0"}));
+    for (const Row& row : rows) {
+        const std::string size = std::to_string(row.width) + "x" + std::to_string(row.height);
+        SCOPED_TRACE(size);
+        // The game answers a size of another shape with the nearest 16:9 one; asked for the
+        // same size again, as a window manager that insists would, it keeps it.
+        const auto ask = [&] {
+            return xdotool({"windowsize", std::to_string(*id), std::to_string(row.width),
+                            std::to_string(row.height)});
+        };
+        ASSERT_TRUE(ask());
+        EXPECT_TRUE(game.waitFor(
+            [] {
+                const auto rect = testing::gameWindowRect();
+                return rect && std::abs(rect->width * 9 - rect->height * 16) <= 16;
+            },
+            testing::kPatience))
+            << "the game did not refit the window to 16:9";
+        ASSERT_TRUE(ask());
+
+        // Drawn anew at the kept size: the button where the bars put it.
+        std::optional<Seen> seen;
+        const bool moved = game.waitFor(
+            [&] {
+                seen = look(row.width, row.height);
+                return seen && std::abs(seen->centre.x - (first->centre.x + row.dx)) <= 2 &&
+                       std::abs(seen->centre.y - (first->centre.y + row.dy)) <= 2;
+            },
+            testing::kPatience);
+        if (shot) testing::keepArtefact(*shot, "shell-letterbox-" + size);
+        ASSERT_TRUE(moved) << "the launch button is not where the bars put it: "
+                           << (seen ? std::to_string(seen->centre.x) + "," +
+                                          std::to_string(seen->centre.y)
+                                    : std::string("not seen"));
+        EXPECT_NEAR(seen->pixels, first->pixels, first->pixels / 20) << "not at one scale";
+        // The bars are the letterbox colour, 0x02050B.
+        for (const testing::ScreenRect& bar : row.bars) {
+            const testing::Rgb colour = testing::medianColour(*shot, bar);
+            EXPECT_TRUE(testing::near(colour, 0x02050B, 2))
+                << "the bar at " << bar.x << "," << bar.y << " is " << int(colour.r) << ","
+                << int(colour.g) << "," << int(colour.b);
+        }
+    }
+
+    ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
+    ASSERT_TRUE(game.waitForExit());
+    EXPECT_TRUE(game.outcome().succeeded()) << game.outcome().output;
+}
+
 // SIGTERM and SIGINT end the game as closing its window does: it saves and exits normally.
 TEST(ShellGame, SignalsSaveAndQuit) {
     SKIP_WITHOUT_X();
@@ -89,6 +187,24 @@ TEST(ShellGame, SignalsSaveAndQuit) {
             << game.outcome().output;
         expectWholeSettings(home);
     }
+}
+
+// Closing the window as a window manager's close button does ends the game the same way: it
+// saves and exits normally.
+TEST(ShellGame, ClosingTheWindowSavesAndQuits) {
+    SKIP_WITHOUT_X();
+    GameHome home("skerryvale-shell-close");
+    RunningGame game(SKERRYVALE_GAME_BINARY);
+    ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
+    ASSERT_TRUE(startCampaign(game, home)) << game.outcome().output;
+    const auto window = testing::gameWindowId();
+    ASSERT_TRUE(window.has_value());
+    ASSERT_TRUE(testing::askToClose(*window));
+    ASSERT_TRUE(game.waitForExit()) << "closing the window did not end the game";
+    EXPECT_TRUE(game.outcome().succeeded())
+        << "status " << game.outcome().exitCode << ", signal " << game.outcome().signal << "\n"
+        << game.outcome().output;
+    expectWholeSettings(home);
 }
 
 // F10 and a lone Alt open the bar, Escape closes it, the pointer picks the menus, and the

@@ -52,8 +52,9 @@ Cockpit::Cockpit(FlightController& flight, FlightView& view, ui::FontLibrary& fo
     : flight_(flight), view_(view), screen_(fonts), workshop_(flight, userLocale()) {}
 
 bool Cockpit::wantsFrame() const {
-    return !built_ || pointerChanged_ || animating_ || flight_.revision() != seenRevision_ ||
-           flight_.hudRevision() != seenHud_ || flight_.escalation().revision() != seenEffects_ ||
+    return !built_ || pointerChanged_ || edited_ || animating_ ||
+           flight_.revision() != seenRevision_ || flight_.hudRevision() != seenHud_ ||
+           flight_.escalation().revision() != seenEffects_ ||
            flight_.escalation().pulse().revision() != seenPulse_ || tooltipDue();
 }
 
@@ -82,6 +83,7 @@ bool Cockpit::buildScreen(double now) {
 bool Cockpit::update(double now) {
     if (std::isfinite(now)) now_ = now;
     pointerChanged_ = false;
+    edited_ = false;
     if (hidden()) return false;
     bool changed = buildScreen(now_);
     built_ = true;
@@ -273,7 +275,11 @@ bool Cockpit::pointer(const platform::PointerEvent& event) {
             if (!(scale > 0)) return false;
             const bool taken =
                 interaction.scrolled(at, static_cast<float>(event.scroll / scale), regions);
-            if (taken) update(now_);
+            if (taken) {
+                update(now_);
+                // The building above drew nothing: the moved content shows in the next frame.
+                pointerChanged_ = true;
+            }
             return taken;
         }
         case Kind::released: {
@@ -282,8 +288,10 @@ bool Cockpit::pointer(const platform::PointerEvent& event) {
             const bool taken = pressTaken_;
             pressTaken_ = false;
             // A click runs its control now, between frames: the views are built once to find
-            // which control it was, and its operation is carried out.
+            // which control it was, and its operation is carried out. What it did shows in the
+            // next frame, also where it stopped the clock (an overlay opened from the hangar).
             update(now_);
+            pointerChanged_ = true;
             return taken;
         }
         default:
@@ -291,12 +299,18 @@ bool Cockpit::pointer(const platform::PointerEvent& event) {
     }
 }
 
+// Keys and text for the focused field edit it between frames; the edit shows in the next frame
+// (the caret's blink would draw it too, but not with reduced motion, where the caret is steady).
 bool Cockpit::key(const platform::KeyEvent& event) {
-    return overlays_ != nullptr && overlays_->key(event);
+    const bool taken = overlays_ != nullptr && overlays_->key(event);
+    if (taken) edited_ = true;
+    return taken;
 }
 
 void Cockpit::text(const platform::TextEvent& event) {
-    if (overlays_ != nullptr) overlays_->text(event);
+    if (overlays_ == nullptr || !overlays_->hasTextFocus()) return;
+    overlays_->text(event);
+    edited_ = true;
 }
 
 bool Cockpit::hasTextFocus() const {

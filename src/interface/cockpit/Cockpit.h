@@ -122,6 +122,7 @@ private:
     bool built_ = false;
     bool animating_ = false;
     bool pointerChanged_ = false;
+    bool edited_ = false;  // the focused field took a key or text since the last build
     bool pressTaken_ = false;
     // Whether the window's text input (and an input method's composition) is on: only while a
     // text field has the keyboard.

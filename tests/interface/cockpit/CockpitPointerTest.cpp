@@ -150,5 +150,35 @@ TEST_F(CockpitPointer, AWindowAtRestDrawsAgainOnlyWhenSomethingChanges) {
     EXPECT_TRUE(cockpit->wantsFrame());
 }
 
+// A click runs its control between frames. One that opens an overlay from the hangar stops the
+// clock, so no frame of the flight follows: the interface itself must ask for the frame that
+// shows the overlay, once.
+TEST_F(CockpitPointer, AnOverlayOpenedFromTheHangarIsDrawn) {
+    const struct {
+        ui::ViewId control;
+        Overlay opens;
+    } cases[] = {
+        {launchControlId(LaunchControl::challenges), Overlay::challenges},
+        {launchControlId(LaunchControl::controls), Overlay::controls},
+        {headerControls::kVersion, Overlay::log},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.opens));
+        cockpit->update(now);
+        ASSERT_EQ(flight->overlay(), Overlay::none);
+        const auto at = centreOf(c.control);
+        ASSERT_TRUE(at.has_value());
+        click(*at);
+        EXPECT_EQ(flight->overlay(), c.opens);
+        EXPECT_TRUE(view.isPaused()) << "the flight's frames stay stopped";
+        EXPECT_TRUE(cockpit->wantsFrame()) << "the overlay is drawn";
+        cockpit->update(now);
+        EXPECT_FALSE(cockpit->wantsFrame()) << "and then rests";
+        flight->closeChallenges();
+        flight->closeControls();
+        flight->closeLog();
+    }
+}
+
 }  // namespace
 }  // namespace skerryvale

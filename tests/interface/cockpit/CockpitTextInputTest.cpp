@@ -88,5 +88,33 @@ TEST_F(CockpitTextInput, OnOnlyWhileTheSeedFieldHasTheKeyboard) {
     EXPECT_EQ(window.textInput, (std::vector<bool>{true, false, true, false, true, false}));
 }
 
+// With reduced motion the caret does not blink, so nothing animates while the field waits: a
+// typed character and an editing key each ask for the frame that shows them, and only those.
+TEST_F(CockpitTextInput, EditsInTheFieldAreDrawnWithoutTheCaretsBlink) {
+    cockpit->setReduceMotion(true);
+    flight->openChallenges();
+    frame();
+    click(ChallengesOverlay::ids().field);
+    frame();
+    EXPECT_FALSE(cockpit->wantsFrame()) << "the focused field at rest";
+    platform::TextEvent typed;
+    typed.bytes[0] = 'k';
+    typed.size = 1;
+    cockpit->text(typed);
+    EXPECT_TRUE(cockpit->wantsFrame()) << "a typed character";
+    frame();
+    EXPECT_FALSE(cockpit->wantsFrame());
+    // Backspace (virtual key 51) reaches the field through the controller's key handling.
+    EXPECT_TRUE(flight->key(platform::KeyEvent{true, false, true, 51, 0, 0}));
+    EXPECT_TRUE(cockpit->wantsFrame()) << "an editing key";
+    frame();
+    EXPECT_FALSE(cockpit->wantsFrame());
+    // Without the field's focus text goes nowhere and asks for nothing.
+    click(ChallengesOverlay::ids().tabs[1]);
+    frame();
+    cockpit->text(typed);
+    EXPECT_FALSE(cockpit->wantsFrame());
+}
+
 }  // namespace
 }  // namespace skerryvale
