@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "GameSession.h"
@@ -23,16 +22,6 @@ using testing::GameHome;
 using testing::RunningGame;
 using testing::ScreenRect;
 using testing::xdotool;
-
-// The gamepad's buttons held from now on (the test build reads them every loop pass).
-void holdPadButtons(const fs::path& file, const std::string& buttons) {
-    const fs::path next = fs::path(file).concat(".next");
-    {
-        std::ofstream out(next, std::ios::trunc);
-        out << buttons << "\n";
-    }
-    fs::rename(next, file);
-}
 
 // A point of the 1280 x 720 design canvas on the screen, for a window of that size (its stage is
 // the whole window).
@@ -58,10 +47,8 @@ TEST(CockpitPlay, LaunchFirePauseResumeWithTheGamepadAndQuit) {
     testing::XvfbDisplay display;
     ASSERT_TRUE(display.display().has_value()) << "Xvfb did not start";
     GameHome home("skerryvale-cockpit-play");
-    const fs::path pad = home.root() / "pad";
-    holdPadButtons(pad, "");
-    testing::ScopedVariable padFile("SKERRYVALE_TEST_PAD", pad.string());
-    RunningGame game(SKERRYVALE_GAME_BINARY, 400);
+    testing::TestPad pad(home.root() / "pad");
+    RunningGame game(SKERRYVALE_GAME_BINARY, 600);
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
     const auto window = testing::gameWindowRect();
     ASSERT_TRUE(window.has_value());
@@ -87,12 +74,23 @@ TEST(CockpitPlay, LaunchFirePauseResumeWithTheGamepadAndQuit) {
         << game.outcome().output;
     EXPECT_FALSE(resumeButtonShows(*window, "cockpit-play-flight")) << "no menu in flight";
 
-    // Fire with the pointer over the open playfield: pressed and held for a second.
+    // Fire with the pointer over the open playfield: pressed and held for a second, and for ten
+    // passes of the game's loop however slowly its frames come.
     std::vector<std::string> move{"mousemove"};
     for (const std::string& v : screenPoint(*window, 500, 420)) move.push_back(v);
     ASSERT_TRUE(xdotool(move));
+    const auto before = pad.lastPass();
+    ASSERT_TRUE(before.has_value()) << "the test build's loop tells no passes";
+    const double pressedAt = platform::monotonicSeconds();
     ASSERT_TRUE(xdotool({"mousedown", "1"}));
-    game.waitFor([] { return false; }, 1.0);
+    ASSERT_TRUE(game.waitFor(
+        [&] {
+            const auto pass = pad.lastPass();
+            return platform::monotonicSeconds() >= pressedAt + 1.0 && pass &&
+                   pass->number >= before->number + 10;
+        },
+        testing::kPatience))
+        << "the game's loop stopped while fire was held";
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
 
     // Escape pauses: the pause menu shows its resume button.
@@ -101,9 +99,7 @@ TEST(CockpitPlay, LaunchFirePauseResumeWithTheGamepadAndQuit) {
         << "Escape did not bring up the pause menu";
 
     // The gamepad's menu button resumes: the menu goes.
-    holdPadButtons(pad, "start");
-    game.waitFor([] { return false; }, 0.5);
-    holdPadButtons(pad, "");
+    ASSERT_TRUE(pad.tap(game, "start")) << "the game never took the gamepad's press in";
     ASSERT_TRUE(
         game.waitFor([&] { return !resumeButtonShows(*window, "cockpit-play-resumed"); }, 20))
         << "the gamepad's menu button did not resume the flight";
@@ -126,8 +122,8 @@ TEST(CockpitPlay, LaunchFirePauseResumeWithTheGamepadAndQuit) {
         steered += s.px.has_value();
     }
     EXPECT_GE(pressed, 1u) << "the pointer's press fired";
-    // However slowly the frames come here (a software rasteriser under load), a second's hold
-    // spans several of them.
+    // However slowly the frames come here (a software rasteriser under load), the hold spans
+    // ten passes of the loop, a frame each in flight.
     EXPECT_GE(held, 5u) << "and held fire for its second";
     EXPECT_GE(steered, 5u) << "the pointer steered";
 }

@@ -4,8 +4,10 @@
 // itself puts the window in or out of full screen.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,27 +24,35 @@ using testing::RunningGame;
 using testing::ScreenRect;
 using testing::xdotool;
 
-// The window manager of the test, on the private display; it manages every window mapped
-// after it is ready.
+// The window manager of the test, on the private display. It is ready once it has run its
+// start-up command, which openbox runs once it has started (it answers for the desktops early in
+// its start, before it is done). The keys wait for the window's focus besides (waitForFocus).
 class WindowManager {
 public:
-    WindowManager() {
+    WindowManager()
+        : started_(std::filesystem::temp_directory_path() /
+                   ("skerryvale-openbox-" + std::to_string(::getpid()))) {
+        std::error_code ignored;
+        std::filesystem::remove(started_, ignored);
         platform::ProcessRequest request;
-        request.arguments = {"openbox", "--sm-disable"};
+        request.arguments = {"openbox", "--sm-disable", "--startup", "touch " + started_.string()};
         request.captureOutput = false;
         wm_ = std::make_unique<platform::ChildProcess>(std::move(request));
-        // An EWMH window manager answers for the desktops once it runs.
         ready_ = testing::pumpUntil(
             [&] { wm_->pump(); },
-            [&] {
-                return wm_->finished() || testing::runTool({"xdotool", "get_num_desktops"}, 5);
-            },
-            20);
+            [&] { return wm_->finished() || std::filesystem::exists(started_); }, kPatience);
         ready_ = ready_ && !wm_->finished();
     }
+    ~WindowManager() {
+        std::error_code ignored;
+        std::filesystem::remove(started_, ignored);
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
     bool ready() const { return ready_; }
 
 private:
+    std::filesystem::path started_;
     std::unique_ptr<platform::ChildProcess> wm_;
     bool ready_ = false;
 };
@@ -54,6 +64,32 @@ std::optional<unsigned long> gameWindowId() {
         return std::nullopt;
     }
     return std::strtoul(output.c_str(), nullptr, 10);
+}
+
+// Whether the window holds the keyboard focus. Under a window manager the keys xdotool types
+// go to the focused window, and the manager gives the focus a moment after it maps a window
+// (or brings a minimised one back): a key typed before then is lost.
+bool focused(unsigned long id) {
+    std::string output;
+    return testing::runTool({"xdotool", "getwindowfocus"}, 10, &output, false) &&
+           std::strtoul(output.c_str(), nullptr, 10) == id;
+}
+
+// Waits until the game's window is shown and has the focus, asking the window manager to
+// activate it again every few seconds (as a player would click it) in case the first request
+// came while the window was still being mapped.
+bool waitForFocus(RunningGame& game, unsigned long id) {
+    double next = 0;
+    return game.waitFor(
+        [&] {
+            if (testing::gameWindowRect().has_value() && focused(id)) return true;
+            if (platform::monotonicSeconds() >= next) {
+                xdotool({"windowactivate", std::to_string(id)});
+                next = platform::monotonicSeconds() + 3;
+            }
+            return false;
+        },
+        kPatience);
 }
 
 bool sized(const std::optional<ScreenRect>& rect, int width, int height) {
@@ -75,6 +111,7 @@ TEST(FullScreenGame, EntersAndLeavesUnderAWindowManager) {
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
     const auto id = gameWindowId();
     ASSERT_TRUE(id.has_value());
+    ASSERT_TRUE(waitForFocus(game, *id)) << "the window never had the focus";
 
     // The window manager keeps the minimum size; a 16:9 size of the player's is kept.
     ASSERT_TRUE(xdotool({"windowsize", std::to_string(*id), "500", "300"}));
@@ -101,19 +138,20 @@ TEST(FullScreenGame, EntersAndLeavesUnderAWindowManager) {
         xdotool({"key", "Escape"});
         return barAcross;
     };
-    const auto back = [&] {
-        return game.waitFor([] { return sized(testing::gameWindowRect(), 960, 540); }, kPatience);
-    };
+    const auto full = [] { return sized(testing::gameWindowRect(), 1920, 1080); };
+    const auto windowed = [] { return sized(testing::gameWindowRect(), 960, 540); };
+    const auto back = [&] { return game.waitFor(windowed, kPatience); };
 
     ASSERT_TRUE(xdotool({"key", "F11"}));
     EXPECT_TRUE(fills("f11")) << "F11 did not fill the screen";
     ASSERT_TRUE(xdotool({"key", "F11"}));
     EXPECT_TRUE(back()) << "F11 did not give back the old size";
 
-    ASSERT_TRUE(xdotool({"key", "ctrl+super+f"}));
+    EXPECT_TRUE(testing::typeShortcut(game, "ctrl+super", "f", full))
+        << "Ctrl+Super+F did not fill the screen";
     EXPECT_TRUE(fills("ctrl-super-f")) << "Ctrl+Super+F did not fill the screen";
-    ASSERT_TRUE(xdotool({"key", "ctrl+super+f"}));
-    EXPECT_TRUE(back()) << "Ctrl+Super+F did not give back the old size";
+    EXPECT_TRUE(testing::typeShortcut(game, "ctrl+super", "f", windowed))
+        << "Ctrl+Super+F did not give back the old size";
 
     // View ▸ Enter Full Screen: F10 opens the first menu; Left goes round to View.
     ASSERT_TRUE(xdotool({"key", "F10", "Left", "Return"}));
@@ -137,8 +175,9 @@ TEST(FullScreenGame, EntersAndLeavesUnderAWindowManager) {
         game.waitFor([] { return sized(testing::gameWindowRect(), 1920, 1080); }, kPatience))
         << "F11 after the window manager left full screen did not enter it";
 
-    ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
-    ASSERT_TRUE(game.waitForExit());
+    ASSERT_TRUE(testing::typeShortcut(game, "ctrl", "q", [&] { return game.finished(); }))
+        << "Ctrl+Q did not quit:\n"
+        << game.outcome().output;
     EXPECT_TRUE(game.outcome().succeeded()) << game.outcome().output;
 }
 
@@ -157,21 +196,21 @@ TEST(FullScreenGame, HideMinimisesTheWindow) {
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
     const auto id = gameWindowId();
     ASSERT_TRUE(id.has_value());
+    ASSERT_TRUE(waitForFocus(game, *id)) << "the window never had the focus";
     const auto shown = [] { return testing::gameWindowRect().has_value(); };
 
-    ASSERT_TRUE(xdotool({"key", "ctrl+h"}));
-    EXPECT_TRUE(game.waitFor([&] { return !shown(); }, kPatience))
+    EXPECT_TRUE(testing::typeShortcut(game, "ctrl", "h", [&] { return !shown(); }))
         << "Ctrl+H left the window shown";
-    ASSERT_TRUE(xdotool({"windowactivate", std::to_string(*id)}));
-    ASSERT_TRUE(game.waitFor(shown, kPatience)) << "the window did not come back";
+    // Activated, the window comes back; the next keys wait for its focus.
+    ASSERT_TRUE(waitForFocus(game, *id)) << "the window did not come back";
     // F10, then Down to "Hide Skerryvale" (below the separator), Return.
     ASSERT_TRUE(xdotool({"key", "F10", "Down", "Return"}));
     EXPECT_TRUE(game.waitFor([&] { return !shown(); }, kPatience)) << "the menu item left it shown";
-    ASSERT_TRUE(xdotool({"windowactivate", std::to_string(*id)}));
-    ASSERT_TRUE(game.waitFor(shown, kPatience));
+    ASSERT_TRUE(waitForFocus(game, *id)) << "the window did not come back";
 
-    ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
-    ASSERT_TRUE(game.waitForExit());
+    ASSERT_TRUE(testing::typeShortcut(game, "ctrl", "q", [&] { return game.finished(); }))
+        << "Ctrl+Q did not quit:\n"
+        << game.outcome().output;
     EXPECT_TRUE(game.outcome().succeeded()) << game.outcome().output;
 }
 

@@ -324,4 +324,86 @@ private:
     std::optional<platform::ChildProcess> game_;
 };
 
+// Types a shortcut, `modifiers` ("ctrl", "ctrl+super") with `key`, and holds the modifiers until
+// `done` holds, as a hand does, then lets go of them; true when `done` held within `seconds`.
+// Typed in one go instead, the whole shortcut is over within a millisecond, and SDL brings its
+// idea of the keyboard in line with the X server's when it reads a focus or pointer-entry
+// notice: a game whose loop reads its events late (a software rasteriser under load) and finds
+// such a notice queued between the modifier's press and the key's would let go of the modifier
+// before the key, and see the key alone.
+template <class Done>
+bool typeShortcut(RunningGame& game, const std::string& modifiers, const std::string& key,
+                  Done done, double seconds = kPatience) {
+    if (!xdotool({"keydown", modifiers})) return false;
+    const bool held = xdotool({"key", key}) && game.waitFor(done, seconds);
+    const bool released = xdotool({"keyup", modifiers});
+    return held && released;
+}
+
+// The virtual gamepad of the game's test build (VirtualPadHook.cpp): the buttons it holds are
+// written to `file`, which the SKERRYVALE_TEST_PAD variable names while this object lives, and
+// the game's loop tells back every pass it begins, with the text it read, in `file`.seen.
+class TestPad {
+public:
+    explicit TestPad(std::filesystem::path file)
+        : file_(std::move(file)), variable_("SKERRYVALE_TEST_PAD", file_.string()) {
+        hold("");
+    }
+    TestPad(const TestPad&) = delete;
+    TestPad& operator=(const TestPad&) = delete;
+
+    // Holds `buttons` (names separated by spaces; empty: every button up) from now on. Written
+    // whole and renamed into place, so the game never reads half of it.
+    void hold(const std::string& buttons) {
+        const std::filesystem::path next = std::filesystem::path(file_).concat(".next");
+        {
+            std::ofstream out(next, std::ios::trunc);
+            out << buttons << "\n";
+        }
+        std::filesystem::rename(next, file_);
+    }
+
+    // The last pass of the game's loop that has begun: its number (from 1) and the text it read.
+    struct Pass {
+        unsigned long long number = 0;
+        std::string held;
+    };
+    std::optional<Pass> lastPass() const {
+        const std::string told = readWhole(std::filesystem::path(file_).concat(".seen"));
+        const std::size_t end = told.find('\n');
+        if (end == std::string::npos || end == 0) return std::nullopt;
+        Pass pass;
+        pass.number = std::strtoull(told.c_str(), nullptr, 10);
+        pass.held = told.substr(end + 1);
+        return pass;
+    }
+
+    // Holds `buttons` for half a second, as a person's press lasts (the menus read the pad on
+    // a 1/30 s poll, however quickly the loop passes come), and until the game has taken them
+    // in: a pass that read them has run to its end (a later pass has begun), however slowly the
+    // passes come. False when that did not happen within the patience, or the game ended.
+    bool press(RunningGame& game, const std::string& buttons) {
+        hold(buttons);
+        const double until = platform::monotonicSeconds() + 0.5;
+        std::optional<unsigned long long> read;
+        return game.waitFor(
+            [&] {
+                const auto pass = lastPass();
+                if (!pass) return false;
+                if (!read && pass->held == buttons + "\n") read = pass->number;
+                return read && pass->number > *read && platform::monotonicSeconds() >= until;
+            },
+            kPatience);
+    }
+
+    // A press of `buttons` and its release, each taken in by the game.
+    bool tap(RunningGame& game, const std::string& buttons) {
+        return press(game, buttons) && press(game, "");
+    }
+
+private:
+    std::filesystem::path file_;
+    ScopedVariable variable_;
+};
+
 }  // namespace skerryvale::testing

@@ -154,7 +154,8 @@ TEST(Game, ReturnStartsACampaignAndControlQSavesIt) {
 
     platform::ProcessRequest request;
     request.arguments = {SKERRYVALE_GAME_BINARY};
-    request.timeoutSeconds = 60;
+    // A bound for a stuck game, past every wait below on a loaded machine.
+    request.timeoutSeconds = 300;
     platform::ChildProcess game(std::move(request));
 
     ASSERT_TRUE(xdotool({"search", "--sync", "--onlyvisible", "--name", "^Skerryvale$"}, 20))

@@ -84,29 +84,44 @@ TEST(ShellGame, AWindowOfAnotherShapeLetterboxesTheStage) {
     const auto id = testing::gameWindowId();
     ASSERT_TRUE(id.has_value());
 
-    // The launch panel's primary button, the one control of its colour: its centre and area as
-    // the window shows it now.
+    // The launch panel's primary button: the pixels of its colour around its place on the
+    // 1280 x 720 canvas (x 880 to 1200, y 320 to 372; the hangar's title has a light blue of its
+    // own), with the stage moved by (dx, dy); their centre and count as the window shows them.
     struct Seen {
         testing::Spot centre;
         int pixels = 0;
+        bool operator==(const Seen& other) const {
+            return centre.x == other.centre.x && centre.y == other.centre.y &&
+                   pixels == other.pixels;
+        }
     };
     std::optional<testing::XwdImage> shot;
-    const auto look = [&](int width, int height) -> std::optional<Seen> {
+    const auto look = [&](int width, int height, int dx, int dy) -> std::optional<Seen> {
         const auto rect = testing::gameWindowRect();
         if (!rect || rect->width != width || rect->height != height) return std::nullopt;
         shot = testing::windowShot();
         if (!shot || shot->width != width || shot->height != height) return std::nullopt;
-        const auto spot = testing::findColour(*shot, {0, 0, width, height}, 0xB8E9FF, 6);
+        const testing::ScreenRect area{860 + dx, 300 + dy, 360, 90};
+        const auto spot = testing::findColour(*shot, area, 0xB8E9FF, 6);
         if (!spot) return std::nullopt;
         int count = 0;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) count += testing::near(shot->at(x, y), 0xB8E9FF, 6);
+        for (int y = area.y; y < area.y + area.height; ++y) {
+            for (int x = area.x; x < area.x + area.width; ++x) {
+                count += testing::near(shot->at(x, y), 0xB8E9FF, 6);
+            }
         }
         return Seen{*spot, count};
     };
-    std::optional<Seen> first;
-    ASSERT_TRUE(
-        game.waitFor([&] { return (first = look(1280, 720)).has_value(); }, testing::kPatience))
+    // Once the hangar has come in: the same in two looks one after the other.
+    std::optional<Seen> first, previous;
+    ASSERT_TRUE(game.waitFor(
+        [&] {
+            first = look(1280, 720, 0, 0);
+            const bool steady = first && previous && *first == *previous;
+            previous = first;
+            return steady;
+        },
+        testing::kPatience))
         << "no launch button";
     if (shot) testing::keepArtefact(*shot, "shell-letterbox-16x9");
 
@@ -131,10 +146,23 @@ TEST(ShellGame, AWindowOfAnotherShapeLetterboxesTheStage) {
                             std::to_string(row.height)});
         };
         ASSERT_TRUE(ask());
+        // Refitted, and drawn at rest at that size (the same launch button in two looks), so
+        // the game has seen its own size before the second request.
+        std::optional<testing::Spot> refitted;
         EXPECT_TRUE(game.waitFor(
-            [] {
+            [&] {
                 const auto rect = testing::gameWindowRect();
-                return rect && std::abs(rect->width * 9 - rect->height * 16) <= 16;
+                if (!rect || std::abs(rect->width * 9 - rect->height * 16) > 16) return false;
+                const auto now = testing::windowShot();
+                if (!now || now->width != rect->width || now->height != rect->height) {
+                    return false;
+                }
+                const auto spot = testing::findColour(
+                    *now, {rect->width / 2, 0, rect->width / 2, rect->height * 3 / 5}, 0xB8E9FF, 6);
+                const bool steady =
+                    spot && refitted && spot->x == refitted->x && spot->y == refitted->y;
+                refitted = spot;
+                return steady;
             },
             testing::kPatience))
             << "the game did not refit the window to 16:9";
@@ -144,7 +172,7 @@ TEST(ShellGame, AWindowOfAnotherShapeLetterboxesTheStage) {
         std::optional<Seen> seen;
         const bool moved = game.waitFor(
             [&] {
-                seen = look(row.width, row.height);
+                seen = look(row.width, row.height, row.dx, row.dy);
                 return seen && std::abs(seen->centre.x - (first->centre.x + row.dx)) <= 2 &&
                        std::abs(seen->centre.y - (first->centre.y + row.dy)) <= 2;
             },

@@ -2,6 +2,11 @@
 // test sets by writing their names into the file SKERRYVALE_TEST_PAD names ("start", "a",
 // "b", "up", "down", ... separated by spaces or lines: those are held, every other button is
 // up). Without the variable the build plays as the game does.
+//
+// Each pass of the loop also writes, beside that file (its name with ".seen" added), the pass's
+// number and the text it read, so that a test knows when the game has taken a press in (a pass
+// that applied it has run to its end once a later pass has begun), however slowly its frames
+// come, and counts the passes a hold spans.
 
 #include <SDL2/SDL.h>
 
@@ -37,7 +42,8 @@ constexpr NamedButton kButtons[] = {
 
 class VirtualPad final : public LoopHook {
 public:
-    explicit VirtualPad(std::string file) : file_(std::move(file)) {
+    explicit VirtualPad(std::string file)
+        : file_(std::move(file)), seen_(file_ + ".seen"), nextSeen_(file_ + ".seen.next") {
         SDL_VirtualJoystickDesc desc{};
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
         desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
@@ -67,10 +73,24 @@ public:
         }
         for (const NamedButton& b : kButtons)
             SDL_JoystickSetVirtualButton(joystick_, b.button, down[b.button] ? 1 : 0);
+        tellPass(held);
     }
 
 private:
+    // Written whole and renamed into place, so the test never reads half of it.
+    void tellPass(const std::string& held) {
+        ++passes_;
+        std::FILE* out = std::fopen(nextSeen_.c_str(), "w");
+        if (out == nullptr) return;
+        const bool written = std::fprintf(out, "%llu\n", passes_) > 0 &&
+                             std::fwrite(held.data(), 1, held.size(), out) == held.size();
+        if (std::fclose(out) == 0 && written) std::rename(nextSeen_.c_str(), seen_.c_str());
+    }
+
     std::string file_;
+    std::string seen_;
+    std::string nextSeen_;
+    unsigned long long passes_ = 0;
     int device_ = -1;
     SDL_Joystick* joystick_ = nullptr;
 };

@@ -25,15 +25,6 @@ using testing::RunningGame;
 using testing::ScreenRect;
 using testing::xdotool;
 
-void holdPadButtons(const fs::path& file, const std::string& buttons) {
-    const fs::path next = fs::path(file).concat(".next");
-    {
-        std::ofstream out(next, std::ios::trunc);
-        out << buttons << "\n";
-    }
-    fs::rename(next, file);
-}
-
 void writeSetting(const GameHome& home, const std::string& key, const std::string& bytes) {
     fs::create_directories(home.settingsFolder());
     std::ofstream out(home.setting(key), std::ios::binary | std::ios::trunc);
@@ -100,9 +91,7 @@ TEST(WorkshopPlay, BuyWithThePointerAndTheGamepadThenFlyOn) {
     writeSetting(home, "campaign.v1", encodeCampaign(start));
     writeSetting(home, "autofire.v1", "true");
 
-    const fs::path pad = home.root() / "pad";
-    holdPadButtons(pad, "");
-    testing::ScopedVariable padFile("SKERRYVALE_TEST_PAD", pad.string());
+    testing::TestPad pad(home.root() / "pad");
     testing::ScopedVariable timing("SKERRYVALE_FRAME_TIMING", "1");
     RunningGame game(SKERRYVALE_GAME_BINARY, 600);
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
@@ -170,9 +159,7 @@ TEST(WorkshopPlay, BuyWithThePointerAndTheGamepadThenFlyOn) {
     // buys that one.
     game.waitFor([] { return false; }, 1.0);
     keepScreen(*window, "workshop-play-second-offer");
-    holdPadButtons(pad, "a");
-    game.waitFor([] { return false; }, 0.5);
-    holdPadButtons(pad, "");
+    ASSERT_TRUE(pad.tap(game, "a")) << "the game never took the gamepad's press in";
     ASSERT_TRUE(game.waitFor(
         [&] {
             const auto c = storedCampaign(home);

@@ -101,7 +101,8 @@ protected:
         ProcessRequest request;
         request.arguments = std::move(arguments);
         request.input = std::move(input);
-        request.timeoutSeconds = 10;
+        // A bound on waiting for a loaded machine, never a measure.
+        request.timeoutSeconds = 60;
         request.outputLimit = 64u << 20;
         ChildProcess tool(std::move(request));
         pumpUntil(
@@ -109,7 +110,7 @@ protected:
                 tool.pump();
                 SDL_PumpEvents();
             },
-            [&] { return tool.finished(); }, 15);
+            [&] { return tool.finished(); }, 65);
         lastOutput_ = tool.outcome().output;
         return tool.outcome().succeeded();
     }
@@ -191,7 +192,8 @@ protected:
     }
 
     // Draws frames and takes screenshots until the window's pixel at (x, y) is `colour` (the
-    // server may show a frame a moment after it was sent), at most a few seconds.
+    // server may show a frame a moment after it was sent), at most half a minute on a loaded
+    // machine.
     XwdImage screenshotShowing(int x, int y, std::uint32_t colour) {
         std::optional<XwdImage> shot;
         pumpUntil(
@@ -199,7 +201,7 @@ protected:
                 frame();
                 shot = screenshot();
             },
-            [&] { return shot && near(pixel(*shot, x, y), rgb(colour), 2); }, 10);
+            [&] { return shot && near(pixel(*shot, x, y), rgb(colour), 2); }, 30);
         if (!shot) {
             ADD_FAILURE() << "no screenshot";
             return {};
@@ -294,7 +296,7 @@ TEST_F(ScreenOnX, ThePointerHoversAndClicksTheButton) {
 
     // A click runs the button's action once.
     ASSERT_TRUE(xdotool({"click", "--window", windowId_, "1"}));
-    pumpUntil([&] { frame(); }, [&] { return clicks_ > 0; }, 5);
+    pumpUntil([&] { frame(); }, [&] { return clicks_ > 0; }, 30);
     for (int i = 0; i < 5; ++i) frame();
     EXPECT_EQ(clicks_, 1);
 
@@ -309,7 +311,7 @@ TEST_F(ScreenOnX, ThePointerHoversAndClicksTheButton) {
     ASSERT_TRUE(xdotool({"mousemove", "--window", windowId_, "--sync", "490", "320"}));
     ASSERT_TRUE(xdotool({"mouseup", "--window", windowId_, "1"}));
     const int before = pointerEvents_;
-    pumpUntil([&] { frame(); }, [&] { return pointerEvents_ > before + 2; }, 5);
+    pumpUntil([&] { frame(); }, [&] { return pointerEvents_ > before + 2; }, 30);
     for (int i = 0; i < 5; ++i) frame();
     EXPECT_EQ(clicks_, 1);
 }
@@ -320,7 +322,7 @@ TEST_F(ScreenOnX, ATypedKeyArrivesWhileTheScreenIsShown) {
     for (int i = 0; i < 3; ++i) frame();
     keys_.clear();
     ASSERT_TRUE(xdotool({"key", "--window", windowId_, "Return", "space"}));
-    pumpUntil([&] { frame(); }, [&] { return keys_.size() >= 4; }, 5);
+    pumpUntil([&] { frame(); }, [&] { return keys_.size() >= 4; }, 30);
     std::string seen;
     for (const KeyEvent& key : keys_) {
         seen += key.down ? '+' : '-';
@@ -342,11 +344,15 @@ TEST_F(ScreenOnX, AnotherClientReadsAndWritesTheClipboardsText) {
     ASSERT_TRUE(run({"xclip", "-selection", "clipboard", "-o"}));
     EXPECT_EQ(lastOutput_, ours);
 
-    // Text another client put on the clipboard reaches us (xclip stays to serve it).
+    // Text another client put on the clipboard reaches us. xclip forks a child to serve it and
+    // its parent exits before the child has taken the clipboard over, so for a while after it
+    // ends we may still own the clipboard (and read our own text back), and each read of
+    // another client's text waits at most a second for its answer: on a loaded machine that
+    // takes a while, so the deadline is generous.
     const std::string theirs = "Skerryvale daily, \"seed\" -x 'SV-1A2B3C4D'";
     ASSERT_TRUE(run({"xclip", "-selection", "clipboard", "-i"}, theirs));
     std::optional<std::string> read;
-    pumpUntil([&] { read = clipboard.text(); }, [&] { return read == theirs; }, 5);
+    pumpUntil([&] { read = clipboard.text(); }, [&] { return read == theirs; }, 60);
     EXPECT_EQ(read, std::optional<std::string>(theirs));
 }
 
@@ -359,7 +365,7 @@ TEST_F(ScreenOnX, APhotoCopiedToTheClipboardIsThereForOtherClients) {
     for (int i = 0; i < 3 * 256; ++i) png += static_cast<char>(i % 256);
     std::optional<bool> copied;
     clipboard.copyPng(png, [&](bool ok) { copied = ok; });
-    pumpUntil([&] { clipboard.pump(); }, [&] { return copied.has_value(); }, 10);
+    pumpUntil([&] { clipboard.pump(); }, [&] { return copied.has_value(); }, 30);
     ASSERT_EQ(copied, std::optional<bool>(true));
     ASSERT_TRUE(run({"xclip", "-selection", "clipboard", "-target", "image/png", "-o"}));
     EXPECT_EQ(lastOutput_, png);
