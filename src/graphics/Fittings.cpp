@@ -178,6 +178,7 @@ void Fittings::build(std::span<const std::uint8_t> jsonBytes,
             geometry->sources.push_back(
                 {Semantic::normal, bin, count, 3, static_cast<std::size_t>(part.normals), 12});
             geometry->elements.push_back(element);
+            geometry->computeBounds();
             model.emplace_back(part, std::move(geometry));
         }
         models_[name] = std::move(model);

@@ -494,6 +494,7 @@ private:
 
         geometry->elements.push_back(element);
         geometry->materials.push_back(materials_[static_cast<std::size_t>(p.material)]);
+        geometry->computeBounds();
         std::shared_ptr<Node> node = Node::make();
         node->geometry = std::move(geometry);
         return node;
@@ -512,6 +513,7 @@ private:
             geometry->elements.push_back({bytesOf(indices), 0, indices.size() / 3, 4});
         }
         geometry->materials = materials_;
+        geometry->computeBounds();
         std::shared_ptr<Node> child = Node::make();
         child->geometry = std::move(geometry);
         std::shared_ptr<Node> root = Node::make();

@@ -175,6 +175,14 @@ TEST(HullAsset, FragmentsKeepTheirOwnTrianglesAndTheMergedShipIsOffsetByNode) {
     EXPECT_EQ(merged.elements[0].bytesPerIndex, 4);
     const std::uint32_t expected[] = {0, 1, 2, 3, 4, 5};
     for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(merged.elements[0].index(k), expected[k]);
+    // Both forms carry the box of their positions, so the draw list can leave them out when
+    // they are off the view.
+    ASSERT_TRUE(fragment.bounds.has_value());
+    EXPECT_EQ(fragment.bounds->lo, (Vec3f{0, 0, 0}));
+    EXPECT_EQ(fragment.bounds->hi, (Vec3f{1, 1, 0}));
+    ASSERT_TRUE(merged.bounds.has_value());
+    EXPECT_EQ(merged.bounds->lo, (Vec3f{-1, 0, 0}));
+    EXPECT_EQ(merged.bounds->hi, (Vec3f{11, 21, 30}));
 
     // One material object, shared by both forms; alpha of a four-number factor stays 1.
     EXPECT_EQ(fragment.materials.at(0), merged.materials.at(0));

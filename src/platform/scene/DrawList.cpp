@@ -223,7 +223,7 @@ void DrawList::add(const Node& node, const Mat4& world, float opacity) {
 }
 
 bool DrawList::outsideView(const Geometry& geometry, const Mat4& world) const {
-    const std::optional<Geometry::Box> box = geometry.bounds();
+    const std::optional<Geometry::Box>& box = geometry.bounds;
     if (!box) return false;
     // The camera is orthographic: clip coordinates are an affine image of the box, so the
     // geometry lies beyond an edge exactly when all eight corners of its box do.

@@ -129,9 +129,9 @@ public:
     // in the tree or outside it) on a target of the given aspect. Hidden nodes and nodes of
     // opacity 0 are skipped with their subtrees; elements without positions or normals, or
     // with no triangles, draw nothing; an element without a material takes a default one. A
-    // geometry whose box lies wholly beyond one edge of the view (left, right, top or bottom)
-    // is left out: it would draw no pixel, and the rasteriser would still transform every one
-    // of its vertices. Its children are still looked at.
+    // geometry whose box (Geometry::bounds) lies wholly beyond one edge of the view (left,
+    // right, top or bottom) is left out: it would draw no pixel, and the rasteriser would still
+    // transform every one of its vertices. Its children are still looked at.
     void build(const Node& root, const Node& camera, float aspect);
 
     const CameraView& camera() const { return camera_; }

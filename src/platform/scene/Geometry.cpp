@@ -35,16 +35,12 @@ const GeometrySource* Geometry::source(Semantic semantic) const {
     return nullptr;
 }
 
-std::optional<Geometry::Box> Geometry::bounds() const {
+void Geometry::computeBounds() {
+    bounds.reset();
     const GeometrySource* positions = source(Semantic::vertex);
     if (positions == nullptr || !positions->data || positions->vectorCount == 0 ||
         positions->components < 3) {
-        return std::nullopt;
-    }
-    BoundsCache& c = bounds_;
-    if (c.data == positions->data && c.offset == positions->offset &&
-        c.stride == positions->stride && c.count == positions->vectorCount) {
-        return c.box;
+        return;
     }
     const float inf = std::numeric_limits<float>::infinity();
     Box box{{inf, inf, inf}, {-inf, -inf, -inf}};
@@ -56,12 +52,7 @@ std::optional<Geometry::Box> Geometry::bounds() const {
         box.lo = {std::fmin(box.lo.x, p.x), std::fmin(box.lo.y, p.y), std::fmin(box.lo.z, p.z)};
         box.hi = {std::fmax(box.hi.x, p.x), std::fmax(box.hi.y, p.y), std::fmax(box.hi.z, p.z)};
     }
-    c.data = positions->data;
-    c.offset = positions->offset;
-    c.stride = positions->stride;
-    c.count = positions->vectorCount;
-    c.box = finite ? std::optional<Box>(box) : std::nullopt;
-    return c.box;
+    if (finite) bounds = box;
 }
 
 }  // namespace skerryvale::scene

@@ -64,19 +64,14 @@ public:
     struct Box {
         Vec3f lo, hi;
     };
-    // The box around every position, or nothing when there are no positions or one of them is
-    // not a finite number. Worked out on first use and kept while the position stream is the
-    // same (buffer, offset, stride and count: the bytes behind a buffer never change). Called
-    // from the thread that draws the scene, like everything else on a scene's nodes.
-    std::optional<Box> bounds() const;
+    // The box around every position, as its maker worked it out (computeBounds); the draw list
+    // leaves out a geometry whose box lies beyond the view and always draws one without a box.
+    // A plain value set once: drawing only reads it, so a copy made on another thread is safe.
+    std::optional<Box> bounds;
 
-private:
-    struct BoundsCache {
-        SharedBytes data;
-        std::size_t offset = 0, stride = 0, count = 0;
-        std::optional<Box> box;
-    };
-    mutable BoundsCache bounds_;
+    // Sets bounds from the positions: nothing when there are none or one of them is not a
+    // finite number. Called again by whoever changes the positions.
+    void computeBounds();
 };
 
 }  // namespace skerryvale::scene

@@ -28,6 +28,7 @@ std::shared_ptr<Geometry> makeGeometry(const std::vector<float>& positions,
     }
     geometry->elements.push_back(
         {bytes(indices.data(), indices.size() * 2), 0, indices.size() / 3, 2});
+    geometry->computeBounds();
     return geometry;
 }
 

@@ -166,6 +166,18 @@ TEST(DrawList, LeavesOutGeometryWhollyBeyondAnEdgeOfTheView) {
     }
 }
 
+TEST(DrawList, AGeometryWithoutABoxIsAlwaysDrawn) {
+    auto root = Node::make("root");
+    auto camera = sceneCamera();
+    auto away = quad("away", 0, std::make_shared<Material>());
+    away->setPosition({1000, 0, 0});
+    away->geometry->bounds.reset();
+    root->addChild(away);
+    DrawList list;
+    list.build(*root, *camera, 16.0f / 9.0f);
+    EXPECT_EQ(drawnNames(list, *root), (std::vector<std::string>{"away"}));
+}
+
 TEST(DrawList, ChildrenOfAGeometryBeyondTheViewAreStillDrawn) {
     auto root = Node::make("root");
     auto camera = sceneCamera();

@@ -140,7 +140,7 @@ TEST(Geometry, ReadsLittleEndianFloatsAndIndicesAndNothingOutsideItsBuffer) {
     EXPECT_EQ(e.index(2), 0u);  // past the end
 }
 
-TEST(Geometry, BoundsCoverEveryPositionAndFollowANewPositionStream) {
+TEST(Geometry, BoundsCoverEveryPositionAsLaidOut) {
     // Three positions as the loaders lay them out: 4 bytes of padding first, 16 bytes a vector.
     auto bytes = [](std::vector<float> floats) {
         auto out = std::make_shared<ByteBuffer>(4 + floats.size() * 4, std::uint8_t{0});
@@ -148,29 +148,47 @@ TEST(Geometry, BoundsCoverEveryPositionAndFollowANewPositionStream) {
         return out;
     };
     Geometry g;
-    EXPECT_FALSE(g.bounds().has_value());  // no positions
+    g.computeBounds();
+    EXPECT_FALSE(g.bounds.has_value());  // no positions
     g.sources.push_back(
         {Semantic::vertex, bytes({1, -2, 3, 0, 4, 5, 6, 0, -7, 8, -9, 0}), 3, 3, 4, 16});
-    auto box = g.bounds();
-    ASSERT_TRUE(box.has_value());
-    expectNear(box->lo, {-7, -2, -9});
-    expectNear(box->hi, {4, 8, 6});
-    // Another buffer, or fewer vectors of the same one, gives a box of its own.
+    g.computeBounds();
+    ASSERT_TRUE(g.bounds.has_value());
+    expectNear(g.bounds->lo, {-7, -2, -9});
+    expectNear(g.bounds->hi, {4, 8, 6});
+    // Fewer vectors of the same buffer, or another buffer: worked out again, a box of its own.
     g.sources[0].vectorCount = 2;
-    box = g.bounds();
-    ASSERT_TRUE(box.has_value());
-    expectNear(box->lo, {1, -2, 3});
-    expectNear(box->hi, {4, 5, 6});
+    g.computeBounds();
+    ASSERT_TRUE(g.bounds.has_value());
+    expectNear(g.bounds->lo, {1, -2, 3});
+    expectNear(g.bounds->hi, {4, 5, 6});
     g.sources[0].data = bytes({0, 0, 0, 0, 10, 20, 30, 0});
-    box = g.bounds();
-    ASSERT_TRUE(box.has_value());
-    expectNear(box->lo, {0, 0, 0});
-    expectNear(box->hi, {10, 20, 30});
+    g.sources[0].vectorCount = 2;
+    g.computeBounds();
+    ASSERT_TRUE(g.bounds.has_value());
+    expectNear(g.bounds->lo, {0, 0, 0});
+    expectNear(g.bounds->hi, {10, 20, 30});
+    // A copy keeps the box: it draws the same buffers.
+    ASSERT_TRUE(g.copy()->bounds.has_value());
+    expectNear(g.copy()->bounds->hi, {10, 20, 30});
     // A position that is not a number has no box, so nothing is ever left out on its account.
     g.sources[0].data = bytes({0, 0, 0, 0, std::nanf(""), 1, 1, 0});
-    EXPECT_FALSE(g.bounds().has_value());
+    g.computeBounds();
+    EXPECT_FALSE(g.bounds.has_value());
     g.sources[0].data = bytes({0, 0, 0, 0, INFINITY, 1, 1, 0});
-    EXPECT_FALSE(g.bounds().has_value());
+    g.computeBounds();
+    EXPECT_FALSE(g.bounds.has_value());
+}
+
+TEST(Shapes, EveryShapeComesWithTheBoxOfItsPositions) {
+    auto plane = makePlane(10, 4);
+    ASSERT_TRUE(plane->bounds.has_value());
+    expectNear(plane->bounds->lo, {-5, -2, 0});
+    expectNear(plane->bounds->hi, {5, 2, 0});
+    auto sphere = makeSphere(3, 16);
+    ASSERT_TRUE(sphere->bounds.has_value());
+    expectNear(sphere->bounds->lo, {-3, -3, -3});
+    expectNear(sphere->bounds->hi, {3, 3, 3});
 }
 
 TEST(Color, SRGBColoursBecomeLinear) {
