@@ -397,9 +397,24 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
         const auto again = waitForColour(game, {700, 100, 580, 520}, kPrimaryFill, "continue");
         ASSERT_TRUE(again.has_value()) << "no launch panel after the replay";
         ASSERT_TRUE(testing::clickWindow(again->x, again->y));
+        // The flight saves its campaign every 3 s of its own time, which in the real scene on a
+        // software renderer is many seconds of ours. A click the panel was not yet taking (the
+        // button still showing a while later) is given again.
+        double clickAgainAt = platform::monotonicSeconds() + 20;
         ASSERT_TRUE(game.waitFor(
-            [&] { return testing::readWhole(home.setting("campaign.v1")) != campaignBytes; },
-            kPatience))
+            [&] {
+                if (testing::readWhole(home.setting("campaign.v1")) != campaignBytes) return true;
+                if (platform::monotonicSeconds() >= clickAgainAt) {
+                    clickAgainAt = platform::monotonicSeconds() + 20;
+                    const auto shot = testing::windowShot();
+                    if (shot && testing::findColour(*shot, {again->x - 20, again->y - 5, 40, 10},
+                                                    kPrimaryFill, 6)) {
+                        testing::clickWindow(again->x, again->y);
+                    }
+                }
+                return false;
+            },
+            kFlightPatience))
             << "the launch saved nothing";
         look("continued");
         const auto continued = savedCampaign(home);
