@@ -105,8 +105,14 @@ std::size_t differingPixels(const testing::XwdImage& a, const testing::XwdImage&
 // key, as the window shows it.
 constexpr ScreenRect kKeyHints{880, 500, 320, 18};
 
-// The scripted pilot of the headless runner, as key events: fire held and tapped every 0.3 s,
-// weaving up and down and drifting back and forth.
+// A pilot as key events: it keeps to the back of the field, weaves up and down through the
+// incoming squadrons, and holds fire, tapping it every 0.3 s. It keys on our clock, and the
+// game's own time runs slower than ours once its frames come slower than 20 a second (a frame's
+// step is capped at 1/20 s), so how often it turns, in the game's time, depends on the frame
+// rate: weaving back and forth across the field as well was deadly at some frame rates (in
+// headless runs of the first sector, flown at 3 to 60 frames a second with the pilot looking
+// in every 0.15 to 1 s, it lost up to two runs of three), keeping to the back was not (it lost
+// about one run in three hundred).
 class Pilot {
 public:
     explicit Pilot(std::string fire) : fire_(std::move(fire)) {}
@@ -116,7 +122,7 @@ public:
         const double t = platform::monotonicSeconds() - (start_ ? *start_ : 0);
         if (!start_) start_ = platform::monotonicSeconds();
         hold(vertical_, std::sin(1.3 * t) > 0 ? "s" : "w");
-        hold(horizontal_, std::sin(0.7 * t) > 0 ? "d" : "a");
+        hold(horizontal_, "a");
         if (!fireHeld_ || t >= nextTap_) {
             if (fireHeld_) xdotool({"keyup", fire_});
             xdotool({"keydown", fire_});
@@ -361,11 +367,13 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
             kPatience))
             << "the key hints do not name the stored fire key";
 
-        // The launch panel's "Watch Replay", below and right of its primary button.
+        // The launch panel's "Watch Replay", below and right of its primary button. The replay
+        // shows in the frame statistics, a line every 120 presented frames: as slow to come as
+        // the flight's own frames.
         ASSERT_TRUE(testing::clickWindow(launch->x + 81, launch->y + 97));
         ASSERT_TRUE(game.waitFor(
             [&] { return game.outcome().output.find("phase=flight") != std::string::npos; },
-            kPatience))
+            kFlightPatience))
             << "the replay did not start";
         ASSERT_TRUE(xdotool({"key", "space"}));  // 2x
         look("replay");
