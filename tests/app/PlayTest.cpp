@@ -106,43 +106,56 @@ std::size_t differingPixels(const testing::XwdImage& a, const testing::XwdImage&
 constexpr ScreenRect kKeyHints{880, 500, 320, 18};
 
 // A pilot as key events: it keeps to the back of the field, weaves up and down through the
-// incoming squadrons, and holds fire, tapping it every 0.3 s. It keys on our clock, and the
-// game's own time runs slower than ours once its frames come slower than 20 a second (a frame's
-// step is capped at 1/20 s), so how often it turns, in the game's time, depends on the frame
-// rate: weaving back and forth across the field as well was deadly at some frame rates (in
-// headless runs of the first sector, flown at 3 to 60 frames a second with the pilot looking
-// in every 0.15 to 1 s, it lost up to two runs of three), keeping to the back was not (it lost
-// about one run in three hundred).
+// incoming squadrons, and holds fire, pressing it again every 0.3 s (a press fires at once; fire
+// only held, the first sector is seldom cleared before the fighter is rammed). It keys on our
+// clock, and the game's own time runs slower than ours once its frames come slower than 20 a
+// second (a frame's step is capped at 1/20 s), so how often it turns, in the game's time,
+// depends on the frame rate and on how often the test looks in: weaving back and forth across
+// the field as well was deadly at some frame rates (in headless runs of the first sector, at 3
+// to 60 frames a second with the pilot looking in every 0.15 to 1 s, it lost up to two runs of
+// three); keeping to the back lost about one in three hundred. Each look sends its keys in as few
+// xdotool calls as it can, so that a slow test process (the sanitizers' build) still presses
+// fire often.
 class Pilot {
 public:
     explicit Pilot(std::string fire) : fire_(std::move(fire)) {}
     ~Pilot() { land(); }
 
     void fly() {
-        const double t = platform::monotonicSeconds() - (start_ ? *start_ : 0);
         if (!start_) start_ = platform::monotonicSeconds();
-        hold(vertical_, std::sin(1.3 * t) > 0 ? "s" : "w");
-        hold(horizontal_, "a");
-        if (!fireHeld_ || t >= nextTap_) {
-            if (fireHeld_) xdotool({"keyup", fire_});
+        const double t = platform::monotonicSeconds() - *start_;
+        std::vector<std::string> keys;
+        hold(keys, vertical_, std::sin(1.3 * t) > 0 ? "s" : "w");
+        hold(keys, horizontal_, "a");
+        const bool tap = !fireHeld_ || t >= nextTap_;
+        if (tap && fireHeld_) keys.insert(keys.end(), {"keyup", fire_});
+        if (!keys.empty()) xdotool(keys);
+        if (tap) {
+            // Pressed again by a call of its own: one xdotool call sends its events together,
+            // and SDL's X11 backend takes a release followed within 2 ms by a press of the same
+            // key for an auto-repeat, never a new press.
             xdotool({"keydown", fire_});
             fireHeld_ = true;
             nextTap_ = t + 0.3;
         }
     }
     void land() {
-        hold(vertical_, "");
-        hold(horizontal_, "");
-        if (fireHeld_) xdotool({"keyup", fire_});
+        std::vector<std::string> keys;
+        hold(keys, vertical_, "");
+        hold(keys, horizontal_, "");
+        if (fireHeld_) keys.insert(keys.end(), {"keyup", fire_});
+        if (!keys.empty()) xdotool(keys);
         fireHeld_ = false;
+        nextTap_ = 0;
         start_.reset();
     }
 
 private:
-    static void hold(std::string& held, const std::string& key) {
+    // Adds the key events that let go of `held` and hold `key` instead.
+    static void hold(std::vector<std::string>& keys, std::string& held, const std::string& key) {
         if (held == key) return;
-        if (!held.empty()) xdotool({"keyup", held});
-        if (!key.empty()) xdotool({"keydown", key});
+        if (!held.empty()) keys.insert(keys.end(), {"keyup", held});
+        if (!key.empty()) keys.insert(keys.end(), {"keydown", key});
         held = key;
     }
 
@@ -234,6 +247,7 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
         // retried: Escape leaves a workshop the loss may have opened, Return retries.
         Pilot pilot("f");
         int retries = 0;
+        const double flightStart = platform::monotonicSeconds();
         const bool cleared = game.waitFor(
             [&] {
                 const auto campaign = savedCampaign(home);
@@ -258,6 +272,8 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
         look("sector-cleared");
         ASSERT_TRUE(cleared) << "sector 1 was never cleared with a credit to spend (" << retries
                              << " retries)";
+        std::printf("sector 1 cleared with a credit to spend after %d retries, in %.0f s\n",
+                    retries, platform::monotonicSeconds() - flightStart);
 
         // The workshop: U opens it, 1 buys the first card, and the flight goes on.
         const Campaign before = *savedCampaign(home);
@@ -342,10 +358,15 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
     const auto replay = savedReplay(home);
     ASSERT_TRUE(replay.has_value());
     EXPECT_EQ(replay->mode, RunMode::campaign);
-    // Fire was held with F: the recording shows it.
-    std::size_t firing = 0;
-    for (const ReplaySample& sample : replay->samples) firing += sample.held ? 1 : 0;
+    // Fire was held with F and pressed again every 0.3 s of the pilot's flight: the recording
+    // shows both.
+    std::size_t firing = 0, presses = 0;
+    for (const ReplaySample& sample : replay->samples) {
+        firing += sample.held ? 1 : 0;
+        presses += sample.pressed ? 1 : 0;
+    }
     EXPECT_GT(firing, 60u) << "the rebound F key never fired";
+    EXPECT_GT(presses, 5u) << "the rebound F key was never pressed again";
 
     {
         testing::ScopedVariable timing("SKERRYVALE_FRAME_TIMING", "1");
