@@ -195,6 +195,23 @@ inline std::optional<Spot> findColour(const XwdImage& image, ScreenRect area, st
     return Spot{static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
 }
 
+// Pixels of `region` that differ between two pictures of the window by more than 40 in a
+// channel (the region clipped to both pictures).
+inline int changedPixels(const XwdImage& a, const XwdImage& b, ScreenRect region) {
+    const int x0 = std::max(0, region.x), y0 = std::max(0, region.y);
+    const int x1 = std::min({a.width, b.width, region.x + region.width});
+    const int y1 = std::min({a.height, b.height, region.y + region.height});
+    int changed = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const Rgb p = a.at(x, y), q = b.at(x, y);
+            if (std::abs(p.r - q.r) > 40 || std::abs(p.g - q.g) > 40 || std::abs(p.b - q.b) > 40)
+                ++changed;
+        }
+    }
+    return changed;
+}
+
 // The game window's pixels as the X server shows them; none when it cannot be read.
 inline std::optional<XwdImage> windowShot() {
     const auto rect = gameWindowRect();

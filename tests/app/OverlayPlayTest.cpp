@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::GameHome;
 using testing::RunningGame;
+using testing::changedPixels;
 using testing::ScreenRect;
 using testing::xdotool;
 using testing::XwdImage;
@@ -71,20 +72,6 @@ bool regionIs(const ScreenRect& window, ScreenRect region, std::uint32_t rgb,
               const std::string& artefact) {
     const auto seen = windowShot(window, artefact);
     return seen && testing::near(testing::medianColour(*seen, region), rgb, 20);
-}
-
-// Pixels of `region` that differ between two pictures of the window by more than 40 in a
-// channel.
-int changedPixels(const XwdImage& a, const XwdImage& b, ScreenRect region) {
-    int changed = 0;
-    for (int y = region.y; y < region.y + region.height; ++y) {
-        for (int x = region.x; x < region.x + region.width; ++x) {
-            const testing::Rgb p = a.at(x, y), q = b.at(x, y);
-            if (std::abs(p.r - q.r) > 40 || std::abs(p.g - q.g) > 40 || std::abs(p.b - q.b) > 40)
-                ++changed;
-        }
-    }
-    return changed;
 }
 
 // Clicks the launch panel's button (centred at (1040, 345)) until the run flies; the first

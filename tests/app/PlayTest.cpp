@@ -523,16 +523,7 @@ TEST(Play, ABossRushAPracticeRunAndATypedSeedFromTheOverlay) {
     const auto unfocused = testing::windowShot();
     ASSERT_TRUE(unfocused.has_value());
     const auto focusShows = [&](const testing::XwdImage& shot) {
-        int changed = 0;
-        for (int y = 423; y < 451; ++y) {
-            for (int x = 256; x < 296; ++x) {
-                const testing::Rgb p = unfocused->at(x, y), q = shot.at(x, y);
-                if (std::abs(p.r - q.r) > 40 || std::abs(p.g - q.g) > 40 ||
-                    std::abs(p.b - q.b) > 40)
-                    ++changed;
-            }
-        }
-        return changed >= 8;
+        return testing::changedPixels(*unfocused, shot, {256, 423, 40, 28}) >= 8;
     };
     ASSERT_TRUE(testing::clickWindow(408, 437));
     ASSERT_TRUE(again.waitFor(
