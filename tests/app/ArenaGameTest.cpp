@@ -119,12 +119,7 @@ double blockDifference(const testing::Picture& photo, const testing::XwdImage& w
 }
 
 TEST(ArenaGame, AfterReturnThePresentedFramesShowTheSceneAndAPhotoIsItsFrame) {
-    if (!testing::haveProgram("Xvfb") || !testing::haveProgram("xdotool") ||
-        !testing::haveProgram("xwd")) {
-        GTEST_SKIP() << "Xvfb, xdotool or xwd (x11-apps) is not installed";
-    }
-    testing::XvfbDisplay display;
-    ASSERT_TRUE(display.display().has_value()) << "Xvfb did not start";
+    SKIP_WITHOUT_TOOLS();
     GameHome home("skerryvale-arena-game");
     const fs::path pictures = home.root() / "Pictures";
     testing::ScopedVariable picturesFolder("XDG_PICTURES_DIR", pictures.string());

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "FakeTools.h"
+#include "XvfbDisplay.h"
 #include "XwdImage.h"
 #include "platform/image/PngWriter.h"
 #include "platform/system/ChildProcess.h"
@@ -37,6 +38,21 @@ inline constexpr double kPatience = 30;
 inline bool haveProgram(const char* name) {
     return platform::findProgram(name, platform::processSearchPath()).has_value();
 }
+
+// Whether the tools that drive the game and look at its window are installed.
+inline bool haveXTools() {
+    return haveProgram("Xvfb") && haveProgram("xdotool") && haveProgram("xwd");
+}
+inline constexpr const char* kXToolsMissing = "Xvfb, xdotool or xwd (x11-apps) is not installed";
+
+// The start of a test that drives the game: skipped when the X tools are missing, then a private
+// X server, `display`, for the rest of the test (the test fails when it does not start).
+#define SKIP_WITHOUT_TOOLS()                                   \
+    if (!::skerryvale::testing::haveXTools()) {                \
+        GTEST_SKIP() << ::skerryvale::testing::kXToolsMissing; \
+    }                                                          \
+    ::skerryvale::testing::XvfbDisplay display;                \
+    ASSERT_TRUE(display.display().has_value()) << "Xvfb did not start"
 
 // Runs one program to its end; true when it exited with status 0. Its output (standard error
 // joined in, unless `errors` is false) goes to `output` when given.

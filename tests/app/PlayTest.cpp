@@ -40,14 +40,6 @@ constexpr std::uint32_t kPrimaryFill = 0xB8E9FF;
 // Flying and losing take the game's own time; on a loaded machine its frames come slowly.
 constexpr double kFlightPatience = 420;
 
-#define SKIP_WITHOUT_TOOLS()                                                 \
-    if (!testing::haveProgram("Xvfb") || !testing::haveProgram("xdotool") || \
-        !testing::haveProgram("xwd")) {                                      \
-        GTEST_SKIP() << "Xvfb, xdotool or xwd (x11-apps) is not installed";  \
-    }                                                                        \
-    testing::XvfbDisplay display;                                            \
-    ASSERT_TRUE(display.display().has_value()) << "Xvfb did not start"
-
 std::optional<Campaign> savedCampaign(const GameHome& home) {
     try {
         const std::string bytes = testing::readWhole(home.setting("campaign.v1"));

@@ -22,14 +22,6 @@ using testing::GameHome;
 using testing::RunningGame;
 using testing::xdotool;
 
-#define SKIP_WITHOUT_X()                                                     \
-    if (!testing::haveProgram("Xvfb") || !testing::haveProgram("xdotool") || \
-        !testing::haveProgram("xwd")) {                                      \
-        GTEST_SKIP() << "Xvfb, xdotool or xwd (x11-apps) is not installed";  \
-    }                                                                        \
-    testing::XvfbDisplay display;                                            \
-    ASSERT_TRUE(display.display().has_value()) << "Xvfb did not start"
-
 // Sends Return until a campaign run starts (the start saves the campaign at once).
 bool startCampaign(RunningGame& game, const GameHome& home) {
     double next = 0;
@@ -57,7 +49,7 @@ void expectWholeSettings(const GameHome& home) {
 }
 
 TEST(ShellGame, TheWindowOpensCentredAtItsSize) {
-    SKIP_WITHOUT_X();
+    SKIP_WITHOUT_TOOLS();
     GameHome home("skerryvale-shell-window");
     RunningGame game(SKERRYVALE_GAME_BINARY);
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
@@ -77,7 +69,7 @@ TEST(ShellGame, TheWindowOpensCentredAtItsSize) {
 // fits, between bars of the letterbox colour: the hangar's launch button moves by the bars' size
 // and keeps its own.
 TEST(ShellGame, AWindowOfAnotherShapeLetterboxesTheStage) {
-    SKIP_WITHOUT_X();
+    SKIP_WITHOUT_TOOLS();
     GameHome home("skerryvale-shell-letterbox");
     RunningGame game(SKERRYVALE_GAME_BINARY);
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
@@ -199,7 +191,7 @@ TEST(ShellGame, AWindowOfAnotherShapeLetterboxesTheStage) {
 
 // SIGTERM and SIGINT end the game as closing its window does: it saves and exits normally.
 TEST(ShellGame, SignalsSaveAndQuit) {
-    SKIP_WITHOUT_X();
+    SKIP_WITHOUT_TOOLS();
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
         GameHome home("skerryvale-shell-signal");
@@ -220,7 +212,7 @@ TEST(ShellGame, SignalsSaveAndQuit) {
 // Closing the window as a window manager's close button does ends the game the same way: it
 // saves and exits normally.
 TEST(ShellGame, ClosingTheWindowSavesAndQuits) {
-    SKIP_WITHOUT_X();
+    SKIP_WITHOUT_TOOLS();
     GameHome home("skerryvale-shell-close");
     RunningGame game(SKERRYVALE_GAME_BINARY);
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
@@ -238,7 +230,7 @@ TEST(ShellGame, ClosingTheWindowSavesAndQuits) {
 // F10 and a lone Alt open the bar, Escape closes it, the pointer picks the menus, and the
 // keyboard reaches "Quit Skerryvale", which saves and quits.
 TEST(ShellGame, TheMenuBarWithKeysAndPointer) {
-    SKIP_WITHOUT_X();
+    SKIP_WITHOUT_TOOLS();
     GameHome home("skerryvale-shell-menu");
     RunningGame game(SKERRYVALE_GAME_BINARY);
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
@@ -284,7 +276,7 @@ TEST(ShellGame, TheMenuBarWithKeysAndPointer) {
 }
 
 TEST(ShellGame, AboutShowsTheVersionPanel) {
-    SKIP_WITHOUT_X();
+    SKIP_WITHOUT_TOOLS();
     GameHome home("skerryvale-shell-about");
     RunningGame game(SKERRYVALE_GAME_BINARY);
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
