@@ -228,6 +228,17 @@ inline int changedPixels(const XwdImage& a, const XwdImage& b, ScreenRect region
     return changed;
 }
 
+// Lines of the frame statistics in the game's output that name this phase
+// ("Skerryvale phase=flight ...").
+inline std::size_t phaseLines(const std::string& output, const std::string& phase) {
+    const std::string mark = "Skerryvale phase=" + phase + " ";
+    std::size_t count = 0;
+    for (std::size_t at = output.find(mark); at != std::string::npos;
+         at = output.find(mark, at + 1))
+        ++count;
+    return count;
+}
+
 // The game window's pixels as the X server shows them; none when it cannot be read.
 inline std::optional<XwdImage> windowShot() {
     const auto rect = gameWindowRect();
@@ -432,6 +443,16 @@ public:
                 return read && pass->number > *read && platform::monotonicSeconds() >= until;
             },
             kPatience);
+    }
+
+    // Holds `buttons` until `done` holds, then lets them go: however slowly the loop runs, it
+    // sees the press. False when `done` did not hold within `seconds`, or the game ended.
+    template <class Done>
+    bool holdUntil(RunningGame& game, const std::string& buttons, Done done, double seconds = 60) {
+        hold(buttons);
+        const bool held = game.waitFor(done, seconds);
+        hold("");
+        return held;
     }
 
     // A press of `buttons` and its release, each taken in by the game.
