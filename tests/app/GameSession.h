@@ -389,6 +389,28 @@ bool typeShortcut(RunningGame& game, const std::string& modifiers, const std::st
     return held && released;
 }
 
+// Types `key` every two seconds until `done` holds (the first may come before the game takes
+// keys); true when `done` held within `seconds`.
+template <class Done>
+bool typeUntil(RunningGame& game, const std::string& key, Done done, double seconds) {
+    double next = 0;
+    return game.waitFor(
+        [&] {
+            if (platform::monotonicSeconds() >= next) {
+                xdotool({"key", key});
+                next = platform::monotonicSeconds() + 2;
+            }
+            return done();
+        },
+        seconds);
+}
+
+// Return until a campaign run starts from the hangar (the start saves the campaign at once).
+inline bool returnUntilCampaign(RunningGame& game, const GameHome& home) {
+    return typeUntil(
+        game, "Return", [&] { return std::filesystem::exists(home.setting("campaign.v1")); }, 60);
+}
+
 // The virtual gamepad of the game's test build (VirtualPadHook.cpp): the buttons it holds are
 // written to `file`, which the SKERRYVALE_TEST_PAD variable names while this object lives, and
 // the game's loop tells back every pass it begins, with the text it read, in `file`.seen.

@@ -22,20 +22,6 @@ using testing::GameHome;
 using testing::RunningGame;
 using testing::xdotool;
 
-// Sends Return until a campaign run starts (the start saves the campaign at once).
-bool startCampaign(RunningGame& game, const GameHome& home) {
-    double next = 0;
-    return game.waitFor(
-        [&] {
-            if (platform::monotonicSeconds() >= next) {
-                xdotool({"key", "Return"});
-                next = platform::monotonicSeconds() + 2;
-            }
-            return fs::exists(home.setting("campaign.v1"));
-        },
-        60);
-}
-
 // The files the settings store left: every one a whole value (no temporary file beside them),
 // the campaign readable.
 void expectWholeSettings(const GameHome& home) {
@@ -197,7 +183,7 @@ TEST(ShellGame, SignalsSaveAndQuit) {
         GameHome home("skerryvale-shell-signal");
         RunningGame game(SKERRYVALE_GAME_BINARY);
         ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
-        ASSERT_TRUE(startCampaign(game, home)) << game.outcome().output;
+        ASSERT_TRUE(testing::returnUntilCampaign(game, home)) << game.outcome().output;
         const pid_t pid = RunningGame::windowPid();
         ASSERT_GT(pid, 0);
         ASSERT_EQ(::kill(pid, signal), 0);
@@ -216,7 +202,7 @@ TEST(ShellGame, ClosingTheWindowSavesAndQuits) {
     GameHome home("skerryvale-shell-close");
     RunningGame game(SKERRYVALE_GAME_BINARY);
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
-    ASSERT_TRUE(startCampaign(game, home)) << game.outcome().output;
+    ASSERT_TRUE(testing::returnUntilCampaign(game, home)) << game.outcome().output;
     const auto window = testing::gameWindowId();
     ASSERT_TRUE(window.has_value());
     ASSERT_TRUE(testing::askToClose(*window));
@@ -234,7 +220,7 @@ TEST(ShellGame, TheMenuBarWithKeysAndPointer) {
     GameHome home("skerryvale-shell-menu");
     RunningGame game(SKERRYVALE_GAME_BINARY);
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
-    ASSERT_TRUE(startCampaign(game, home)) << game.outcome().output;
+    ASSERT_TRUE(testing::returnUntilCampaign(game, home)) << game.outcome().output;
     const auto window = testing::gameWindowRect();
     ASSERT_TRUE(window.has_value());
 
