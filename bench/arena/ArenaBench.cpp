@@ -45,7 +45,6 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr Date kDay{1773014400.0};
 
-using bench::referenceSeconds;
 BENCHMARK(bench::Reference)->Name("Reference");
 
 double seconds(Clock::time_point since) {
@@ -143,9 +142,7 @@ void CpuFrame(benchmark::State& state) {
     state.counters["wrecks"] = static_cast<double>(world.arena.wrecks().live().size());
     state.counters["trees"] = static_cast<double>(world.arena.fleetSize());
     state.counters["quads"] = static_cast<double>(world.arena.quads().size());
-    state.counters["vs_reference"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * referenceSeconds(),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    bench::reportAgainstReference(state);
 }
 BENCHMARK(CpuFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -182,64 +179,63 @@ void Submit(benchmark::State& state) {
         state.SetIterationTime(seconds(start));
         glFinish();
     }
-    state.counters["vs_reference"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * referenceSeconds(),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    bench::reportAgainstReference(state);
 }
 BENCHMARK(Submit)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void GpuFrame(benchmark::State& state) {
-    Gpu& g = gpu();
+// Times a frame's draws on the GPU: the world a step on and the GPU idle before the clock starts,
+// the clock stopped once the GPU has finished what `draw` gave it.
+template <class Draw>
+void timeGpuFrames(benchmark::State& state, Gpu& g, Draw draw) {
     for (auto _ : state) {
         g.world.step();
         glFinish();
         const auto start = Clock::now();
-        g.renderer.submit(g.world.arena, {g.destination.get(), kWidth, kHeight});
+        draw(g.world.arena);
         glFinish();
         state.SetIterationTime(seconds(start));
     }
+}
+
+// The arena's scene into the passes' scene target, as the renderer draws it.
+void renderScene(Gpu& g, const Arena& arena) {
+    RenderPasses& passes = g.renderer.passes();
+    g.renderer.sceneRenderer().render(*arena.root(), *arena.camera(), arena.time(),
+                                      {passes.sceneFramebuffer(), kWidth, kHeight});
+}
+
+void GpuFrame(benchmark::State& state) {
+    Gpu& g = gpu();
+    timeGpuFrames(state, g, [&](Arena& arena) {
+        g.renderer.submit(arena, {g.destination.get(), kWidth, kHeight});
+    });
 }
 BENCHMARK(GpuFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BareFrame(benchmark::State& state) {
     Gpu& g = gpu();
     RenderPasses& passes = g.renderer.passes();
-    for (auto _ : state) {
-        g.world.step();
-        Arena& arena = g.world.arena;
-        glFinish();
-        const auto start = Clock::now();
+    timeGpuFrames(state, g, [&](Arena& arena) {
         passes.prepare(kWidth, kHeight);
         passes.skyPlain(arena.frame());
-        g.renderer.sceneRenderer().render(*arena.root(), *arena.camera(), arena.time(),
-                                          {passes.sceneFramebuffer(), kWidth, kHeight});
+        renderScene(g, arena);
         passes.drawEffectsPlain(arena.frame(), arena.quads());
         passes.bloomPass().encodePlain(passes.hdr(), passes.sceneFramebuffer(),
                                        bloomStrength(arena.frame()));
         passes.edgeAntialiasing().detectEdgesPlain(passes.hdr(), kWidth, kHeight);
         passes.edgeAntialiasing().computeWeightsPlain();
         passes.edgeAntialiasing().presentPlain(passes.hdr(), g.destination.get());
-        glFinish();
-        state.SetIterationTime(seconds(start));
-    }
+    });
 }
 BENCHMARK(BareFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The scene pass alone.
 void ScenePass(benchmark::State& state) {
     Gpu& g = gpu();
-    RenderPasses& passes = g.renderer.passes();
-    for (auto _ : state) {
-        g.world.step();
-        Arena& arena = g.world.arena;
-        glFinish();
-        const auto start = Clock::now();
-        passes.prepare(kWidth, kHeight);
-        g.renderer.sceneRenderer().render(*arena.root(), *arena.camera(), arena.time(),
-                                          {passes.sceneFramebuffer(), kWidth, kHeight});
-        glFinish();
-        state.SetIterationTime(seconds(start));
-    }
+    timeGpuFrames(state, g, [&](Arena& arena) {
+        g.renderer.passes().prepare(kWidth, kHeight);
+        renderScene(g, arena);
+    });
     const auto& s = g.renderer.sceneRenderer().statistics();
     state.counters["items"] = static_cast<double>(s.items);
     state.counters["batches"] = static_cast<double>(s.batches);
@@ -251,16 +247,10 @@ BENCHMARK(ScenePass)->UseManualTime()->Unit(benchmark::kMillisecond);
 void AfterScene(benchmark::State& state) {
     Gpu& g = gpu();
     RenderPasses& passes = g.renderer.passes();
-    for (auto _ : state) {
-        g.world.step();
-        Arena& arena = g.world.arena;
-        glFinish();
-        const auto start = Clock::now();
+    timeGpuFrames(state, g, [&](Arena& arena) {
         passes.sky(arena.frame());
         passes.finish(g.destination.get(), arena.frame(), arena.quads());
-        glFinish();
-        state.SetIterationTime(seconds(start));
-    }
+    });
 }
 BENCHMARK(AfterScene)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -23,7 +23,6 @@ using namespace skerryvale::graphics;
 
 constexpr Date kDay{1773014400.0};
 
-using bench::referenceSeconds;
 BENCHMARK(bench::Reference)->Name("Reference");
 
 Combat crowdedField(const Clock& clock) {
@@ -108,9 +107,7 @@ void WorstFrame(benchmark::State& state) {
         quads = fx.quads().size();
     }
     state.counters["quads"] = static_cast<double>(quads);
-    state.counters["vs_reference"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * referenceSeconds(),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    bench::reportAgainstReference(state);
 }
 BENCHMARK(WorstFrame)->Unit(benchmark::kMicrosecond);
 

@@ -21,7 +21,6 @@ using namespace skerryvale;
 
 constexpr Date kDay{1773014400.0};
 
-using bench::referenceSeconds;
 BENCHMARK(bench::Reference)->Name("Reference");
 
 Combat atTheCaps(const Clock& clock) {
@@ -80,9 +79,7 @@ void SubStepAtCaps(benchmark::State& state) {
         c.events.clear();
         c.soundCues.clear();
     }
-    state.counters["vs_reference"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * referenceSeconds(),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    bench::reportAgainstReference(state);
 }
 BENCHMARK(SubStepAtCaps)->Unit(benchmark::kMicrosecond);
 
@@ -100,9 +97,7 @@ void ScriptedRun(benchmark::State& state) {
     }
     state.counters["simulated_per_wall_second"] =
         benchmark::Counter(simulated, benchmark::Counter::kIsRate);
-    state.counters["vs_reference"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * referenceSeconds(),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    bench::reportAgainstReference(state);
 }
 BENCHMARK(ScriptedRun)->Unit(benchmark::kMillisecond);
 

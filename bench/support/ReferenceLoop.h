@@ -2,7 +2,8 @@
 
 // The fixed floating-point loop that benchmarks report themselves against, so their figures are
 // ratios that hold on a loaded or a different machine. Register `Reference` in a benchmark
-// program with BENCHMARK(bench::Reference)->Name("Reference") and divide by referenceSeconds().
+// program with BENCHMARK(bench::Reference)->Name("Reference") and divide by referenceSeconds(),
+// or call reportAgainstReference(state) after a benchmark's loop.
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +32,14 @@ inline double referenceSeconds() {
         return best;
     }();
     return seconds;
+}
+
+// The counter "vs_reference": the benchmark's time per iteration (its manual time where it sets
+// one) over referenceSeconds(). Called once its loop has run.
+inline void reportAgainstReference(benchmark::State& state) {
+    state.counters["vs_reference"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * referenceSeconds(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 inline void Reference(benchmark::State& state) {

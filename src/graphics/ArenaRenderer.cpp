@@ -30,22 +30,6 @@ ArenaRenderer::Inputs ArenaRenderer::Inputs::load(const scene::Art& art) {
     return inputs;
 }
 
-std::uintptr_t ArenaRenderer::GlFences::place() {
-    return reinterpret_cast<std::uintptr_t>(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
-}
-
-bool ArenaRenderer::GlFences::wait(std::uintptr_t fence) {
-    // Two seconds: far beyond any frame, short of a hang.
-    constexpr GLuint64 kTimeout = 2'000'000'000;
-    const GLenum status =
-        glClientWaitSync(reinterpret_cast<GLsync>(fence), GL_SYNC_FLUSH_COMMANDS_BIT, kTimeout);
-    return status == GL_ALREADY_SIGNALED || status == GL_CONDITION_SATISFIED;
-}
-
-void ArenaRenderer::GlFences::drop(std::uintptr_t fence) {
-    glDeleteSync(reinterpret_cast<GLsync>(fence));
-}
-
 ArenaRenderer::ArenaRenderer(Inputs inputs) : inputs_(std::move(inputs)) {}
 
 ArenaRenderer::~ArenaRenderer() = default;

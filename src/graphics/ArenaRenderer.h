@@ -79,12 +79,6 @@ public:
 
 private:
     enum class Stage { programs, passes, environment, warmUp, ready };
-    class GlFences final : public gl::SlotCycle::Fences {
-    public:
-        std::uintptr_t place() override;
-        bool wait(std::uintptr_t fence) override;
-        void drop(std::uintptr_t fence) override;
-    };
 
     bool warmUpFrame(Arena& arena);
 
@@ -94,7 +88,7 @@ private:
     std::unique_ptr<scene::SceneRenderer> scene_;
     std::unique_ptr<RenderPasses> passes_;
     gl::Texture warmUpTarget_;
-    GlFences fences_;
+    gl::SyncFences fences_;
     gl::SlotCycle frames_{kFramesInFlight, fences_};
     std::uint64_t frameIndex_ = 0;
 };

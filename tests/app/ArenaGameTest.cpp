@@ -119,12 +119,7 @@ double blockDifference(const testing::Picture& photo, const testing::XwdImage& w
 }
 
 TEST(ArenaGame, AfterReturnThePresentedFramesShowTheSceneAndAPhotoIsItsFrame) {
-    if (!testing::haveProgram("Xvfb") || !testing::haveProgram("xdotool") ||
-        !testing::haveProgram("xwd")) {
-        GTEST_SKIP() << "Xvfb, xdotool or xwd (x11-apps) is not installed";
-    }
-    testing::XvfbDisplay display;
-    ASSERT_TRUE(display.display().has_value()) << "Xvfb did not start";
+    SKIP_WITHOUT_TOOLS();
     GameHome home("skerryvale-arena-game");
     const fs::path pictures = home.root() / "Pictures";
     testing::ScopedVariable picturesFolder("XDG_PICTURES_DIR", pictures.string());
@@ -132,17 +127,10 @@ TEST(ArenaGame, AfterReturnThePresentedFramesShowTheSceneAndAPhotoIsItsFrame) {
     RunningGame game(SKERRYVALE_GAME_BINARY, 600);
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
 
-    double next = 0;
-    ASSERT_TRUE(game.waitFor(
-        [&] {
-            if (platform::monotonicSeconds() >= next) {
-                xdotool({"key", "Return"});
-                next = platform::monotonicSeconds() + 2;
-            }
-            // The frame statistics line every 120 frames names the phase.
-            return game.outcome().output.find("phase=flight") != std::string::npos;
-        },
-        300))
+    // The frame statistics line every 120 frames names the phase.
+    ASSERT_TRUE(testing::typeUntil(
+        game, "Return",
+        [&] { return game.outcome().output.find("phase=flight") != std::string::npos; }, 300))
         << "Return never started a run:\n"
         << game.outcome().output;
     const auto window = testing::gameWindowRect();
@@ -181,7 +169,7 @@ TEST(ArenaGame, AfterReturnThePresentedFramesShowTheSceneAndAPhotoIsItsFrame) {
         ASSERT_TRUE(xdotool({"key", "Escape"}));
         std::optional<testing::XwdImage> paused;
         std::optional<std::pair<int, int>> save;
-        next = 0;
+        double next = 0;
         ASSERT_TRUE(game.waitFor(
             [&] {
                 const auto screen = testing::screenshot();

@@ -9,8 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "GameSession.h"
-#include "XvfbDisplay.h"
+#include "DrivenGame.h"
 #include "engine/CampaignCoding.h"
 #include "engine/FlightReplay.h"
 
@@ -18,67 +17,38 @@ namespace skerryvale {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::GameHome;
-using testing::RunningGame;
-using testing::ScreenRect;
 using testing::xdotool;
 
-// A point of the 1280 x 720 design canvas on the screen, for a window of that size (its stage is
-// the whole window).
-std::vector<std::string> screenPoint(const ScreenRect& window, int x, int y) {
-    return {std::to_string(window.x + x), std::to_string(window.y + y)};
-}
+// The game with no frame statistics: what the run did is read from its replay.
+class CockpitPlay : public testing::DrivenGame {
+protected:
+    CockpitPlay() : DrivenGame("skerryvale-cockpit-play", FrameStatistics::off) {}
 
-// Whether the pause menu's primary button (0xB8E9FF) shows: the left of the RESUME FLIGHT
-// button, just inside its edge, on the card centred at (640, 335).
-bool resumeButtonShows(const ScreenRect& window, const std::string& artefact) {
-    const auto shot = testing::screenshot();
-    if (!shot) return false;
-    const testing::XwdImage seen = testing::crop(*shot, window);
-    testing::keepArtefact(seen, artefact);
-    return testing::near(testing::medianColour(seen, {488, 303, 20, 10}), 0xB8E9FF, 24);
-}
-
-TEST(CockpitPlay, LaunchFirePauseResumeWithTheGamepadAndQuit) {
-    if (!testing::haveProgram("Xvfb") || !testing::haveProgram("xdotool") ||
-        !testing::haveProgram("xwd")) {
-        GTEST_SKIP() << "Xvfb, xdotool or xwd (x11-apps) is not installed";
+    // Whether the pause menu's primary button (0xB8E9FF) shows: the left of the RESUME FLIGHT
+    // button, just inside its edge, on the card centred at (640, 335).
+    bool resumeButtonShows(const std::string& artefact) const {
+        return regionIs({488, 303, 20, 10}, 0xB8E9FF, artefact, 24);
     }
-    testing::XvfbDisplay display;
-    ASSERT_TRUE(display.display().has_value()) << "Xvfb did not start";
-    GameHome home("skerryvale-cockpit-play");
-    testing::TestPad pad(home.root() / "pad");
-    RunningGame game(SKERRYVALE_GAME_BINARY, 600);
-    ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
-    const auto window = testing::gameWindowRect();
-    ASSERT_TRUE(window.has_value());
-    ASSERT_EQ(window->width, 1280);
-    ASSERT_EQ(window->height, 720);
+};
+
+TEST_F(CockpitPlay, LaunchFirePauseResumeWithTheGamepadAndQuit) {
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    const testing::GameHome& home = *home_;
+    testing::RunningGame& game = *game_;
+    testing::TestPad& pad = *pad_;
 
     // The hangar's launch button, centred at (1040, 345): clicked until the run starts, which
     // saves the campaign at once (the first click may come before the scene is ready).
-    double next = 0;
-    ASSERT_TRUE(game.waitFor(
-        [&] {
-            if (platform::monotonicSeconds() >= next) {
-                std::vector<std::string> click{"mousemove"};
-                for (const std::string& v : screenPoint(*window, 1040, 345)) click.push_back(v);
-                click.insert(click.end(), {"click", "1"});
-                xdotool(click);
-                next = platform::monotonicSeconds() + 2;
-            }
-            return fs::exists(home.setting("campaign.v1"));
-        },
-        60))
+    ASSERT_TRUE(clickUntil(
+        1040, 345, [&] { return fs::exists(home.setting("campaign.v1")); }, 60, 2))
         << "the launch button never started a run:\n"
         << game.outcome().output;
-    EXPECT_FALSE(resumeButtonShows(*window, "cockpit-play-flight")) << "no menu in flight";
+    EXPECT_FALSE(resumeButtonShows("cockpit-play-flight")) << "no menu in flight";
 
     // Fire with the pointer over the open playfield: pressed and held for a second, and for ten
     // passes of the game's loop however slowly its frames come.
-    std::vector<std::string> move{"mousemove"};
-    for (const std::string& v : screenPoint(*window, 500, 420)) move.push_back(v);
-    ASSERT_TRUE(xdotool(move));
+    ASSERT_TRUE(
+        xdotool({"mousemove", std::to_string(window_.x + 500), std::to_string(window_.y + 420)}));
     const auto before = pad.lastPass();
     ASSERT_TRUE(before.has_value()) << "the test build's loop tells no passes";
     const double pressedAt = platform::monotonicSeconds();
@@ -95,26 +65,23 @@ TEST(CockpitPlay, LaunchFirePauseResumeWithTheGamepadAndQuit) {
 
     // Escape pauses: the pause menu shows its resume button.
     ASSERT_TRUE(xdotool({"key", "Escape"}));
-    ASSERT_TRUE(game.waitFor([&] { return resumeButtonShows(*window, "cockpit-play-paused"); }, 20))
+    ASSERT_TRUE(game.waitFor([&] { return resumeButtonShows("cockpit-play-paused"); }, 20))
         << "Escape did not bring up the pause menu";
 
     // The gamepad's menu button resumes: the menu goes.
     ASSERT_TRUE(pad.tap(game, "start")) << "the game never took the gamepad's press in";
-    ASSERT_TRUE(
-        game.waitFor([&] { return !resumeButtonShows(*window, "cockpit-play-resumed"); }, 20))
+    ASSERT_TRUE(game.waitFor([&] { return !resumeButtonShows("cockpit-play-resumed"); }, 20))
         << "the gamepad's menu button did not resume the flight";
     // And it stays resumed: one press acts once.
     game.waitFor([] { return false; }, 1.0);
-    EXPECT_FALSE(resumeButtonShows(*window, "cockpit-play-resumed-later"));
+    EXPECT_FALSE(resumeButtonShows("cockpit-play-resumed-later"));
 
     // Left alone, the fighter is lost within the minute; the run's replay is kept then.
     // (The run's clock follows the frames: on a loaded software rasteriser drawing the real
     // scene it runs at a fraction of the wall clock's pace.)
     ASSERT_TRUE(game.waitFor([&] { return fs::exists(home.replayFile()); }, 480))
         << "the run was never lost";
-    ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
-    ASSERT_TRUE(game.waitForExit());
-    EXPECT_TRUE(game.outcome().succeeded()) << game.outcome().output;
+    ASSERT_NO_FATAL_FAILURE(quit());
 
     const FlightReplay replay = decodeReplay(testing::readWhole(home.replayFile()));
     std::size_t pressed = 0, held = 0, steered = 0;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "FakeTools.h"
+#include "XvfbDisplay.h"
 #include "XwdImage.h"
 #include "platform/image/PngWriter.h"
 #include "platform/system/ChildProcess.h"
@@ -37,6 +38,21 @@ inline constexpr double kPatience = 30;
 inline bool haveProgram(const char* name) {
     return platform::findProgram(name, platform::processSearchPath()).has_value();
 }
+
+// Whether the tools that drive the game and look at its window are installed.
+inline bool haveXTools() {
+    return haveProgram("Xvfb") && haveProgram("xdotool") && haveProgram("xwd");
+}
+inline constexpr const char* kXToolsMissing = "Xvfb, xdotool or xwd (x11-apps) is not installed";
+
+// The start of a test that drives the game: skipped when the X tools are missing, then a private
+// X server, `display`, for the rest of the test (the test fails when it does not start).
+#define SKIP_WITHOUT_TOOLS()                                   \
+    if (!::skerryvale::testing::haveXTools()) {                \
+        GTEST_SKIP() << ::skerryvale::testing::kXToolsMissing; \
+    }                                                          \
+    ::skerryvale::testing::XvfbDisplay display;                \
+    ASSERT_TRUE(display.display().has_value()) << "Xvfb did not start"
 
 // Runs one program to its end; true when it exited with status 0. Its output (standard error
 // joined in, unless `errors` is false) goes to `output` when given.
@@ -195,6 +211,34 @@ inline std::optional<Spot> findColour(const XwdImage& image, ScreenRect area, st
     return Spot{static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
 }
 
+// Pixels of `region` that differ between two pictures of the window by more than 40 in a
+// channel (the region clipped to both pictures).
+inline int changedPixels(const XwdImage& a, const XwdImage& b, ScreenRect region) {
+    const int x0 = std::max(0, region.x), y0 = std::max(0, region.y);
+    const int x1 = std::min({a.width, b.width, region.x + region.width});
+    const int y1 = std::min({a.height, b.height, region.y + region.height});
+    int changed = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const Rgb p = a.at(x, y), q = b.at(x, y);
+            if (std::abs(p.r - q.r) > 40 || std::abs(p.g - q.g) > 40 || std::abs(p.b - q.b) > 40)
+                ++changed;
+        }
+    }
+    return changed;
+}
+
+// Lines of the frame statistics in the game's output that name this phase
+// ("Skerryvale phase=flight ...").
+inline std::size_t phaseLines(const std::string& output, const std::string& phase) {
+    const std::string mark = "Skerryvale phase=" + phase + " ";
+    std::size_t count = 0;
+    for (std::size_t at = output.find(mark); at != std::string::npos;
+         at = output.find(mark, at + 1))
+        ++count;
+    return count;
+}
+
 // The game window's pixels as the X server shows them; none when it cannot be read.
 inline std::optional<XwdImage> windowShot() {
     const auto rect = gameWindowRect();
@@ -345,6 +389,28 @@ bool typeShortcut(RunningGame& game, const std::string& modifiers, const std::st
     return held && released;
 }
 
+// Types `key` every two seconds until `done` holds (the first may come before the game takes
+// keys); true when `done` held within `seconds`.
+template <class Done>
+bool typeUntil(RunningGame& game, const std::string& key, Done done, double seconds) {
+    double next = 0;
+    return game.waitFor(
+        [&] {
+            if (platform::monotonicSeconds() >= next) {
+                xdotool({"key", key});
+                next = platform::monotonicSeconds() + 2;
+            }
+            return done();
+        },
+        seconds);
+}
+
+// Return until a campaign run starts from the hangar (the start saves the campaign at once).
+inline bool returnUntilCampaign(RunningGame& game, const GameHome& home) {
+    return typeUntil(
+        game, "Return", [&] { return std::filesystem::exists(home.setting("campaign.v1")); }, 60);
+}
+
 // The virtual gamepad of the game's test build (VirtualPadHook.cpp): the buttons it holds are
 // written to `file`, which the SKERRYVALE_TEST_PAD variable names while this object lives, and
 // the game's loop tells back every pass it begins, with the text it read, in `file`.seen.
@@ -399,6 +465,16 @@ public:
                 return read && pass->number > *read && platform::monotonicSeconds() >= until;
             },
             kPatience);
+    }
+
+    // Holds `buttons` until `done` holds, then lets them go: however slowly the loop runs, it
+    // sees the press. False when `done` did not hold within `seconds`, or the game ended.
+    template <class Done>
+    bool holdUntil(RunningGame& game, const std::string& buttons, Done done, double seconds = 60) {
+        hold(buttons);
+        const bool held = game.waitFor(done, seconds);
+        hold("");
+        return held;
     }
 
     // A press of `buttons` and its release, each taken in by the game.

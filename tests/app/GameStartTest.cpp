@@ -3,8 +3,6 @@
 // written on request.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "FakeTools.h"
+#include "GameSession.h"
 #include "XvfbDisplay.h"
 #include "engine/CampaignCoding.h"
 #include "engine/FlightReplay.h"
@@ -29,77 +27,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool haveProgram(const char* name) {
-    return platform::findProgram(name, platform::processSearchPath()).has_value();
+using testing::GameHome;
+using testing::haveProgram;
+using testing::xdotool;
+
+// The saved campaign, or none while there is none. The store replaces the file whole, so a file
+// that is there is complete.
+std::optional<Campaign> savedCampaign(const GameHome& home) {
+    std::ifstream in(home.setting("campaign.v1"), std::ios::binary);
+    if (!in) return std::nullopt;
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return decodeCampaign(bytes);
 }
-
-// Runs one xdotool command to its end.
-bool xdotool(const std::vector<std::string>& arguments, double seconds = 10.0) {
-    platform::ProcessRequest request;
-    request.arguments.push_back("xdotool");
-    for (const std::string& argument : arguments) request.arguments.push_back(argument);
-    request.timeoutSeconds = seconds;
-    platform::ChildProcess tool(std::move(request));
-    testing::pumpUntil([&] { tool.pump(); }, [&] { return tool.finished(); }, seconds + 1);
-    return tool.outcome().succeeded();
-}
-
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = ::getenv(name)) old_.emplace(old);
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-// A private home for one run of the game: its own settings and data folders, silent sound.
-class GameHome {
-public:
-    explicit GameHome(const char* name)
-        : root_(fs::temp_directory_path() / fs::path(name).concat(std::to_string(::getpid()))) {
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "config");
-        fs::create_directories(root_ / "data");
-        config_.emplace("XDG_CONFIG_HOME", (root_ / "config").string());
-        data_.emplace("XDG_DATA_HOME", (root_ / "data").string());
-    }
-    ~GameHome() {
-        config_.reset();
-        data_.reset();
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    GameHome(const GameHome&) = delete;
-    GameHome& operator=(const GameHome&) = delete;
-
-    fs::path savedCampaign() const { return root_ / "config" / "skerryvale" / "campaign.v1"; }
-    fs::path dataFolder() const { return root_ / "data"; }
-    // The saved campaign, or none while there is none. The store replaces the file whole, so a
-    // file that is there is complete.
-    std::optional<Campaign> campaign() const {
-        std::ifstream in(savedCampaign(), std::ios::binary);
-        if (!in) return std::nullopt;
-        const std::string bytes{std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>()};
-        return decodeCampaign(bytes);
-    }
-
-private:
-    fs::path root_;
-    std::optional<ScopedVariable> config_;
-    std::optional<ScopedVariable> data_;
-};
 
 // The frame statistics lines in the game's standard error, each checked against the line's
 // format as it is written; a line still being written is left for later.
@@ -140,7 +79,7 @@ bool returnUntilStarted(platform::ChildProcess& game, const GameHome& home) {
                 nextReturn = platform::monotonicSeconds() + 2;
             }
         },
-        [&] { return game.finished() || fs::exists(home.savedCampaign()); }, 60);
+        [&] { return game.finished() || fs::exists(home.setting("campaign.v1")); }, 60);
     return started && !game.finished();
 }
 
@@ -150,7 +89,6 @@ TEST(Game, ReturnStartsACampaignAndControlQSavesIt) {
     if (!display.display()) GTEST_SKIP() << "Xvfb did not start";
 
     GameHome home("skerryvale-game");
-    ScopedVariable audio("SDL_AUDIODRIVER", "dummy");
 
     platform::ProcessRequest request;
     request.arguments = {SKERRYVALE_GAME_BINARY};
@@ -167,9 +105,9 @@ TEST(Game, ReturnStartsACampaignAndControlQSavesIt) {
         << "the game did not quit";
     EXPECT_TRUE(game.outcome().succeeded()) << "exit code " << game.outcome().exitCode;
 
-    const fs::path saved = home.savedCampaign();
+    const fs::path saved = home.setting("campaign.v1");
     ASSERT_TRUE(fs::exists(saved)) << "no saved campaign";
-    const std::optional<Campaign> campaign = home.campaign();
+    const std::optional<Campaign> campaign = savedCampaign(home);
     ASSERT_TRUE(campaign.has_value());
     EXPECT_EQ(campaign->wave, 1);
     EXPECT_EQ(campaign->workshop, std::optional<bool>(false));
@@ -185,8 +123,7 @@ TEST(Game, FlightKeysFlyTheRunAndTheFrameLineIsWritten) {
     testing::XvfbDisplay display;
     if (!display.display()) GTEST_SKIP() << "Xvfb did not start";
     GameHome home("skerryvale-flight");
-    ScopedVariable audio("SDL_AUDIODRIVER", "dummy");
-    ScopedVariable timing("SKERRYVALE_FRAME_TIMING", "1");
+    testing::ScopedVariable timing("SKERRYVALE_FRAME_TIMING", "1");
 
     platform::ProcessRequest request;
     request.arguments = {SKERRYVALE_GAME_BINARY};
@@ -223,7 +160,7 @@ TEST(Game, FlightKeysFlyTheRunAndTheFrameLineIsWritten) {
     xdotool({"keyup", "d"});
     ASSERT_TRUE(held) << "no frame line while the keys were held";
 
-    const fs::path replayFile = home.dataFolder() / "Skerryvale" / "last-replay.json";
+    const fs::path replayFile = home.replayFile();
     ASSERT_TRUE(testing::pumpUntil(
         pump, [&] { return game.finished() || fs::exists(replayFile); }, 600))
         << "the run was never lost";
@@ -256,7 +193,7 @@ TEST(Game, FlightKeysFlyTheRunAndTheFrameLineIsWritten) {
     EXPECT_GE(firing, 100u) << "Space held fires";
     EXPECT_GE(presses, 1u) << "pressing Space fires at once";
 
-    const std::optional<Campaign> quit = home.campaign();
+    const std::optional<Campaign> quit = savedCampaign(home);
     ASSERT_TRUE(quit.has_value());
     EXPECT_EQ(quit->workshop, std::optional<bool>(true)) << "a lost run waits at its checkpoint";
 }

@@ -10,13 +10,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "GameSession.h"
-#include "XvfbDisplay.h"
+#include "DrivenGame.h"
 #include "engine/FlightReplay.h"
 #include "engine/KeyBindings.h"
 
@@ -24,110 +22,11 @@ namespace skerryvale {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::GameHome;
-using testing::RunningGame;
+using testing::changedPixels;
+using testing::phaseLines;
 using testing::ScreenRect;
 using testing::xdotool;
 using testing::XwdImage;
-
-// The gamepad's buttons held from now on (the test build reads them every loop pass).
-void holdPadButtons(const fs::path& file, const std::string& buttons) {
-    const fs::path next = fs::path(file).concat(".next");
-    {
-        std::ofstream out(next, std::ios::trunc);
-        out << buttons << "\n";
-    }
-    fs::rename(next, file);
-}
-
-// Lines of the frame statistics that name this phase ("Skerryvale phase=flight ...").
-std::size_t phaseLines(const std::string& output, const std::string& phase) {
-    const std::string mark = "Skerryvale phase=" + phase + " ";
-    std::size_t count = 0;
-    for (std::size_t at = output.find(mark); at != std::string::npos;
-         at = output.find(mark, at + 1))
-        ++count;
-    return count;
-}
-
-// A press and release of the pointer at a point of the 1280 x 720 design canvas (the window is
-// that size, so its stage is the whole window).
-bool clickAt(const ScreenRect& window, int x, int y) {
-    return xdotool(
-        {"mousemove", std::to_string(window.x + x), std::to_string(window.y + y), "click", "1"});
-}
-
-// The game window as the screen shows it now, kept as an artefact under `name`.
-std::optional<XwdImage> windowShot(const ScreenRect& window, const std::string& name) {
-    const auto shot = testing::screenshot();
-    if (!shot) return std::nullopt;
-    XwdImage seen = testing::crop(*shot, window);
-    testing::keepArtefact(seen, name);
-    return seen;
-}
-
-// Whether a region of the window is one fill colour (its median, so text on it does not count).
-bool regionIs(const ScreenRect& window, ScreenRect region, std::uint32_t rgb,
-              const std::string& artefact) {
-    const auto seen = windowShot(window, artefact);
-    return seen && testing::near(testing::medianColour(*seen, region), rgb, 20);
-}
-
-// Pixels of `region` that differ between two pictures of the window by more than 40 in a
-// channel.
-int changedPixels(const XwdImage& a, const XwdImage& b, ScreenRect region) {
-    int changed = 0;
-    for (int y = region.y; y < region.y + region.height; ++y) {
-        for (int x = region.x; x < region.x + region.width; ++x) {
-            const testing::Rgb p = a.at(x, y), q = b.at(x, y);
-            if (std::abs(p.r - q.r) > 40 || std::abs(p.g - q.g) > 40 || std::abs(p.b - q.b) > 40)
-                ++changed;
-        }
-    }
-    return changed;
-}
-
-// Clicks the launch panel's button (centred at (1040, 345)) until the run flies; the first
-// clicks may come before the scene is ready.
-bool launchWithThePointer(RunningGame& game, const ScreenRect& window) {
-    const std::size_t before = phaseLines(game.outcome().output, "flight");
-    double next = 0;
-    return game.waitFor(
-        [&] {
-            if (platform::monotonicSeconds() >= next) {
-                clickAt(window, 1040, 345);
-                next = platform::monotonicSeconds() + 3;
-            }
-            return phaseLines(game.outcome().output, "flight") > before;
-        },
-        120);
-}
-
-// Clicks (x, y) until `shown` holds, a few seconds apart; true when it did.
-template <class Shown>
-bool clickUntil(RunningGame& game, const ScreenRect& window, int x, int y, Shown shown) {
-    double next = 0;
-    return game.waitFor(
-        [&] {
-            if (shown()) return true;
-            if (platform::monotonicSeconds() >= next) {
-                clickAt(window, x, y);
-                next = platform::monotonicSeconds() + 3;
-            }
-            return false;
-        },
-        90);
-}
-
-// Holds the gamepad's `button` until `done` holds, then lets it go: however slowly the loop
-// runs, it sees the press.
-template <class Done>
-bool holdPadUntil(RunningGame& game, const fs::path& pad, const std::string& button, Done done) {
-    holdPadButtons(pad, button);
-    const bool held = game.waitFor(done, 60);
-    holdPadButtons(pad, "");
-    return held;
-}
 
 // The width and height a PNG file's header gives; none for anything that is not a PNG.
 std::optional<std::pair<int, int>> pngSize(const std::string& bytes) {
@@ -143,40 +42,17 @@ std::optional<std::pair<int, int>> pngSize(const std::string& bytes) {
     return std::pair{word(16), word(20)};
 }
 
-// A game under a private X server with its own home, the frame statistics on and a virtual
-// gamepad with nothing held; skipped when the X tools are missing.
-class OverlayPlay : public ::testing::Test {
+// The game with the frame statistics on.
+class OverlayPlay : public testing::DrivenGame {
 protected:
-    void SetUp() override {
-        if (!testing::haveProgram("Xvfb") || !testing::haveProgram("xdotool") ||
-            !testing::haveProgram("xwd")) {
-            GTEST_SKIP() << "Xvfb, xdotool or xwd (x11-apps) is not installed";
-        }
-        display_.emplace();
-        ASSERT_TRUE(display_->display().has_value()) << "Xvfb did not start";
-        home_.emplace("skerryvale-overlay-play");
-        pad_ = home_->root() / "pad";
-        holdPadButtons(pad_, "");
-        padFile_.emplace("SKERRYVALE_TEST_PAD", pad_.string());
-        timing_.emplace("SKERRYVALE_FRAME_TIMING", "1");
-    }
+    OverlayPlay() : DrivenGame("skerryvale-overlay-play", FrameStatistics::on) {}
 
-    // Starts the game and waits for its 1280 x 720 window.
-    void start() {
-        game_.emplace(SKERRYVALE_GAME_BINARY, 600);
-        ASSERT_TRUE(game_->waitForWindow()) << game_->outcome().output;
-        const auto rect = testing::gameWindowRect();
-        ASSERT_TRUE(rect.has_value());
-        ASSERT_EQ(rect->width, 1280);
-        ASSERT_EQ(rect->height, 720);
-        window_ = *rect;
-    }
-
-    // Ctrl+Q ends the game, which exits cleanly.
-    void quit() {
-        ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
-        ASSERT_TRUE(game_->waitForExit());
-        EXPECT_TRUE(game_->outcome().succeeded()) << game_->outcome().output;
+    // Clicks the launch panel's button (centred at (1040, 345)) until the run flies; the first
+    // clicks may come before the scene is ready.
+    bool launchWithThePointer() {
+        const std::size_t before = phaseLines(game_->outcome().output, "flight");
+        return clickUntil(
+            1040, 345, [&] { return phaseLines(game_->outcome().output, "flight") > before; }, 120);
     }
 
     // Left alone, the fighter is lost within the minute; the run's replay is kept then.
@@ -186,14 +62,6 @@ protected:
             << game_->outcome().output;
         return decodeReplay(testing::readWhole(home_->replayFile()));
     }
-
-    std::optional<testing::XvfbDisplay> display_;
-    std::optional<GameHome> home_;
-    fs::path pad_;
-    std::optional<testing::ScopedVariable> padFile_;
-    std::optional<testing::ScopedVariable> timing_;
-    std::optional<RunningGame> game_;
-    ScreenRect window_;
 };
 
 // The hangar's "Challenges · Boss Rush" button opens the overlay (its daily LAUNCH button is
@@ -203,23 +71,22 @@ protected:
 // "ION STORM" -> 0x894375C8 (offset basis 0x811C9DC5, prime 0x01000193, worked through byte by
 // byte).
 TEST_F(OverlayPlay, ASeedPhraseTypedInTheChallengesStartsItsRun) {
-    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(startGame());
     const ScreenRect dailyButton{258, 319, 20, 10};
     ASSERT_TRUE(clickUntil(
-        *game_, window_, 958, 398,
-        [&] { return regionIs(window_, dailyButton, 0x70E7FF, "overlay-play-challenges"); }))
+        958, 398, [&] { return regionIs(dailyButton, 0x70E7FF, "overlay-play-challenges"); }))
         << "the challenges button never opened the overlay:\n"
         << game_->outcome().output;
 
     // The caret shows once the field has the keyboard (and the window its text input): typed
     // letters only become text from then on.
     const ScreenRect caret{256, 423, 40, 28};
-    const auto unfocused = windowShot(window_, "overlay-play-seed-unfocused");
+    const auto unfocused = look("overlay-play-seed-unfocused");
     ASSERT_TRUE(unfocused.has_value());
-    ASSERT_TRUE(clickAt(window_, 400, 437));
+    ASSERT_TRUE(clickAt(400, 437));
     ASSERT_TRUE(game_->waitFor(
         [&] {
-            const auto now = windowShot(window_, "overlay-play-seed-focused");
+            const auto now = look("overlay-play-seed-focused");
             return now && changedPixels(*unfocused, *now, caret) >= 8;
         },
         60))
@@ -228,7 +95,7 @@ TEST_F(OverlayPlay, ASeedPhraseTypedInTheChallengesStartsItsRun) {
     // The typed text in place of the placeholder.
     ASSERT_TRUE(game_->waitFor(
         [&] {
-            const auto now = windowShot(window_, "overlay-play-seed-typed");
+            const auto now = look("overlay-play-seed-typed");
             return now && changedPixels(*unfocused, *now, {262, 425, 200, 24}) >= 50;
         },
         60))
@@ -238,7 +105,7 @@ TEST_F(OverlayPlay, ASeedPhraseTypedInTheChallengesStartsItsRun) {
         game_->waitFor([&] { return phaseLines(game_->outcome().output, "flight") >= 1; }, 120))
         << "Return in the seed field never started the run:\n"
         << game_->outcome().output;
-    EXPECT_FALSE(regionIs(window_, dailyButton, 0x70E7FF, "overlay-play-seeded-flight"))
+    EXPECT_FALSE(regionIs(dailyButton, 0x70E7FF, "overlay-play-seeded-flight"))
         << "the overlay closes when its run starts";
 
     const FlightReplay replay = lostRunReplay();
@@ -252,20 +119,19 @@ TEST_F(OverlayPlay, ASeedPhraseTypedInTheChallengesStartsItsRun) {
 // button turns 0xFFD28A) and Return becomes fire's key, stored at once; the gamepad's B closes
 // the overlay. In flight Return then fires rather than doing what it does on the menus.
 TEST_F(OverlayPlay, FireBoundToReturnFiresInFlight) {
-    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(startGame());
     // The controls overlay's close button (0x19364B), where the hangar shows only the dimmed
     // backdrop.
     const ScreenRect closeButton{858, 76, 12, 8};
     ASSERT_TRUE(clickUntil(
-        *game_, window_, 1040, 443,
-        [&] { return regionIs(window_, closeButton, 0x19364B, "overlay-play-controls"); }))
+        1040, 443, [&] { return regionIs(closeButton, 0x19364B, "overlay-play-controls"); }))
         << "the controls button never opened the overlay:\n"
         << game_->outcome().output;
 
-    ASSERT_TRUE(clickAt(window_, 860, 433));
+    ASSERT_TRUE(clickAt(860, 433));
     ASSERT_TRUE(game_->waitFor(
         [&] {
-            return regionIs(window_, {794, 426, 8, 14}, 0xFFD28A, "overlay-play-waiting");
+            return regionIs({794, 426, 8, 14}, 0xFFD28A, "overlay-play-waiting");
         },
         60))
         << "FIRE's key never waited for a key";
@@ -283,11 +149,11 @@ TEST_F(OverlayPlay, FireBoundToReturnFiresInFlight) {
     };
     ASSERT_TRUE(game_->waitFor([&] { return storedFire() == keycode::returnKey; }, 60))
         << "Return was never stored as fire's key";
-    ASSERT_TRUE(holdPadUntil(*game_, pad_, "b", [&] {
-        return !regionIs(window_, closeButton, 0x19364B, "overlay-play-controls-closed");
+    ASSERT_TRUE(pad_->holdUntil(*game_, "b", [&] {
+        return !regionIs(closeButton, 0x19364B, "overlay-play-controls-closed");
     })) << "the gamepad's B did not close the controls";
 
-    ASSERT_TRUE(launchWithThePointer(*game_, window_)) << game_->outcome().output;
+    ASSERT_TRUE(launchWithThePointer()) << game_->outcome().output;
     // Return held through two whole windows of 120 frames.
     const std::size_t before = phaseLines(game_->outcome().output, "flight");
     ASSERT_TRUE(xdotool({"keydown", "Return"}));
@@ -324,21 +190,21 @@ TEST_F(OverlayPlay, PhotoModeSavesThroughTheFallbackAndCopiesThenEscapeLeaves) {
                                        tools.string() + ":" + (path ? path : "/usr/bin:/bin"));
     const fs::path pictures = home_->root() / "pictures";
     testing::ScopedVariable picturesFolder("XDG_PICTURES_DIR", pictures.string());
-    ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(launchWithThePointer(*game_, window_)) << game_->outcome().output;
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    ASSERT_TRUE(launchWithThePointer()) << game_->outcome().output;
 
     // The pause menu's RESUME FLIGHT button, just inside its left edge.
     const ScreenRect resumeButton{488, 303, 20, 10};
     ASSERT_TRUE(xdotool({"key", "Escape"}));
-    ASSERT_TRUE(game_->waitFor(
-        [&] { return regionIs(window_, resumeButton, 0xB8E9FF, "overlay-play-paused"); }, 60))
+    ASSERT_TRUE(
+        game_->waitFor([&] { return regionIs(resumeButton, 0xB8E9FF, "overlay-play-paused"); }, 60))
         << "Escape did not pause";
     const ScreenRect saveButton{578, 656, 10, 8};
-    ASSERT_TRUE(clickUntil(*game_, window_, 558, 372, [&] {
-        return regionIs(window_, saveButton, 0xB8E9FF, "overlay-play-photo-mode");
+    ASSERT_TRUE(clickUntil(558, 372, [&] {
+        return regionIs(saveButton, 0xB8E9FF, "overlay-play-photo-mode");
     })) << "the Photo Mode button never showed the photo bar";
 
-    ASSERT_TRUE(clickAt(window_, 623, 668));
+    ASSERT_TRUE(clickAt(623, 668));
     const fs::path photo = pictures / "Skerryvale-Sector1.png";
     std::optional<std::pair<int, int>> saved;
     ASSERT_TRUE(game_->waitFor(
@@ -350,9 +216,9 @@ TEST_F(OverlayPlay, PhotoModeSavesThroughTheFallbackAndCopiesThenEscapeLeaves) {
         << "no photo in " << pictures << ":\n"
         << game_->outcome().output;
     EXPECT_EQ(*saved, (std::pair{1280, 720}));
-    windowShot(window_, "overlay-play-photo-saved");
+    look("overlay-play-photo-saved");
 
-    ASSERT_TRUE(clickAt(window_, 736, 668));
+    ASSERT_TRUE(clickAt(736, 668));
     std::optional<std::pair<int, int>> copied;
     ASSERT_TRUE(game_->waitFor(
         [&] {
@@ -370,9 +236,9 @@ TEST_F(OverlayPlay, PhotoModeSavesThroughTheFallbackAndCopiesThenEscapeLeaves) {
 
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     ASSERT_TRUE(game_->waitFor(
-        [&] { return regionIs(window_, resumeButton, 0xB8E9FF, "overlay-play-photo-left"); }, 60))
+        [&] { return regionIs(resumeButton, 0xB8E9FF, "overlay-play-photo-left"); }, 60))
         << "Escape did not leave photo mode for the pause menu";
-    EXPECT_FALSE(regionIs(window_, saveButton, 0xB8E9FF, "overlay-play-photo-left"));
+    EXPECT_FALSE(regionIs(saveButton, 0xB8E9FF, "overlay-play-photo-left"));
     quit();
     EXPECT_TRUE(fs::exists(photo));
 }
@@ -394,11 +260,11 @@ std::optional<int> thumbTop(const XwdImage& seen) {
 // content and its thumb down while the header stays; the gamepad's A closes it, and opened again
 // it starts at the top.
 TEST_F(OverlayPlay, TheFlightLogScrollsWithTheWheelAndOpensAtTheTop) {
-    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(startGame());
     std::optional<int> top;
     std::optional<XwdImage> opened;
-    ASSERT_TRUE(clickUntil(*game_, window_, 339, 34, [&] {
-        opened = windowShot(window_, "overlay-play-log");
+    ASSERT_TRUE(clickUntil(339, 34, [&] {
+        opened = look("overlay-play-log");
         top = opened ? thumbTop(*opened) : std::nullopt;
         return top.has_value();
     })) << "the version never opened the flight log";
@@ -408,7 +274,7 @@ TEST_F(OverlayPlay, TheFlightLogScrollsWithTheWheelAndOpensAtTheTop) {
     std::optional<XwdImage> scrolled;
     ASSERT_TRUE(game_->waitFor(
         [&] {
-            scrolled = windowShot(window_, "overlay-play-log-scrolled");
+            scrolled = look("overlay-play-log-scrolled");
             const auto now = scrolled ? thumbTop(*scrolled) : std::nullopt;
             return now && *now > *top + 10;
         },
@@ -418,13 +284,13 @@ TEST_F(OverlayPlay, TheFlightLogScrollsWithTheWheelAndOpensAtTheTop) {
     EXPECT_GT(changedPixels(*opened, *scrolled, {330, 150, 480, 40}), 100);
     EXPECT_EQ(changedPixels(*opened, *scrolled, {330, 55, 200, 55}), 0);
 
-    ASSERT_TRUE(holdPadUntil(*game_, pad_, "a", [&] {
-        const auto now = windowShot(window_, "overlay-play-log-closed");
+    ASSERT_TRUE(pad_->holdUntil(*game_, "a", [&] {
+        const auto now = look("overlay-play-log-closed");
         return now && !testing::near(testing::medianColour(*now, kLogClose), 0x19364B, 20);
     })) << "the gamepad's A did not close the log";
     std::optional<int> again;
-    ASSERT_TRUE(clickUntil(*game_, window_, 339, 34, [&] {
-        const auto now = windowShot(window_, "overlay-play-log-again");
+    ASSERT_TRUE(clickUntil(339, 34, [&] {
+        const auto now = look("overlay-play-log-again");
         again = now ? thumbTop(*now) : std::nullopt;
         return again.has_value();
     })) << "the version never opened the log again";

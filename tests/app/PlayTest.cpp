@@ -40,14 +40,6 @@ constexpr std::uint32_t kPrimaryFill = 0xB8E9FF;
 // Flying and losing take the game's own time; on a loaded machine its frames come slowly.
 constexpr double kFlightPatience = 420;
 
-#define SKIP_WITHOUT_TOOLS()                                                 \
-    if (!testing::haveProgram("Xvfb") || !testing::haveProgram("xdotool") || \
-        !testing::haveProgram("xwd")) {                                      \
-        GTEST_SKIP() << "Xvfb, xdotool or xwd (x11-apps) is not installed";  \
-    }                                                                        \
-    testing::XvfbDisplay display;                                            \
-    ASSERT_TRUE(display.display().has_value()) << "Xvfb did not start"
-
 std::optional<Campaign> savedCampaign(const GameHome& home) {
     try {
         const std::string bytes = testing::readWhole(home.setting("campaign.v1"));
@@ -552,16 +544,7 @@ TEST(Play, ABossRushAPracticeRunAndATypedSeedFromTheOverlay) {
     const auto unfocused = testing::windowShot();
     ASSERT_TRUE(unfocused.has_value());
     const auto focusShows = [&](const testing::XwdImage& shot) {
-        int changed = 0;
-        for (int y = 423; y < 451; ++y) {
-            for (int x = 256; x < 296; ++x) {
-                const testing::Rgb p = unfocused->at(x, y), q = shot.at(x, y);
-                if (std::abs(p.r - q.r) > 40 || std::abs(p.g - q.g) > 40 ||
-                    std::abs(p.b - q.b) > 40)
-                    ++changed;
-            }
-        }
-        return changed >= 8;
+        return testing::changedPixels(*unfocused, shot, {256, 423, 40, 28}) >= 8;
     };
     ASSERT_TRUE(testing::clickWindow(408, 437));
     ASSERT_TRUE(again.waitFor(

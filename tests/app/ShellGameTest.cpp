@@ -22,28 +22,6 @@ using testing::GameHome;
 using testing::RunningGame;
 using testing::xdotool;
 
-#define SKIP_WITHOUT_X()                                                     \
-    if (!testing::haveProgram("Xvfb") || !testing::haveProgram("xdotool") || \
-        !testing::haveProgram("xwd")) {                                      \
-        GTEST_SKIP() << "Xvfb, xdotool or xwd (x11-apps) is not installed";  \
-    }                                                                        \
-    testing::XvfbDisplay display;                                            \
-    ASSERT_TRUE(display.display().has_value()) << "Xvfb did not start"
-
-// Sends Return until a campaign run starts (the start saves the campaign at once).
-bool startCampaign(RunningGame& game, const GameHome& home) {
-    double next = 0;
-    return game.waitFor(
-        [&] {
-            if (platform::monotonicSeconds() >= next) {
-                xdotool({"key", "Return"});
-                next = platform::monotonicSeconds() + 2;
-            }
-            return fs::exists(home.setting("campaign.v1"));
-        },
-        60);
-}
-
 // The files the settings store left: every one a whole value (no temporary file beside them),
 // the campaign readable.
 void expectWholeSettings(const GameHome& home) {
@@ -57,7 +35,7 @@ void expectWholeSettings(const GameHome& home) {
 }
 
 TEST(ShellGame, TheWindowOpensCentredAtItsSize) {
-    SKIP_WITHOUT_X();
+    SKIP_WITHOUT_TOOLS();
     GameHome home("skerryvale-shell-window");
     RunningGame game(SKERRYVALE_GAME_BINARY);
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
@@ -77,7 +55,7 @@ TEST(ShellGame, TheWindowOpensCentredAtItsSize) {
 // fits, between bars of the letterbox colour: the hangar's launch button moves by the bars' size
 // and keeps its own.
 TEST(ShellGame, AWindowOfAnotherShapeLetterboxesTheStage) {
-    SKIP_WITHOUT_X();
+    SKIP_WITHOUT_TOOLS();
     GameHome home("skerryvale-shell-letterbox");
     RunningGame game(SKERRYVALE_GAME_BINARY);
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
@@ -199,13 +177,13 @@ TEST(ShellGame, AWindowOfAnotherShapeLetterboxesTheStage) {
 
 // SIGTERM and SIGINT end the game as closing its window does: it saves and exits normally.
 TEST(ShellGame, SignalsSaveAndQuit) {
-    SKIP_WITHOUT_X();
+    SKIP_WITHOUT_TOOLS();
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
         GameHome home("skerryvale-shell-signal");
         RunningGame game(SKERRYVALE_GAME_BINARY);
         ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
-        ASSERT_TRUE(startCampaign(game, home)) << game.outcome().output;
+        ASSERT_TRUE(testing::returnUntilCampaign(game, home)) << game.outcome().output;
         const pid_t pid = RunningGame::windowPid();
         ASSERT_GT(pid, 0);
         ASSERT_EQ(::kill(pid, signal), 0);
@@ -220,11 +198,11 @@ TEST(ShellGame, SignalsSaveAndQuit) {
 // Closing the window as a window manager's close button does ends the game the same way: it
 // saves and exits normally.
 TEST(ShellGame, ClosingTheWindowSavesAndQuits) {
-    SKIP_WITHOUT_X();
+    SKIP_WITHOUT_TOOLS();
     GameHome home("skerryvale-shell-close");
     RunningGame game(SKERRYVALE_GAME_BINARY);
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
-    ASSERT_TRUE(startCampaign(game, home)) << game.outcome().output;
+    ASSERT_TRUE(testing::returnUntilCampaign(game, home)) << game.outcome().output;
     const auto window = testing::gameWindowId();
     ASSERT_TRUE(window.has_value());
     ASSERT_TRUE(testing::askToClose(*window));
@@ -238,11 +216,11 @@ TEST(ShellGame, ClosingTheWindowSavesAndQuits) {
 // F10 and a lone Alt open the bar, Escape closes it, the pointer picks the menus, and the
 // keyboard reaches "Quit Skerryvale", which saves and quits.
 TEST(ShellGame, TheMenuBarWithKeysAndPointer) {
-    SKIP_WITHOUT_X();
+    SKIP_WITHOUT_TOOLS();
     GameHome home("skerryvale-shell-menu");
     RunningGame game(SKERRYVALE_GAME_BINARY);
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
-    ASSERT_TRUE(startCampaign(game, home)) << game.outcome().output;
+    ASSERT_TRUE(testing::returnUntilCampaign(game, home)) << game.outcome().output;
     const auto window = testing::gameWindowRect();
     ASSERT_TRUE(window.has_value());
 
@@ -284,7 +262,7 @@ TEST(ShellGame, TheMenuBarWithKeysAndPointer) {
 }
 
 TEST(ShellGame, AboutShowsTheVersionPanel) {
-    SKIP_WITHOUT_X();
+    SKIP_WITHOUT_TOOLS();
     GameHome home("skerryvale-shell-about");
     RunningGame game(SKERRYVALE_GAME_BINARY);
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;

@@ -53,18 +53,8 @@ TEST(SoundGame, AFlightPlaysMusicAndBattleCues) {
 
     testing::RunningGame game(SKERRYVALE_GAME_BINARY, 580);
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
-    double next = 0;
-    ASSERT_TRUE(game.waitFor(
-        [&] {
-            if (platform::monotonicSeconds() >= next) {
-                xdotool({"key", "Return"});
-                next = platform::monotonicSeconds() + 2;
-            }
-            return fs::exists(home.setting("campaign.v1"));
-        },
-        60))
-        << "no run started:\n"
-        << game.outcome().output;
+    ASSERT_TRUE(testing::returnUntilCampaign(game, home)) << "no run started:\n"
+                                                          << game.outcome().output;
     // Fire held until the saved campaign shows a kill (it is saved every 3 s in flight); the
     // real scene's frames are slow on a loaded software rasteriser, and the run's clock with them.
     ASSERT_TRUE(xdotool({"keydown", "space"}));

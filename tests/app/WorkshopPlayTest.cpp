@@ -12,8 +12,7 @@
 #include <numeric>
 #include <string>
 
-#include "GameSession.h"
-#include "XvfbDisplay.h"
+#include "DrivenGame.h"
 #include "engine/CampaignCoding.h"
 
 namespace skerryvale {
@@ -21,9 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::GameHome;
-using testing::RunningGame;
-using testing::ScreenRect;
-using testing::xdotool;
+using testing::phaseLines;
 
 void writeSetting(const GameHome& home, const std::string& key, const std::string& bytes) {
     fs::create_directories(home.settingsFolder());
@@ -45,36 +42,14 @@ std::int64_t levelSum(const Loadout& build) {
                            [](std::int64_t sum, const auto& e) { return sum + e.second; });
 }
 
-// Lines of the frame statistics that name this phase ("Skerryvale phase=flight ...").
-std::size_t phaseLines(const std::string& output, const std::string& phase) {
-    const std::string mark = "Skerryvale phase=" + phase + " ";
-    std::size_t count = 0;
-    for (std::size_t at = output.find(mark); at != std::string::npos;
-         at = output.find(mark, at + 1))
-        ++count;
-    return count;
-}
+// The game with the frame statistics on.
+class WorkshopPlay : public testing::DrivenGame {
+protected:
+    WorkshopPlay() : DrivenGame("skerryvale-workshop-play", FrameStatistics::on) {}
+};
 
-// Presses and releases the pointer at a point of the 1280 x 720 design canvas (the window is
-// that size, so its stage is the whole window).
-bool clickAt(const ScreenRect& window, int x, int y) {
-    return xdotool(
-        {"mousemove", std::to_string(window.x + x), std::to_string(window.y + y), "click", "1"});
-}
-
-void keepScreen(const ScreenRect& window, const std::string& name) {
-    if (const auto shot = testing::screenshot())
-        testing::keepArtefact(testing::crop(*shot, window), name);
-}
-
-TEST(WorkshopPlay, BuyWithThePointerAndTheGamepadThenFlyOn) {
-    if (!testing::haveProgram("Xvfb") || !testing::haveProgram("xdotool") ||
-        !testing::haveProgram("xwd")) {
-        GTEST_SKIP() << "Xvfb, xdotool or xwd (x11-apps) is not installed";
-    }
-    testing::XvfbDisplay display;
-    ASSERT_TRUE(display.display().has_value()) << "Xvfb did not start";
-    GameHome home("skerryvale-workshop-play");
+TEST_F(WorkshopPlay, BuyWithThePointerAndTheGamepadThenFlyOn) {
+    const GameHome& home = *home_;
 
     // Every weapon at its cap on four drones, with autofire: the first sector falls in about
     // twenty seconds of flight. Three credits are banked.
@@ -91,26 +66,12 @@ TEST(WorkshopPlay, BuyWithThePointerAndTheGamepadThenFlyOn) {
     writeSetting(home, "campaign.v1", encodeCampaign(start));
     writeSetting(home, "autofire.v1", "true");
 
-    testing::TestPad pad(home.root() / "pad");
-    testing::ScopedVariable timing("SKERRYVALE_FRAME_TIMING", "1");
-    RunningGame game(SKERRYVALE_GAME_BINARY, 600);
-    ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
-    const auto window = testing::gameWindowRect();
-    ASSERT_TRUE(window.has_value());
-    ASSERT_EQ(window->width, 1280);
-    ASSERT_EQ(window->height, 720);
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    testing::RunningGame& game = *game_;
 
     // The launch panel's button (centred at (1040, 345)) until the run flies.
-    double next = 0;
-    ASSERT_TRUE(game.waitFor(
-        [&] {
-            if (platform::monotonicSeconds() >= next) {
-                clickAt(*window, 1040, 345);
-                next = platform::monotonicSeconds() + 3;
-            }
-            return phaseLines(game.outcome().output, "flight") >= 1;
-        },
-        90))
+    ASSERT_TRUE(
+        clickUntil(1040, 345, [&] { return phaseLines(game.outcome().output, "flight") >= 1; }))
         << "the launch button never started the run:\n"
         << game.outcome().output;
 
@@ -122,7 +83,7 @@ TEST(WorkshopPlay, BuyWithThePointerAndTheGamepadThenFlyOn) {
         },
         300))
         << "the first sector was never cleared";
-    keepScreen(*window, "workshop-play-cleared");
+    look("workshop-play-cleared");
 
     // The progression panel's upgrades button (32…136 by 641…670) opens the workshop; a click on
     // the first card (at (200, 450) whatever the number of offers) buys it. Until the purchase
@@ -130,7 +91,7 @@ TEST(WorkshopPlay, BuyWithThePointerAndTheGamepadThenFlyOn) {
     // the open playfield, and in the workshop the button lies under its backdrop.
     const Campaign cleared = *storedCampaign(home);
     std::int64_t creditsBefore = 0, levelsBefore = 0;
-    next = 0;
+    double next = 0;
     ASSERT_TRUE(game.waitFor(
         [&] {
             if (platform::monotonicSeconds() >= next) {
@@ -138,10 +99,10 @@ TEST(WorkshopPlay, BuyWithThePointerAndTheGamepadThenFlyOn) {
                     creditsBefore = c->credits;
                     levelsBefore = levelSum(c->build);
                 }
-                clickAt(*window, 84, 655);
+                clickAt(84, 655);
                 game.waitFor([] { return false; }, 1.5);
-                keepScreen(*window, "workshop-play-open");
-                clickAt(*window, 200, 450);
+                look("workshop-play-open");
+                clickAt(200, 450);
                 next = platform::monotonicSeconds() + 3;
             }
             const auto c = storedCampaign(home);
@@ -158,8 +119,8 @@ TEST(WorkshopPlay, BuyWithThePointerAndTheGamepadThenFlyOn) {
     // With a credit left the workshop offers anew, the focus on its first card: the gamepad's A
     // buys that one.
     game.waitFor([] { return false; }, 1.0);
-    keepScreen(*window, "workshop-play-second-offer");
-    ASSERT_TRUE(pad.tap(game, "a")) << "the game never took the gamepad's press in";
+    look("workshop-play-second-offer");
+    ASSERT_TRUE(pad_->tap(game, "a")) << "the game never took the gamepad's press in";
     ASSERT_TRUE(game.waitFor(
         [&] {
             const auto c = storedCampaign(home);
@@ -176,17 +137,15 @@ TEST(WorkshopPlay, BuyWithThePointerAndTheGamepadThenFlyOn) {
     // after the cleared one, its credits kept.
     const std::size_t flightLines = phaseLines(game.outcome().output, "flight");
     game.waitFor([] { return false; }, 1.0);
-    keepScreen(*window, "workshop-play-before-return");
-    ASSERT_TRUE(clickAt(*window, 504, 703));
+    look("workshop-play-before-return");
+    ASSERT_TRUE(clickAt(504, 703));
     ASSERT_TRUE(game.waitFor(
         [&] { return phaseLines(game.outcome().output, "flight") >= flightLines + 2; }, 60))
         << "the flight did not go on after the return button:\n"
         << game.outcome().output;
-    keepScreen(*window, "workshop-play-flying-on");
+    look("workshop-play-flying-on");
 
-    ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
-    ASSERT_TRUE(game.waitForExit());
-    EXPECT_TRUE(game.outcome().succeeded()) << game.outcome().output;
+    ASSERT_NO_FATAL_FAILURE(quit());
     const auto last = storedCampaign(home);
     ASSERT_TRUE(last.has_value());
     EXPECT_GE(last->wave, 2);

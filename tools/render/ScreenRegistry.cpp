@@ -1,7 +1,10 @@
 // The table of the screens `skerryvale-render --screen` draws (see Screens.h for how to add
-// one). One section per area; a row names a set-up function of that area's file.
+// one). One section per area; a row names a set-up function of that area's file. The workshop's
+// and the arsenal's rows are made from their states' own table (WorkshopStates.h).
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "CockpitScreens.h"
 #include "OverlayScreens.h"
@@ -11,8 +14,7 @@
 namespace skerryvale::tools {
 namespace {
 
-const ScreenSetUp kScreens[] = {
-    // ---- Cockpit ------------------------------------------------------------------------------
+const ScreenSetUp kCockpit[] = {
     {"hangar", "the hangar: intro, launch panel, header", setUpHangar},
     {"hangar-compact", "the hangar in the minimum window (compact layout)", setUpHangar, 800, 450},
     {"flight", "a flight at a busy moment: a chain, the boss bar, an announcement",
@@ -27,32 +29,9 @@ const ScreenSetUp kScreens[] = {
     {"replay-2x", "the last run played back at double speed", setUpReplay},
     {"reset-dialog", "quit and start over? (gamepad focus on the quit button)", setUpResetDialog},
     {"error", "the error banner over the hangar", setUpError},
+};
 
-    // ---- Workshop and arsenal -----------------------------------------------------------------
-    {"workshop", "the workshop, three offers, gamepad focus on the first card",
-     setUpWorkshopFocus<3, 0>},
-    {"workshop-focus-1", "the workshop, three offers, focus on the second card",
-     setUpWorkshopFocus<3, 1>},
-    {"workshop-focus-2", "the workshop, three offers, focus on the third card",
-     setUpWorkshopFocus<3, 2>},
-    {"workshop-focus-3", "the workshop, three offers, focus on the return button",
-     setUpWorkshopFocus<3, 3>},
-    {"workshop-two", "the workshop, two offers, focus on the first card", setUpWorkshopFocus<2, 0>},
-    {"workshop-two-focus-1", "the workshop, two offers, focus on the second card",
-     setUpWorkshopFocus<2, 1>},
-    {"workshop-two-focus-2", "the workshop, two offers, focus on the return button",
-     setUpWorkshopFocus<2, 2>},
-    {"workshop-one", "the workshop, one offer, focus on its card", setUpWorkshopFocus<1, 0>},
-    {"workshop-one-focus-1", "the workshop, one offer, focus on the return button",
-     setUpWorkshopFocus<1, 1>},
-    {"workshop-no-telemetry", "the workshop with its telemetry drawer hidden",
-     setUpWorkshopTelemetryHidden},
-    {"arsenal", "a flight with a late build: the weapon rack and the progression panel",
-     setUpArsenal},
-    {"arsenal-compact", "the same in the minimum window (compact rack and stacked progression)",
-     setUpArsenal, 800, 450},
-
-    // ---- Overlays -----------------------------------------------------------------------------
+const ScreenSetUp kOverlays[] = {
     {"challenges-daily", "the challenges overlay on the daily tab, a code typed in the field",
      setUpChallengesTab<0>},
     {"challenges-weekly", "the challenges overlay on the (empty) weekly tab, a code typed",
@@ -85,16 +64,30 @@ const ScreenSetUp kScreens[] = {
     {"flight-log-scrolled", "the flight log scrolled down by the wheel", setUpFlightLogScrolled},
 };
 
+// The sections in one table: the cockpit's, the workshop's and arsenal's (their own table,
+// WorkshopStates.h), the overlays'.
+const std::vector<ScreenSetUp>& table() {
+    static const std::vector<ScreenSetUp> all = [] {
+        std::vector<ScreenSetUp> t(std::begin(kCockpit), std::end(kCockpit));
+        const std::span<const ScreenSetUp> workshop = workshopScreens();
+        t.insert(t.end(), workshop.begin(), workshop.end());
+        t.insert(t.end(), std::begin(kOverlays), std::end(kOverlays));
+        return t;
+    }();
+    return all;
+}
+
 }  // namespace
 
 std::span<const ScreenSetUp> screens() {
-    return kScreens;
+    return table();
 }
 
 const ScreenSetUp* findScreen(std::string_view name) {
-    const auto found = std::find_if(std::begin(kScreens), std::end(kScreens),
-                                    [&](const ScreenSetUp& s) { return s.name == name; });
-    return found == std::end(kScreens) ? nullptr : &*found;
+    const std::vector<ScreenSetUp>& t = table();
+    const auto found =
+        std::find_if(t.begin(), t.end(), [&](const ScreenSetUp& s) { return s.name == name; });
+    return found == t.end() ? nullptr : &*found;
 }
 
 }  // namespace skerryvale::tools

@@ -5,11 +5,12 @@
 // through the controller's operations (and the pointer, where a screen shows a hover).
 //
 // Adding screens: write the set-up functions in your area's own file beside this one
-// (CockpitScreens.cpp holds the cockpit's; a WorkshopScreens.cpp or OverlayScreens.cpp would
-// hold those areas'), declare them in that area's header, and add one row per screen to your
-// area's section of the table in ScreenRegistry.cpp. Names are lower case with dashes, unique
-// across the table (a test checks it); keep each set-up deterministic: no wall clock, no
-// randomness of its own, frames of the fixed 1/60 s.
+// (CockpitScreens.cpp holds the cockpit's, OverlayScreens.cpp the overlays'), declare them in
+// that area's header, and add one row per screen to your area's section of the table in
+// ScreenRegistry.cpp. A workshop or arsenal screen is one row of kWorkshopStates
+// (WorkshopStates.h) instead, the table its golden test reads too. Names are lower case with
+// dashes, unique across the table (a test checks it); keep each set-up deterministic: no wall
+// clock, no randomness of its own, frames of the fixed 1/60 s.
 
 #include <span>
 #include <string_view>

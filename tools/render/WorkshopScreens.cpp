@@ -1,6 +1,8 @@
 #include "WorkshopScreens.h"
 
-#include <initializer_list>
+#include <array>
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -9,58 +11,6 @@
 
 namespace skerryvale::tools {
 namespace {
-
-using Levels = std::initializer_list<std::pair<const char*, std::int64_t>>;
-
-// A late build: lightning on the ship, missiles, plasma and the cannon on three drones.
-Loadout lateBuild() {
-    Loadout l;
-    for (const auto& [key, level] : Levels{{"cannon", 9},
-                                           {"lightning", 6},
-                                           {"missiles", 5},
-                                           {"plasma", 2},
-                                           {"drones", 3},
-                                           {"rapid", 4},
-                                           {"speed", 2},
-                                           {"shield", 3},
-                                           {"cannonTrigger", 3},
-                                           {"lightningTrigger", 1},
-                                           {"chain", 2}})
-        l.levels[key] = level;
-    return l;
-}
-
-// Every upgrade at its cap but the given ones: a build with few upgrades left to offer.
-Loadout maxedExcept(Levels levels) {
-    Loadout l;
-    for (const Upgrade& u : Loadout::catalog()) l.levels[u.key] = u.cap;
-    for (const auto& [key, level] : levels) l.levels[key] = level;
-    return l;
-}
-
-// A saved campaign in sector 4 with this build and two credits, started again, flown for a
-// moment, paused and taken into the workshop. The stamp of an earlier offer lets the draft pick
-// from everything the build may buy.
-void openWorkshop(HeadlessFlight& h, const Loadout& build) {
-    Campaign c;
-    c.seed = 4242;
-    c.wave = 4;
-    c.rank = 6;
-    c.research = 700;
-    c.credits = 2;
-    c.lifetime = 61000;
-    c.build = build;
-    c.entryBuild = build;
-    c.seen["cannon"] = 1;
-    h.store().setData(std::string(kCampaignStoreKey), encodeCampaign(c));
-    h.restart();
-    FlightController& flight = h.flight();
-    flight.startRun(RunMode::campaign, 1, std::nullopt);
-    h.fly(1);
-    flight.pause();
-    flight.workshop();
-    h.frames(2);
-}
 
 // Clicks a control of the interface's last drawing, by its identity.
 void clickControl(HeadlessFlight& h, ui::ViewId id) {
@@ -75,45 +25,45 @@ void clickControl(HeadlessFlight& h, ui::ViewId id) {
     }
 }
 
+template <std::size_t I>
+void setUpRow(HeadlessFlight& h) {
+    setUpWorkshopState(h, kWorkshopStates[I]);
+}
+
+template <std::size_t... I>
+constexpr std::array<ScreenSetUp, sizeof...(I)> rowsOf(std::index_sequence<I...>) {
+    return {ScreenSetUp{kWorkshopStates[I].name, kWorkshopStates[I].what, &setUpRow<I>,
+                        kWorkshopStates[I].width, kWorkshopStates[I].height}...};
+}
+
+constexpr auto kRows = rowsOf(std::make_index_sequence<std::size(kWorkshopStates)>{});
+
 }  // namespace
 
-void setUpWorkshop(HeadlessFlight& h, int offers, int focus) {
-    switch (offers) {
-        case 1:
-            openWorkshop(h, maxedExcept({{"speed", 9}}));
-            break;
-        case 2:
-            openWorkshop(h, maxedExcept({{"speed", 9}, {"rapid", 19}}));
-            break;
-        default:
-            openWorkshop(h, lateBuild());
-            break;
-    }
-    h.flight().setPadFocusIndex(focus);
-    h.frames(2);
-}
-
-void setUpWorkshopTelemetryHidden(HeadlessFlight& h) {
-    openWorkshop(h, lateBuild());
-    clickControl(h, Workshop::kTelemetryId);
-    h.frames(2);
-}
-
-void setUpArsenal(HeadlessFlight& h) {
-    Campaign c;
-    c.seed = 4242;
-    c.wave = 4;
-    c.rank = 14;
-    c.research = 1234;
-    c.credits = 2;
-    c.lifetime = 61000;
-    c.build = lateBuild();
-    c.entryBuild = c.build;
-    h.store().setData(std::string(kCampaignStoreKey), encodeCampaign(c));
+void setUpWorkshopState(HeadlessFlight& h, const WorkshopState& state) {
+    h.store().setData(std::string(kCampaignStoreKey), encodeCampaign(savedCampaign(state)));
     h.restart();
-    h.flight().startRun(RunMode::campaign, 1, std::nullopt);
-    h.fly(2);
+    FlightController& flight = h.flight();
+    flight.startRun(RunMode::campaign, 1, std::nullopt);
+    if (state.kind == WorkshopState::Kind::arsenal) {
+        h.fly(2);
+        h.frames(2);
+        return;
+    }
+    h.fly(1);
+    flight.pause();
+    flight.workshop();
     h.frames(2);
+    if (state.kind == WorkshopState::Kind::telemetryHidden) {
+        clickControl(h, Workshop::kTelemetryId);
+    } else {
+        flight.setPadFocusIndex(state.focus);
+    }
+    h.frames(2);
+}
+
+std::span<const ScreenSetUp> workshopScreens() {
+    return kRows;
 }
 
 }  // namespace skerryvale::tools

@@ -1,21 +1,22 @@
 #pragma once
 
-// The workshop-and-arsenal screens of `skerryvale-render --screen` (see Screens.h).
+// The workshop-and-arsenal screens of `skerryvale-render --screen` (see Screens.h): the states
+// of WorkshopStates.h, each set up on a HeadlessFlight.
+
+#include <span>
 
 #include "HeadlessFlight.h"
+#include "Screens.h"
+#include "WorkshopStates.h"
 
 namespace skerryvale::tools {
 
-// The workshop with one, two or three offers, the gamepad's focus on item `Focus` (the cards,
-// then the return button).
-void setUpWorkshop(HeadlessFlight& flight, int offers, int focus);
-template <int Offers, int Focus>
-void setUpWorkshopFocus(HeadlessFlight& flight) {
-    setUpWorkshop(flight, Offers, Focus);
-}
-// The workshop with its telemetry drawer hidden by its own button.
-void setUpWorkshopTelemetryHidden(HeadlessFlight& flight);
-// A flight with a late build: the weapon rack and the progression panel at work.
-void setUpArsenal(HeadlessFlight& flight);
+// Stores the state's campaign, starts it again and flies it for a moment; for the workshop,
+// pauses and opens the workshop, then puts the gamepad's focus on its item or hides the
+// telemetry drawer by its button.
+void setUpWorkshopState(HeadlessFlight& flight, const WorkshopState& state);
+
+// The screen table's rows of the states, in the order of kWorkshopStates.
+std::span<const ScreenSetUp> workshopScreens();
 
 }  // namespace skerryvale::tools

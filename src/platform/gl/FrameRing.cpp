@@ -45,11 +45,11 @@ bool SlotCycle::drain() {
     return true;
 }
 
-std::uintptr_t FrameRing::GlFences::place() {
+std::uintptr_t SyncFences::place() {
     return reinterpret_cast<std::uintptr_t>(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
 }
 
-bool FrameRing::GlFences::wait(std::uintptr_t fence) {
+bool SyncFences::wait(std::uintptr_t fence) {
     // Two seconds: far beyond any frame, short of a hang.
     constexpr GLuint64 kTimeout = 2'000'000'000;
     const GLenum status =
@@ -57,7 +57,7 @@ bool FrameRing::GlFences::wait(std::uintptr_t fence) {
     return status == GL_ALREADY_SIGNALED || status == GL_CONDITION_SATISFIED;
 }
 
-void FrameRing::GlFences::drop(std::uintptr_t fence) {
+void SyncFences::drop(std::uintptr_t fence) {
     glDeleteSync(reinterpret_cast<GLsync>(fence));
 }
 

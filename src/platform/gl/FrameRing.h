@@ -56,6 +56,14 @@ private:
     std::array<std::uintptr_t, kMaxSlots> fences_{};
 };
 
+// The cycle's fences as GL sync objects: a wait gives up after two seconds.
+class SyncFences final : public SlotCycle::Fences {
+public:
+    std::uintptr_t place() override;
+    bool wait(std::uintptr_t fence) override;
+    void drop(std::uintptr_t fence) override;
+};
+
 class FrameRing {
 public:
     // `slots` slots of at least `slotBytes` each. The buffer is made on the first acquire.
@@ -77,15 +85,9 @@ public:
     std::size_t slotBytes() const { return slotBytes_; }
 
 private:
-    class GlFences : public SlotCycle::Fences {
-    public:
-        std::uintptr_t place() override;
-        bool wait(std::uintptr_t fence) override;
-        void drop(std::uintptr_t fence) override;
-    };
     bool allocate(std::size_t slotBytes);
 
-    GlFences fences_;
+    SyncFences fences_;
     SlotCycle cycle_;
     Buffer buffer_;
     std::byte* mapped_ = nullptr;

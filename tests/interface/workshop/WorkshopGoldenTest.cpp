@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "WorkshopRig.h"
+#include "WorkshopStates.h"
 #include "interface/UserLocale.h"
 #include "interface/kit/Cabinet.h"
 #include "interface/workshop/ArsenalRack.h"
@@ -29,19 +30,10 @@ protected:
     }
 };
 
-// A late build: lightning on the ship, missiles, plasma and the cannon on three drones.
+// The late build of the render tool's workshop and arsenal screens: lightning on the ship,
+// missiles, plasma and the cannon on three drones.
 Loadout lateBuild() {
-    return buildOf({{"cannon", 9},
-                    {"lightning", 6},
-                    {"missiles", 5},
-                    {"plasma", 2},
-                    {"drones", 3},
-                    {"rapid", 4},
-                    {"speed", 2},
-                    {"shield", 3},
-                    {"cannonTrigger", 3},
-                    {"lightningTrigger", 1},
-                    {"chain", 2}});
+    return tools::lateBuild();
 }
 
 TEST_F(ViewGolden, WorkshopThreeOffers) {
@@ -74,16 +66,18 @@ TEST_F(ViewGolden, RackNormalAndCompact) {
     }
 }
 
-// The progression panel side by side (490 wide) and stacked (165 wide, compact).
+// The progression panel side by side (490 wide) and stacked (165 wide, compact), with the
+// arsenal screens' campaign: rank 14, 1,234 research, two credits, 61,000 lifetime.
 TEST_F(ViewGolden, ProgressionSideBySideAndStacked) {
+    const Campaign c = tools::arsenalCampaign();
     Readout h;
     h.phase = Phase::flight;
-    h.rank = 14;
-    h.research = 1234;
-    h.cost = Readout::rankCost(14);
-    h.credits = 2;
+    h.rank = c.rank;
+    h.research = c.research;
+    h.cost = Readout::rankCost(c.rank);
+    h.credits = c.credits;
     h.canUpgrade = true;
-    h.lifetime = 61000;
+    h.lifetime = c.lifetime;
     for (const bool compact : {false, true}) {
         Progression panel(englishDigits());
         const float width = compact ? 165 : 490;

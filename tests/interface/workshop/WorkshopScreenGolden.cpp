@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "HeadlessFlight.h"
 #include "Screens.h"
 #include "UiTestSupport.h"
+#include "WorkshopStates.h"
 #include "support/GlTest.h"
 #include "support/GoldenImage.h"
 
@@ -39,19 +43,8 @@ protected:
 };
 
 TEST_F(WorkshopScreens, EveryScreenMatchesItsGolden) {
-    const char* const names[] = {"workshop",
-                                 "workshop-focus-1",
-                                 "workshop-focus-2",
-                                 "workshop-focus-3",
-                                 "workshop-two",
-                                 "workshop-two-focus-1",
-                                 "workshop-two-focus-2",
-                                 "workshop-one",
-                                 "workshop-one-focus-1",
-                                 "workshop-no-telemetry",
-                                 "arsenal",
-                                 "arsenal-compact"};
-    for (const char* name : names) {
+    for (const tools::WorkshopState& state : tools::kWorkshopStates) {
+        const std::string name(state.name);
         SCOPED_TRACE(name);
         const tools::ScreenSetUp* screen = tools::findScreen(name);
         ASSERT_NE(screen, nullptr);
@@ -60,6 +53,23 @@ TEST_F(WorkshopScreens, EveryScreenMatchesItsGolden) {
         ASSERT_EQ(p.height, 360);
         testing::expectGolden(SKERRYVALE_GOLDEN_DIR, name, p);
     }
+}
+
+// The table is the one list of these screens: a golden window kept here without its state
+// would no longer be compared.
+TEST(WorkshopStates, EveryGoldenWindowHasItsState) {
+    int goldens = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(SKERRYVALE_GOLDEN_DIR)) {
+        const std::string file = entry.path().filename().string();
+        if (entry.path().extension() != ".png" || file.ends_with(".actual.png")) continue;
+        ++goldens;
+        const std::string name = entry.path().stem().string();
+        const auto found =
+            std::find_if(std::begin(tools::kWorkshopStates), std::end(tools::kWorkshopStates),
+                         [&](const tools::WorkshopState& s) { return s.name == name; });
+        EXPECT_NE(found, std::end(tools::kWorkshopStates)) << name;
+    }
+    EXPECT_EQ(goldens, static_cast<int>(std::size(tools::kWorkshopStates)));
 }
 
 // The brightest pixel's green channel over the return button's caption (canvas 392…616 by
