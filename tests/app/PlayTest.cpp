@@ -37,8 +37,13 @@ using testing::xdotool;
 
 // The primary button's fill (launch, resume, the photo bar's save).
 constexpr std::uint32_t kPrimaryFill = 0xB8E9FF;
-// Flying and losing take the game's own time; on a loaded machine its frames come slowly.
+// Flying and losing take the game's own time; on a loaded machine its frames come slowly, and
+// in the sanitizers' build a few times slower still.
+#if defined(SKERRYVALE_SLOW_GAME)
+constexpr double kFlightPatience = 840;
+#else
 constexpr double kFlightPatience = 420;
+#endif
 
 std::optional<Campaign> savedCampaign(const GameHome& home) {
     try {
@@ -334,9 +339,13 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
         ASSERT_TRUE(xdotool({"key", "Escape"}));  // leaves photo mode, still paused
         ASSERT_TRUE(xdotool({"key", "Return"}));  // resumes
 
-        // Left alone, the fighter is rammed until the run is lost; the replay is kept.
-        ASSERT_TRUE(game.waitFor([&] { return savedReplay(home).has_value(); }, kFlightPatience))
-            << "the run was never lost";
+        // Flown from the back of the field into the squadrons without firing, the fighter is
+        // rammed until the run is lost; the replay is kept.
+        ASSERT_TRUE(xdotool({"keydown", "d"}));
+        const bool lost =
+            game.waitFor([&] { return savedReplay(home).has_value(); }, kFlightPatience);
+        xdotool({"keyup", "d"});
+        ASSERT_TRUE(lost) << "the run was never lost";
         look("lost");
 
         // Skerryvale ▸ Quit Skerryvale: the last row of the first menu.
