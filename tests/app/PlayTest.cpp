@@ -99,8 +99,27 @@ std::size_t differingPixels(const testing::XwdImage& a, const testing::XwdImage&
 }
 
 // The launch panel's line of key hints ("W / ↑/S / ↓ move · SPACE fire"), which names the fire
-// key, as the window shows it.
+// key, as the window shows the hangar's panel.
 constexpr ScreenRect kKeyHints{880, 500, 320, 18};
+
+// Where the launch panel stands: the hangar's on the right, the retry panel in the middle after
+// a run lost in a boss sector; right of the hangar's title, whose letters are near the primary
+// button's fill.
+constexpr ScreenRect kLaunchPanels{440, 100, 840, 520};
+
+// The top-left corner of the launch panel's primary button (its fill, whatever its caption).
+std::optional<testing::Spot> primaryCorner(const testing::XwdImage& image) {
+    const ScreenRect area = kLaunchPanels;
+    std::optional<testing::Spot> corner;
+    for (int y = area.y; y < std::min(image.height, area.y + area.height); ++y) {
+        for (int x = area.x; x < std::min(image.width, area.x + area.width); ++x) {
+            if (!testing::near(image.at(x, y), kPrimaryFill, 6)) continue;
+            if (!corner) corner = testing::Spot{x, y};
+            corner->x = std::min(corner->x, x);
+        }
+    }
+    return corner;
+}
 
 // A pilot as key events: it keeps to the back of the field, weaves up and down through the
 // incoming squadrons, and holds fire, pressing it again every 0.3 s (a press fires at once; fire
@@ -173,6 +192,8 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
     GameHome home("skerryvale-play-campaign");
     // The launch panel's key hints once fire is on F, to be found again after the restart.
     std::optional<testing::XwdImage> fHints;
+    // Where the hangar's panel has its primary button.
+    testing::Spot hangarCorner{};
     const fs::path photo = home.root() / "pictures" / "sector-photo.png";
     fs::create_directories(photo.parent_path());
     testing::writeTool(home.root() / "tools", "zenity", "echo '" + photo.string() + "'");
@@ -188,6 +209,9 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
         ASSERT_TRUE(waitForColour(game, {700, 100, 580, 520}, kPrimaryFill, "first-start"));
         const auto firstShot = testing::windowShot();
         ASSERT_TRUE(firstShot.has_value());
+        const auto firstCorner = primaryCorner(*firstShot);
+        ASSERT_TRUE(firstCorner.has_value());
+        hangarCorner = *firstCorner;
         const testing::XwdImage spaceHints = testing::crop(*firstShot, kKeyHints);
 
         // Fire moved from Space to F in Controls & Autofire… (the FIRE row's key button).
@@ -377,14 +401,22 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
         // them, and the launch panel offers the replay.
         EXPECT_EQ(testing::readWhole(home.setting("campaign.v1")), campaignBytes);
         EXPECT_EQ(testing::readWhole(home.setting("keyBindings.v1")), bindingBytes);
-        const auto launch = waitForColour(game, {700, 100, 580, 520}, kPrimaryFill, "restarted");
+        // The hangar's panel on the right, or the retry panel in the middle after a boss sector.
+        const auto launch = waitForColour(game, kLaunchPanels, kPrimaryFill, "restarted");
         ASSERT_TRUE(launch.has_value()) << "no launch panel";
-        // The bindings in use are the stored ones: the key hints name F, as before the restart.
+        // The bindings in use are the stored ones: the key hints name F, as before the restart
+        // (the panel is the hangar's or, when the run was lost in a boss sector, the retry
+        // panel in the middle of the window: the hints stand as far below its primary button).
         EXPECT_TRUE(game.waitFor(
             [&] {
                 const auto shot = testing::windowShot();
-                return shot && differingPixels(testing::crop(*shot, kKeyHints), *fHints) <=
-                                   fHints->pixels.size() / 200;
+                const auto corner = shot ? primaryCorner(*shot) : std::nullopt;
+                if (!corner) return false;
+                ScreenRect hints = kKeyHints;
+                hints.x += corner->x - hangarCorner.x;
+                hints.y += corner->y - hangarCorner.y;
+                return differingPixels(testing::crop(*shot, hints), *fHints) <=
+                       fHints->pixels.size() / 200;
             },
             kPatience))
             << "the key hints do not name the stored fire key";
@@ -424,7 +456,7 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
         // The stored campaign goes on: its launch continues from the kept sector with the
         // bought card, and saves that (a fresh campaign would start sector 1 without it).
         const Campaign stored = decodeCampaign(campaignBytes);
-        const auto again = waitForColour(game, {700, 100, 580, 520}, kPrimaryFill, "continue");
+        const auto again = waitForColour(game, kLaunchPanels, kPrimaryFill, "continue");
         ASSERT_TRUE(again.has_value()) << "no launch panel after the replay";
         ASSERT_TRUE(testing::clickWindow(again->x, again->y));
         // The flight saves its campaign every 3 s of its own time, which in the real scene on a
