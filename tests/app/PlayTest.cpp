@@ -431,7 +431,9 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
             << "the replay did not start";
         ASSERT_TRUE(xdotool({"key", "space"}));  // 2x
         look("replay");
-        // To its end: the frames after it are no longer in flight.
+        // To its end: the frames after it are no longer in flight, or (a run lost in a boss
+        // sector comes back to the retry panel, which the game does not redraw while nothing
+        // moves, so no statistics line may follow) the launch panel shows again.
         const auto flightLines = [&] {
             std::size_t lines = 0, at = 0;
             const std::string& out = game.outcome().output;
@@ -442,8 +444,13 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
             [&] {
                 const std::string& out = game.outcome().output;
                 const auto last = out.rfind("Skerryvale phase=");
-                return last != std::string::npos &&
-                       out.compare(last, 23, "Skerryvale phase=flight") != 0;
+                if (last != std::string::npos &&
+                    out.compare(last, 23, "Skerryvale phase=flight") != 0) {
+                    return true;
+                }
+                // The button's fill, not a few shots of a like colour.
+                const auto shot = testing::windowShot();
+                return shot && testing::findColour(*shot, kLaunchPanels, kPrimaryFill, 6, 4000);
             },
             kFlightPatience))
             << "the replay never ended";
