@@ -537,6 +537,10 @@ TEST(Play, ABossRushAPracticeRunAndATypedSeedFromTheOverlay) {
     std::optional<RunningGame> first(std::in_place, SKERRYVALE_GAME_BINARY);
     RunningGame& game = *first;
     ASSERT_TRUE(game.waitForWindow()) << game.outcome().output;
+    // The flight's systems ready: the launch panel's button lit (until then it says they are
+    // being prepared, and the overlay's launches start nothing).
+    ASSERT_TRUE(waitForColour(game, kLaunchPanels, kPrimaryFill, "ready").has_value())
+        << "the flight's systems were never ready";
 
     // The boss rush.
     auto bossRush = openChallenges(game, "challenges");
@@ -586,6 +590,8 @@ TEST(Play, ABossRushAPracticeRunAndATypedSeedFromTheOverlay) {
     // Started again: a seed code typed into the overlay's field and launched with its button.
     RunningGame again(SKERRYVALE_GAME_BINARY);
     ASSERT_TRUE(again.waitForWindow()) << again.outcome().output;
+    ASSERT_TRUE(waitForColour(again, kLaunchPanels, kPrimaryFill, "ready-again").has_value())
+        << "the flight's systems were never ready";
     ASSERT_TRUE(openChallenges(again, "challenges-restarted").has_value());
     // Letters typed before the field has the keyboard are not text: wait for its caret first
     // (the field's start changes from the unfocused look: the caret shows, the hint goes).
