@@ -398,11 +398,15 @@ void FlightController::hideChallenges() {
 
 void FlightController::startPractice(std::int64_t sector) {
     publish(practiceSector_, std::clamp<std::int64_t>(sector, 1, kMaxPracticeSector));
+    // Until the flight's systems are ready no run starts: the overlay stays, so the launch can
+    // be asked for again instead of seeming taken.
+    if (!arena_) return;
     hideChallenges();
     startRun(RunMode::practice, practiceSector_, std::nullopt);
 }
 
 void FlightController::startChallenge(RunMode mode) {
+    if (!arena_) return;
     hideChallenges();
     const Date now = clock_.now();
     const std::uint32_t seed =
@@ -411,11 +415,13 @@ void FlightController::startChallenge(RunMode mode) {
 }
 
 void FlightController::startBossRush() {
+    if (!arena_) return;
     hideChallenges();
     startRun(RunMode::bossRush, 1, ChallengeSeed::dailySeed(clock_.now()));
 }
 
 void FlightController::startCustomSeed(std::uint32_t seed) {
+    if (!arena_) return;
     hideChallenges();
     startRun(RunMode::customSeed, 1, seed);
 }

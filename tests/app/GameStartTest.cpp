@@ -103,7 +103,8 @@ TEST(Game, ReturnStartsACampaignAndControlQSavesIt) {
     ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
     ASSERT_TRUE(testing::pumpUntil([&] { game.pump(); }, [&] { return game.finished(); }, 20))
         << "the game did not quit";
-    EXPECT_TRUE(game.outcome().succeeded()) << "exit code " << game.outcome().exitCode;
+    EXPECT_TRUE(game.outcome().succeeded()) << "exit code " << game.outcome().exitCode << "\n"
+                                            << game.outcome().output;
 
     const fs::path saved = home.setting("campaign.v1");
     ASSERT_TRUE(fs::exists(saved)) << "no saved campaign";
@@ -168,7 +169,8 @@ TEST(Game, FlightKeysFlyTheRunAndTheFrameLineIsWritten) {
     ASSERT_TRUE(testing::pumpUntil(
         pump, [&] { return game.finished(); }, 30))
         << "the game did not quit";
-    EXPECT_TRUE(game.outcome().succeeded()) << "exit code " << game.outcome().exitCode;
+    EXPECT_TRUE(game.outcome().succeeded()) << "exit code " << game.outcome().exitCode << "\n"
+                                            << game.outcome().output;
 
     const FrameLines written = frameLines(game.outcome().output);
     EXPECT_GE(std::count(written.phases.begin(), written.phases.end(), "flight"), 2);

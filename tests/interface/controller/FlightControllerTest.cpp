@@ -181,6 +181,41 @@ TEST(FlightControllerAttach, FailedSceneAndAHandBackAfterTheControllerIsGone) {
     EXPECT_EQ(gone.surface.frameRequests, frames);
 }
 
+// A launch from the challenges overlay before the flight's systems are ready starts nothing and
+// leaves the overlay open, so that it can be asked for again (closing the overlay would look as
+// if it had been taken); once they are ready, the same launch starts its run.
+TEST(FlightControllerAttach, OverlayLaunchesWaitForTheFlightSystems) {
+    struct Launch {
+        const char* name;
+        void (*start)(FlightController&);
+        RunMode mode;
+    };
+    const Launch launches[] = {
+        {"practice", [](FlightController& f) { f.startPractice(5); }, RunMode::practice},
+        {"daily", [](FlightController& f) { f.startChallenge(RunMode::daily); }, RunMode::daily},
+        {"weekly", [](FlightController& f) { f.startChallenge(RunMode::weekly); }, RunMode::weekly},
+        {"boss rush", [](FlightController& f) { f.startBossRush(); }, RunMode::bossRush},
+        {"seed", [](FlightController& f) { f.startCustomSeed(0xBEEF); }, RunMode::customSeed},
+    };
+    for (const Launch& launch : launches) {
+        SCOPED_TRACE(launch.name);
+        ControllerRig rig;
+        FlightController& flight = rig.launch();
+        flight.attach(rig.surface, rig.builder);
+        flight.openChallenges();
+        ASSERT_EQ(flight.overlay(), Overlay::challenges);
+        launch.start(flight);
+        EXPECT_EQ(flight.overlay(), Overlay::challenges);
+        EXPECT_EQ(flight.game().phase, Phase::hangar);
+
+        rig.builder.finish();
+        launch.start(flight);
+        EXPECT_EQ(flight.overlay(), Overlay::none);
+        EXPECT_EQ(flight.game().phase, Phase::flight);
+        EXPECT_EQ(flight.game().runMode, launch.mode);
+    }
+}
+
 // A controller with one gamepad connected.
 struct PadRig : ControllerRig {
     testing::ScriptedGamepads pads;
