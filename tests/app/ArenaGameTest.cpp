@@ -218,7 +218,7 @@ TEST(ArenaGame, AfterReturnThePresentedFramesShowTheSceneAndAPhotoIsItsFrame) {
 
     ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
     EXPECT_TRUE(game.waitForExit(60)) << "the game did not quit";
-    EXPECT_TRUE(game.outcome().succeeded()) << game.outcome().output;
+    EXPECT_TRUE(testing::endedWell(game.outcome())) << game.outcome().output;
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ protected:
     void quit() {
         ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
         ASSERT_TRUE(game_->waitForExit());
-        EXPECT_TRUE(game_->outcome().succeeded()) << game_->outcome().output;
+        EXPECT_TRUE(testing::endedWell(game_->outcome())) << game_->outcome().output;
     }
 
     // A press and release of the pointer at (x, y) of the window.

@@ -178,7 +178,7 @@ TEST(FullScreenGame, EntersAndLeavesUnderAWindowManager) {
     ASSERT_TRUE(testing::typeShortcut(game, "ctrl", "q", [&] { return game.finished(); }))
         << "Ctrl+Q did not quit:\n"
         << game.outcome().output;
-    EXPECT_TRUE(game.outcome().succeeded()) << game.outcome().output;
+    EXPECT_TRUE(testing::endedWell(game.outcome())) << game.outcome().output;
 }
 
 // Ctrl+H and "Hide Skerryvale" minimise the window; the window manager brings it back.
@@ -211,7 +211,7 @@ TEST(FullScreenGame, HideMinimisesTheWindow) {
     ASSERT_TRUE(testing::typeShortcut(game, "ctrl", "q", [&] { return game.finished(); }))
         << "Ctrl+Q did not quit:\n"
         << game.outcome().output;
-    EXPECT_TRUE(game.outcome().succeeded()) << game.outcome().output;
+    EXPECT_TRUE(testing::endedWell(game.outcome())) << game.outcome().output;
 }
 
 }  // namespace

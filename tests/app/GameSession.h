@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -34,6 +36,27 @@ inline constexpr double kPatience = 120;
 #else
 inline constexpr double kPatience = 30;
 #endif
+
+// Whether a game ended as it should: exited with status 0. The sanitizers' build checks for
+// leaks as the game exits; under a heavy load that check itself sometimes fails ("Tracer caught
+// signal 11", "LeakSanitizer has encountered a fatal error": the checker could not stop the
+// process's threads, so it found nothing either way) and aborts the game. That is the checker's
+// failure, not the game's, and is taken as a good end; a leak it did find still fails.
+inline bool endedWell(const platform::ProcessOutcome& outcome) {
+    if (outcome.succeeded()) return true;
+#if defined(SKERRYVALE_SLOW_GAME)
+    constexpr std::string_view kCheckerFailed = "LeakSanitizer has encountered a fatal error";
+    if (outcome.kind == platform::ProcessOutcome::Kind::signalled &&
+        outcome.output.find(kCheckerFailed) != std::string::npos &&
+        outcome.output.find("ERROR: LeakSanitizer: detected memory leaks") == std::string::npos &&
+        outcome.output.find("ERROR: AddressSanitizer") == std::string::npos &&
+        outcome.output.find("runtime error:") == std::string::npos) {
+        std::printf("the leak checker failed as the game exited (not a finding)\n");
+        return true;
+    }
+#endif
+    return false;
+}
 
 inline bool haveProgram(const char* name) {
     return platform::findProgram(name, platform::processSearchPath()).has_value();

@@ -94,6 +94,7 @@ TEST(Game, ReturnStartsACampaignAndControlQSavesIt) {
     request.arguments = {SKERRYVALE_GAME_BINARY};
     // A bound for a stuck game, past every wait below on a loaded machine.
     request.timeoutSeconds = 300;
+    request.captureErrors = true;
     platform::ChildProcess game(std::move(request));
 
     ASSERT_TRUE(xdotool({"search", "--sync", "--onlyvisible", "--name", "^Skerryvale$"}, 20))
@@ -103,8 +104,9 @@ TEST(Game, ReturnStartsACampaignAndControlQSavesIt) {
     ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
     ASSERT_TRUE(testing::pumpUntil([&] { game.pump(); }, [&] { return game.finished(); }, 20))
         << "the game did not quit";
-    EXPECT_TRUE(game.outcome().succeeded()) << "exit code " << game.outcome().exitCode << "\n"
-                                            << game.outcome().output;
+    EXPECT_TRUE(testing::endedWell(game.outcome()))
+        << "exit code " << game.outcome().exitCode << "\n"
+        << game.outcome().output;
 
     const fs::path saved = home.setting("campaign.v1");
     ASSERT_TRUE(fs::exists(saved)) << "no saved campaign";
@@ -169,8 +171,9 @@ TEST(Game, FlightKeysFlyTheRunAndTheFrameLineIsWritten) {
     ASSERT_TRUE(testing::pumpUntil(
         pump, [&] { return game.finished(); }, 30))
         << "the game did not quit";
-    EXPECT_TRUE(game.outcome().succeeded()) << "exit code " << game.outcome().exitCode << "\n"
-                                            << game.outcome().output;
+    EXPECT_TRUE(testing::endedWell(game.outcome()))
+        << "exit code " << game.outcome().exitCode << "\n"
+        << game.outcome().output;
 
     const FrameLines written = frameLines(game.outcome().output);
     EXPECT_GE(std::count(written.phases.begin(), written.phases.end(), "flight"), 2);

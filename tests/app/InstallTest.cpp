@@ -173,7 +173,7 @@ TEST_F(Installed, TheInstalledGameStartsPlaysAndQuits) {
     ASSERT_TRUE(started) << "Return never started a run:\n" << game.outcome().output;
     ASSERT_TRUE(testing::xdotool({"key", "ctrl+q"}));
     ASSERT_TRUE(game.waitForExit()) << "the game did not quit";
-    EXPECT_TRUE(game.outcome().succeeded()) << game.outcome().output;
+    EXPECT_TRUE(testing::endedWell(game.outcome())) << game.outcome().output;
     // The fonts came from the installed share folder: the game says once when it has to use a
     // substitute, and it did not (when the build has the fonts to install).
     if (fs::exists(fs::path(SKERRYVALE_BUILD_ASSETS_DIR) / "Fonts" / "Oxanium-SemiBold.ttf")) {

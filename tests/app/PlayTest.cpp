@@ -375,7 +375,7 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
         // Skerryvale ▸ Quit Skerryvale: the last row of the first menu.
         ASSERT_TRUE(xdotool({"key", "F10", "Up", "Return"}));
         ASSERT_TRUE(game.waitForExit()) << "Quit Skerryvale did not quit";
-        EXPECT_TRUE(game.outcome().succeeded()) << game.outcome().output;
+        EXPECT_TRUE(testing::endedWell(game.outcome())) << game.outcome().output;
     }
 
     const std::string campaignBytes = testing::readWhole(home.setting("campaign.v1"));
@@ -493,7 +493,7 @@ TEST(Play, ACampaignFromItsLaunchToItsReplay) {
 
         ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
         ASSERT_TRUE(game.waitForExit());
-        EXPECT_TRUE(game.outcome().succeeded()) << game.outcome().output;
+        EXPECT_TRUE(testing::endedWell(game.outcome())) << game.outcome().output;
     }
 }
 
@@ -584,7 +584,7 @@ TEST(Play, ABossRushAPracticeRunAndATypedSeedFromTheOverlay) {
 
     ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
     ASSERT_TRUE(game.waitForExit());
-    EXPECT_TRUE(game.outcome().succeeded()) << game.outcome().output;
+    EXPECT_TRUE(testing::endedWell(game.outcome())) << game.outcome().output;
     first.reset();
 
     // Started again: a seed code typed into the overlay's field and launched with its button.
@@ -648,7 +648,7 @@ TEST(Play, ABossRushAPracticeRunAndATypedSeedFromTheOverlay) {
 
     ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
     ASSERT_TRUE(again.waitForExit());
-    EXPECT_TRUE(again.outcome().succeeded()) << again.outcome().output;
+    EXPECT_TRUE(testing::endedWell(again.outcome())) << again.outcome().output;
 }
 
 }  // namespace

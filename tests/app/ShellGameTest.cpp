@@ -48,7 +48,7 @@ TEST(ShellGame, TheWindowOpensCentredAtItsSize) {
     EXPECT_EQ(rect->y, (1080 - 720) / 2);
     ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
     ASSERT_TRUE(game.waitForExit());
-    EXPECT_TRUE(game.outcome().succeeded()) << game.outcome().output;
+    EXPECT_TRUE(testing::endedWell(game.outcome())) << game.outcome().output;
 }
 
 // A window kept at another shape shows the whole 16:9 stage, centred, at the largest scale that
@@ -172,7 +172,7 @@ TEST(ShellGame, AWindowOfAnotherShapeLetterboxesTheStage) {
 
     ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
     ASSERT_TRUE(game.waitForExit());
-    EXPECT_TRUE(game.outcome().succeeded()) << game.outcome().output;
+    EXPECT_TRUE(testing::endedWell(game.outcome())) << game.outcome().output;
 }
 
 // SIGTERM and SIGINT end the game as closing its window does: it saves and exits normally.
@@ -188,7 +188,7 @@ TEST(ShellGame, SignalsSaveAndQuit) {
         ASSERT_GT(pid, 0);
         ASSERT_EQ(::kill(pid, signal), 0);
         ASSERT_TRUE(game.waitForExit()) << "the game did not end";
-        EXPECT_TRUE(game.outcome().succeeded())
+        EXPECT_TRUE(testing::endedWell(game.outcome()))
             << "status " << game.outcome().exitCode << ", signal " << game.outcome().signal << "\n"
             << game.outcome().output;
         expectWholeSettings(home);
@@ -207,7 +207,7 @@ TEST(ShellGame, ClosingTheWindowSavesAndQuits) {
     ASSERT_TRUE(window.has_value());
     ASSERT_TRUE(testing::askToClose(*window));
     ASSERT_TRUE(game.waitForExit()) << "closing the window did not end the game";
-    EXPECT_TRUE(game.outcome().succeeded())
+    EXPECT_TRUE(testing::endedWell(game.outcome()))
         << "status " << game.outcome().exitCode << ", signal " << game.outcome().signal << "\n"
         << game.outcome().output;
     expectWholeSettings(home);
@@ -257,7 +257,7 @@ TEST(ShellGame, TheMenuBarWithKeysAndPointer) {
     ASSERT_TRUE(panelShows(true, "shell-menu-quit"));
     ASSERT_TRUE(xdotool({"key", "Up", "Return"}));
     ASSERT_TRUE(game.waitForExit()) << "Quit Skerryvale did not quit";
-    EXPECT_TRUE(game.outcome().succeeded()) << game.outcome().output;
+    EXPECT_TRUE(testing::endedWell(game.outcome())) << game.outcome().output;
     expectWholeSettings(home);
 }
 
@@ -283,7 +283,7 @@ TEST(ShellGame, AboutShowsTheVersionPanel) {
     if (shot) testing::keepArtefact(testing::crop(*shot, *window), "shell-about");
     ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
     ASSERT_TRUE(game.waitForExit());
-    EXPECT_TRUE(game.outcome().succeeded()) << game.outcome().output;
+    EXPECT_TRUE(testing::endedWell(game.outcome())) << game.outcome().output;
 }
 
 }  // namespace

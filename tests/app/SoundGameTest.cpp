@@ -63,7 +63,7 @@ TEST(SoundGame, AFlightPlaysMusicAndBattleCues) {
     ASSERT_TRUE(killed) << "the flight never scored";
     ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
     ASSERT_TRUE(game.waitForExit());
-    EXPECT_TRUE(game.outcome().succeeded()) << game.outcome().output;
+    EXPECT_TRUE(testing::endedWell(game.outcome())) << game.outcome().output;
 
     const std::vector<float> samples = readSamples(played);
     ASSERT_GT(samples.size(), static_cast<std::size_t>(kRate) * 2 * 2) << "under two seconds";
